@@ -1,5 +1,7 @@
 # Developer commands. Every target installs what is missing first.
 JOBS ?= $(shell nproc)
+# Lets worktrees of this repository share compiled objects.
+export CCACHE_BASEDIR := $(CURDIR)
 CMAKE_GEN = -G Ninja
 
 .PHONY: deps build run test bench fuzz clean
