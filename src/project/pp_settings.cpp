@@ -1,0 +1,222 @@
+#include "project/pp_settings.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cmath>
+
+namespace {
+
+// The name of a line is the text before its first "="; a line without "=" has none.
+bool SplitLine(const QString& line, QStringView* name, QStringView* value)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
+        return false;
+    *name = QStringView(line).left(eq);
+    *value = QStringView(line).mid(eq + 1);
+    return true;
+}
+
+}  // namespace
+
+bool PP_Settings::LoadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (bytes.startsWith("\xFF\xFE"))
+        bytes.remove(0, 2);
+    QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    Lines = std::move(lines);
+    return true;
+}
+
+bool PP_Settings::SaveToFile(const QString& path, QString* error) const
+{
+    QByteArray bytes;
+    bytes.reserve(2 + Lines.size() * 64);
+    bytes.append("\xFF\xFE", 2);
+    for (const QString& line : Lines) {
+        for (QChar c : line) {
+            const char16_t u = c.unicode();
+            bytes.append(char(u & 0xFF));
+            bytes.append(char(u >> 8));
+        }
+        bytes.append("\r\0\n\0", 4);
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+void PP_Settings::Clear()
+{
+    Lines.clear();
+    SectionCache.clear();
+}
+
+void PP_Settings::BeginSection(const QString& prefix)
+{
+    SectionCache.clear();
+    for (const QString& line : Lines)
+        if (line.startsWith(prefix, Qt::CaseSensitive))
+            SectionCache.append(line);
+}
+
+void PP_Settings::EndSection()
+{
+    SectionCache.clear();
+}
+
+QString PP_Settings::MakeName(const QString& section, const QString& key)
+{
+    return section + u'_' + key.trimmed();
+}
+
+bool PP_Settings::Find(const QString& name, QString* value) const
+{
+    const QStringList& list = SectionCache.isEmpty() ? Lines : SectionCache;
+    for (const QString& line : list) {
+        QStringView lineName, lineValue;
+        if (!SplitLine(line, &lineName, &lineValue))
+            continue;
+        if (lineName.compare(name, Qt::CaseInsensitive) == 0) {
+            *value = lineValue.toString();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString PP_Settings::GetString(const QString& section, const QString& key, const QString& def) const
+{
+    QString value;
+    return Find(MakeName(section, key), &value) ? value : def;
+}
+
+int PP_Settings::GetInt(const QString& section, const QString& key, int def) const
+{
+    QString value;
+    if (!Find(MakeName(section, key), &value))
+        return def;
+    bool ok = false;
+    const int result = value.trimmed().toInt(&ok, 10);
+    return ok ? result : def;
+}
+
+bool PP_Settings::GetBool(const QString& section, const QString& key, bool def) const
+{
+    QString value;
+    if (!Find(MakeName(section, key), &value))
+        return def;
+    return value == u"1";
+}
+
+double PP_Settings::GetDouble(const QString& section, const QString& key, double def) const
+{
+    QString value;
+    if (!Find(MakeName(section, key), &value))
+        return def;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    value.replace(u'#', locale.decimalPoint());
+    bool ok = false;
+    const double result = locale.toDouble(value.trimmed(), &ok);
+    return ok && std::isfinite(result) ? result : def;
+}
+
+bool PP_Settings::KeyExists(const QString& section, const QString& key) const
+{
+    QString value;
+    return Find(MakeName(section, key), &value);
+}
+
+void PP_Settings::Append(const QString& section, const QString& key, const QString& value)
+{
+    Lines.append(MakeName(section, key) + u'=' + value);
+}
+
+void PP_Settings::SyncString(bool load, const QString& section, const QString& key, const QString& def,
+                             QString& value)
+{
+    if (load)
+        value = GetString(section, key, def);
+    else
+        Append(section, key, value);
+}
+
+void PP_Settings::SyncInt(bool load, const QString& section, const QString& key, int def, int& value)
+{
+    if (load)
+        value = GetInt(section, key, def);
+    else
+        Append(section, key, QString::number(value));
+}
+
+void PP_Settings::SyncColor(bool load, const QString& section, const QString& key, TColor def, TColor& value)
+{
+    SyncInt(load, section, key, def, value);
+}
+
+void PP_Settings::SyncBool(bool load, const QString& section, const QString& key, bool def, bool& value)
+{
+    if (load)
+        value = GetBool(section, key, def);
+    else
+        Append(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void PP_Settings::SyncDouble(bool load, const QString& section, const QString& key, double def, double& value)
+{
+    if (load)
+        value = GetDouble(section, key, def);
+    else
+        Append(section, key, FormatDouble(value));
+}
+
+QString PP_Settings::FormatDouble(double value)
+{
+    // Same digits in every locale; the exponent in the short form older files use ("1E-5", "1E15").
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype e = text.indexOf(u'e');
+    if (e >= 0) {
+        QString mantissa = text.left(e);
+        QString exponent = text.mid(e + 1);
+        bool negative = exponent.startsWith(u'-');
+        if (negative || exponent.startsWith(u'+'))
+            exponent.remove(0, 1);
+        while (exponent.size() > 1 && exponent.startsWith(u'0'))
+            exponent.remove(0, 1);
+        text = mantissa + u'E' + (negative ? QStringLiteral("-") : QString()) + exponent;
+    }
+    text.replace(u'.', u'#');
+    text.replace(u',', u'#');
+    return text;
+}
