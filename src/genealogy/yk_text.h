@@ -1,0 +1,19 @@
+// Small text helpers shared by the genealogy units.
+#pragma once
+
+#include <QString>
+
+// Trims leading and trailing characters up to U+0020 (blanks and control characters), and nothing else:
+// a no-break space inside a date or a name is kept.
+inline QString TrimControl(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    if (begin == 0 && end == text.size())
+        return text;
+    return text.mid(begin, end - begin);
+}
