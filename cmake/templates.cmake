@@ -1,5 +1,5 @@
 # The built-in template pictures (background motifs and corner ornaments) are drawn at build time by
-# tools/make-template-art.cpp into Templates/ beside the program; they are never stored in the repository.
+# tools/art/make-template-art.cpp into Templates/ beside the program; they are never stored in the repository.
 set(VELTRANA_TEMPLATE_PICTURES)
 foreach(n RANGE 1 11)
   list(APPEND VELTRANA_TEMPLATE_PICTURES ${VELTRANA_TEMPLATES_DIR}/tlo_${n}.jpg)
@@ -8,7 +8,12 @@ foreach(n RANGE 1 8)
   list(APPEND VELTRANA_TEMPLATE_PICTURES ${VELTRANA_TEMPLATES_DIR}/naroznik_${n}.png)
 endforeach()
 
-# The target make-template-art is made by the tools loop; a target name in COMMAND resolves at generation time.
+# The generator is pure number crunching: built optimised and without sanitizers in every build tree, so that
+# drawing takes seconds; it needs only cairo and libjpeg-turbo.
+add_executable(make-template-art ${CMAKE_SOURCE_DIR}/tools/art/make-template-art.cpp)
+set_target_properties(make-template-art PROPERTIES COMPILE_OPTIONS "-O2;-Wall;-Wextra" LINK_OPTIONS "" AUTOMOC OFF)
+target_link_libraries(make-template-art PRIVATE PkgConfig::DRAWLIBS PkgConfig::TURBOJPEG Threads::Threads)
+
 add_custom_command(
   OUTPUT ${VELTRANA_TEMPLATE_PICTURES}
   COMMAND make-template-art ${VELTRANA_TEMPLATES_DIR}

@@ -1,5 +1,5 @@
 // Draws the built-in background motifs (tlo_N.jpg) and corner ornaments (naroznik_N.png) into a folder.
-// Usage: make-template-art <output folder>
+// Usage: make-template-art <output folder> (the build runs it, see cmake/templates.cmake)
 // Every picture is our own art made from noise, gradients and Bézier curves; the build runs this program so that
 // the pictures are never stored in the repository.
 #include <cairo.h>
@@ -468,8 +468,6 @@ void laidPaper(cairo_t* cr, cairo_surface_t* s, int w, int h)
 struct P {
     double x, y;
 };
-
-P lerp(P a, P b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 std::vector<P> bezier(P p0, P p1, P p2, P p3, int n = 48)
 {
