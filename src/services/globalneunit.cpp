@@ -1,0 +1,122 @@
+#include "services/globalneunit.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+const QString gProgramTitle = QStringLiteral("Veltrana");
+QString gFormatPrefiksDataUrGlobal = QStringLiteral("*");
+QString gFormatPrefiksDataZgGlobal = QString(QChar(0x2020));
+QString gWersja;
+QString gAppDataPath;
+QString gYKIniFile;
+QString gIniFile;
+QString gDocumentsPath;
+QString gDokumentyPathS;
+QString gDokumentyPathP;
+QString gDokumentyPathE;
+QString gDownloadPath;
+QString gMultimediaPath;
+QString gPlikYK;
+QString gFormatDatyGlobal;
+bool gSprawdzNowaWersja = false;
+bool gImportYKGedcomZmienTytul = false;
+bool gImportYKGedcomUzyjRodowego = false;
+bool gPokazOknoStart = false;
+
+const QString kDefaultPrintServerHost = QStringLiteral("druk.zelvort.pl");
+const QString kDefaultWebServerHost = QStringLiteral("www.zelvort.pl");
+const QString kDefaultHelpServerHost = QStringLiteral("www.zelvort.pl");
+QString gPrintServerHost = kDefaultPrintServerHost;
+QString gWebServerHost = kDefaultWebServerHost;
+QString gHelpServerHost = kDefaultHelpServerHost;
+
+namespace {
+
+constexpr qint64 kHashChunkBytes = 1 << 20;
+
+QString WithSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+QString UserAppDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString UserDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+void SetProgramFolders(const QString& appDataFolder, const QString& documentsFolder)
+{
+    const QDir appData(appDataFolder);
+    gYKIniFile = appData.filePath(QStringLiteral("zelvort/yk/yk8.ini"));
+    gAppDataPath = WithSlash(appData.filePath(QStringLiteral("zelvort/") + gProgramTitle));
+    gIniFile = QDir(gAppDataPath).filePath(gProgramTitle + QStringLiteral(".ini"));
+    gDocumentsPath = WithSlash(QDir(documentsFolder).filePath(gProgramTitle));
+    const QDir documents(gDocumentsPath);
+    gDokumentyPathS = documents.filePath(QStringLiteral("Szablony"));
+    gDokumentyPathP = documents.filePath(QStringLiteral("Projekty"));
+    gDokumentyPathE = documents.filePath(QStringLiteral("Eksport"));
+    gDownloadPath = documents.filePath(QStringLiteral("Download"));
+    gMultimediaPath = documents.filePath(QStringLiteral("Multimedia"));
+}
+
+QString ProgramTempPath()
+{
+    return WithSlash(QDir(gDocumentsPath).filePath(QStringLiteral("Temp")));
+}
+
+bool CreateProgramFolders()
+{
+    bool ok = true;
+    for (const QString& folder : {ProgramTempPath(), gAppDataPath, gDocumentsPath, gDokumentyPathS, gDokumentyPathP,
+                                  gDokumentyPathE, gDownloadPath, gMultimediaPath})
+        ok = QDir().mkpath(folder) && ok;
+    return ok;
+}
+
+QString MultimediaFilePath(const QString& name)
+{
+    return QDir(gMultimediaPath).filePath(name);
+}
+
+QString FileSha256Hex(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kHashChunkBytes);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return {};
+        hash.addData(chunk);
+    }
+    if (in.error() != QFileDevice::NoError)
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString MultimediaStorePhoto(const QString& sourceFile)
+{
+    // An unreadable source has no digest; storing it under its extension alone would let every such
+    // photo share one name.
+    const QString sha = FileSha256Hex(sourceFile);
+    if (sha.isEmpty() || gMultimediaPath.isEmpty())
+        return {};
+    const QString suffix = QFileInfo(sourceFile).suffix();
+    const QString name = suffix.isEmpty() ? sha : sha + QLatin1Char('.') + suffix;
+    const QString target = MultimediaFilePath(name);
+    if (!QFileInfo::exists(target))
+        QFile::copy(sourceFile, target); // never overwrites: an existing file holds the same content
+    return QFileInfo::exists(target) ? name : QString();
+}
