@@ -153,7 +153,8 @@ public:
     // On failure the database is empty and LastError says why.
     bool Import(const QString& path, bool loadPhotos, const QString& photoCacheFolder);
     bool LoadYKFile(const QString& path, bool loadPhotos);
-    // The GEDCOM path of Import; defined by the GEDCOM conversion.
+    // The GEDCOM path of Import; defined by the GEDCOM conversion. It fills the emptied database and sets
+    // LastError when it fails.
     bool ConvertGedcom(const QString& fileName, bool loadPhotos);
 
     // A usable file for a photo id: a cached or downloaded copy of an address (after asking), else the
@@ -161,6 +162,7 @@ public:
     QString GetZdjecieFile(int32_t id, bool allowDownload);
 
 private:
+    bool ImportGedcom(const QString& path, bool loadPhotos);
     void IndexOsoba(int index);
     void IndexRodzina(int index);
     void RebuildOsobyIndex();

@@ -1,0 +1,235 @@
+#include "genealogy/yk_baza.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString DataFile(const char* name)
+{
+    return QStringLiteral(VELTRANA_TEST_DATA "/") + QString::fromUtf8(name);
+}
+
+class YKImportTest : public ::testing::Test {
+protected:
+    QString Write(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+
+    // A minimal document around the given sections.
+    QString WriteYK(const QString& name, const QByteArray& sections, const QByteArray& root = "BazaYK8")
+    {
+        return Write(name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n" + sections + "\n</" + root
+                               + ">\n");
+    }
+
+    QTemporaryDir dir_;
+    YK_Baza baza_;
+};
+
+TEST_F(YKImportTest, ReadsAHandMadeFileWithSectionsOutOfOrder)
+{
+    baza_.CzytajDrugieImie = true;
+    const QString path = DataFile("yk_rodzina.yk8");
+    ASSERT_TRUE(baza_.Import(path, true, QStringLiteral("/tmp/cache"))) << baza_.LastError.toStdString();
+    EXPECT_EQ(baza_.Zrodlo, 1);
+    EXPECT_EQ(baza_.FolderCache, QStringLiteral("/tmp/cache"));
+    EXPECT_EQ(baza_.OstatniPlik, path);
+    EXPECT_EQ(baza_.ImportowanyPlik, path);
+    EXPECT_EQ(baza_.Pola[0], QStringLiteral("Parafia"));
+    EXPECT_EQ(baza_.Pola[1], QString());
+    EXPECT_EQ(baza_.Pola[2], QStringLiteral("Herb"));
+    // Only the first "Osoby" section counts.
+    ASSERT_EQ(baza_.GetOsobaCount(), 9);
+    ASSERT_EQ(baza_.GetRodzinaCount(), 4);
+    EXPECT_EQ(baza_.LicznikId, 9);
+    EXPECT_EQ(baza_.GetMiejsceCount(), 0);
+
+    const YK_Osoba* jan = baza_.GetOsoba(0);
+    EXPECT_EQ(jan->ID, 1);
+    EXPECT_EQ(jan->Imiona, QStringLiteral("Jan Paweł"));
+    EXPECT_EQ(jan->Nazwisko, QStringLiteral("Kowalski"));
+    EXPECT_EQ(jan->DataUr.First.Day, 15);
+    EXPECT_EQ(jan->MiejsceUr, QStringLiteral("Kraków"));
+    EXPECT_EQ(jan->Plec, 1);
+    EXPECT_EQ(jan->Zmarla, 0);
+    EXPECT_EQ(jan->Identyfikator, QStringLiteral("12a"));
+    EXPECT_EQ(jan->IdZdjecia, 100);
+    // "ID" and "Identyfikator" are in the attribute list too; a name day of "-" is skipped.
+    ASSERT_EQ(jan->Atrybuty.size(), 3u);
+    EXPECT_EQ(jan->Atrybuty[0].Name, QStringLiteral("ID"));
+    EXPECT_EQ(jan->Atrybuty[1].Name, QStringLiteral("Identyfikator"));
+    EXPECT_EQ(jan->Atrybuty[2].Name, QStringLiteral("Email"));
+    EXPECT_EQ(jan->Atrybuty[2].Value, QStringLiteral("jan@example.invalid"));
+
+    const YK_Osoba* zofia = baza_.FindOsoba(3);
+    EXPECT_EQ(zofia->Rodowe, QStringLiteral("Wiśniewska"));
+    EXPECT_EQ(zofia->Zmarla, 1);
+    EXPECT_EQ(zofia->DataZg.Qualifier, '7');
+    EXPECT_EQ(zofia->MiejscePochowku, QStringLiteral("Gdańsk"));
+    ASSERT_EQ(zofia->GetRodzinaCount(), 1);
+    EXPECT_EQ(zofia->GetRodzinaId(0), 11);
+    EXPECT_TRUE(baza_.FindOsoba(2)->DataZg.Undetermined);
+
+    // The photo section came first, yet fills the entries that the persons registered; 102 names nobody.
+    ASSERT_EQ(baza_.GetMultimediaCount(), 2);
+    EXPECT_EQ(baza_.FindMultimedia(100)->Plik, QStringLiteral("[#]\\zdj\\jan.jpg"));
+    EXPECT_EQ(baza_.FindMultimedia(101)->Plik, QStringLiteral("http://example.invalid/zdjecia/zofia.jpg"));
+    EXPECT_EQ(baza_.FindMultimedia(102), nullptr);
+
+    const YK_Rodzina* slub = ZnajdzRodzine(baza_, 11);
+    EXPECT_EQ(slub->Maz, 2);
+    EXPECT_EQ(slub->Zona, 3);
+    EXPECT_EQ(slub->TYPE_F, 1);
+    EXPECT_EQ(slub->SK_N, QStringLiteral("Ślub"));
+    EXPECT_EQ(slub->SK_D.First.Year, 1948);
+    EXPECT_EQ(slub->Dzieci, (std::vector<int32_t>{1, 9}));
+    EXPECT_EQ(ZnajdzRodzine(baza_, 12)->END, 2);
+    EXPECT_EQ(ZnajdzRodzine(baza_, 12)->END_P, QStringLiteral("Lwów"));
+    // The adoptive family lists no child, so Jan's family as a child is the one of his parents.
+    EXPECT_EQ(ZnajdzRodzine(baza_, 10)->GetDzieckoCount(), 0);
+    EXPECT_EQ(ZnajdzRodzineDziecka(baza_, 1)->ID, 11);
+}
+
+TEST_F(YKImportTest, SecondNamesOnlyWhenAsked)
+{
+    ASSERT_TRUE(baza_.Import(DataFile("yk_rodzina.yk8"), true, QString()));
+    EXPECT_EQ(baza_.GetOsoba(0)->Imiona, QStringLiteral("Jan"));
+    const QString path = WriteYK("drugie.yk8", "<Osoby><Osoba ImieDrugie=\" Maria \"/></Osoby>");
+    baza_.CzytajDrugieImie = true;
+    ASSERT_TRUE(baza_.Import(path, true, QString()));
+    EXPECT_EQ(baza_.GetOsoba(0)->Imiona, QStringLiteral("Maria"));
+}
+
+TEST_F(YKImportTest, HonoursTheDeclaredWindows1250Encoding)
+{
+    ASSERT_TRUE(baza_.Import(DataFile("yk_cp1250.yk"), true, QString())) << baza_.LastError.toStdString();
+    ASSERT_EQ(baza_.GetOsobaCount(), 2);
+    EXPECT_EQ(baza_.Pola[0], QStringLiteral("Źródło"));
+    EXPECT_EQ(baza_.GetOsoba(0)->Imiona, QStringLiteral("Łukasz"));
+    EXPECT_EQ(baza_.GetOsoba(0)->Nazwisko, QStringLiteral("Żółć"));
+    EXPECT_EQ(baza_.GetOsoba(0)->Rodowe, QStringLiteral("Ślęzak"));
+    EXPECT_EQ(baza_.GetOsoba(0)->MiejsceUr, QStringLiteral("Łódź"));
+    EXPECT_EQ(baza_.GetOsoba(1)->MiejsceUr, QStringLiteral("Zażółć gęślą jaźń"));
+}
+
+TEST_F(YKImportTest, RepeatedImportOfTheSameFileReadsNothing)
+{
+    const QString path = WriteYK("a.yk8", "<Osoby><Osoba ID=\"1\"/></Osoby>");
+    ASSERT_TRUE(baza_.Import(path, true, QStringLiteral("c1")));
+    WriteYK("a.yk8", "<Osoby><Osoba ID=\"1\"/><Osoba ID=\"2\"/></Osoby>");
+    EXPECT_TRUE(baza_.Import(path, true, QStringLiteral("c2")));
+    EXPECT_EQ(baza_.GetOsobaCount(), 1);
+    EXPECT_EQ(baza_.FolderCache, QStringLiteral("c2"));
+}
+
+// A failed read used to be remembered as the imported file: importing it again then "succeeded" with an
+// empty database, and the previous file could not be read back.
+TEST_F(YKImportTest, FailedReadIsNotRecordedAndLeavesTheDatabaseEmpty)
+{
+    const QString good = DataFile("yk_rodzina.yk8");
+    const QString broken = DataFile("yk_zepsuty.yk8");
+    ASSERT_TRUE(baza_.Import(good, true, QString()));
+    EXPECT_FALSE(baza_.Import(broken, true, QString()));
+    EXPECT_EQ(baza_.GetOsobaCount(), 0);
+    EXPECT_EQ(baza_.GetRodzinaCount(), 0);
+    EXPECT_EQ(baza_.GetMultimediaCount(), 0);
+    EXPECT_TRUE(baza_.ImportowanyPlik.isEmpty());
+    EXPECT_EQ(baza_.OstatniPlik, good);
+    EXPECT_TRUE(baza_.LastError.contains(QStringLiteral("wierszu 6"))) << baza_.LastError.toStdString();
+    EXPECT_TRUE(baza_.LastError.contains(QStringLiteral("<Osoba> z wiersza 5"))) << baza_.LastError.toStdString();
+    // The same broken file fails again rather than passing as loaded.
+    EXPECT_FALSE(baza_.Import(broken, true, QString()));
+    // And the good file is read again.
+    ASSERT_TRUE(baza_.Import(good, true, QString()));
+    EXPECT_EQ(baza_.GetOsobaCount(), 9);
+}
+
+TEST_F(YKImportTest, ValueErrorsNameTheElementAndEmptyTheDatabase)
+{
+    struct Case {
+        const char* sections;
+        const char* root;
+        const char* expected; // parts of the message
+        const char* expected2;
+    } cases[] = {
+        {"<Osoby><Osoba ID=\"1\"/><Osoba ID=\"2\" Plec=\"x\"/></Osoby>", "BazaYK8", "<Osoba> w wierszu 3", "\"Plec\""},
+        {"<Osoby><Osoba ID=\"1\" ROD=\"2\" ROD_1=\"5\"/></Osoby>", "BazaYK8", "<Osoba>", "\"ROD_2\""},
+        {"<Rodziny><Rodzina ID=\"1\" DZI=\"1\"/></Rodziny>", "BazaYK8", "<Rodzina>", "\"DZI_1\""},
+        {"<Rodziny><Rodzina ID=\"1\" Maz=\"\"/></Rodziny>", "BazaYK8", "<Rodzina>", "\"Maz\""},
+        {"<Zdjecia><Zdjecie ID=\"a\" Plik=\"x.jpg\"/></Zdjecia>", "BazaYK8", "<Zdjecie>", "\"ID\""},
+        {"<Osoby/>", "BazaYK7", "<BazaYK7>", "<BazaYK8>"},
+        {"<Osoby><Osoba ID=\"1\"></Osoby>", "BazaYK8", "Błąd XML", "<Osoba> z wiersza 3"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sections);
+        ASSERT_TRUE(baza_.Import(DataFile("yk_rodzina.yk8"), true, QString()));
+        const QString path = WriteYK(QStringLiteral("bad%1.yk8").arg(n++), c.sections, c.root);
+        EXPECT_FALSE(baza_.Import(path, true, QString()));
+        EXPECT_EQ(baza_.GetOsobaCount(), 0);
+        EXPECT_EQ(baza_.GetRodzinaCount(), 0);
+        EXPECT_TRUE(baza_.LastError.contains(QString::fromUtf8(c.expected))) << baza_.LastError.toStdString();
+        EXPECT_TRUE(baza_.LastError.contains(QString::fromUtf8(c.expected2))) << baza_.LastError.toStdString();
+    }
+    EXPECT_FALSE(baza_.Import(dir_.filePath(QStringLiteral("brak.yk8")), true, QString()));
+    EXPECT_TRUE(baza_.LastError.contains(QStringLiteral("brak.yk8")));
+}
+
+TEST_F(YKImportTest, ReadsTheSmallCases)
+{
+    // The other root name, no persons section.
+    QString path = WriteYK("vesk.yk", "<Rodziny><Rodzina ID=\"4\"/></Rodziny>", "BazaYKVesk");
+    ASSERT_TRUE(baza_.Import(path, true, QString()));
+    EXPECT_EQ(baza_.GetOsobaCount(), 0);
+    EXPECT_EQ(baza_.GetRodzinaCount(), 1);
+
+    // Defaults of missing attributes; a person without an id leaves the counter alone.
+    path = WriteYK("defaults.yk8", "<Osoby><Osoba ID=\" 7 \"/><Osoba Nazwisko=\"X\"/></Osoby>");
+    ASSERT_TRUE(baza_.Import(path, true, QString()));
+    EXPECT_EQ(baza_.LicznikId, 7);
+    EXPECT_EQ(baza_.GetOsoba(1)->ID, -1);
+    EXPECT_EQ(baza_.GetOsoba(1)->Plec, 0);
+    EXPECT_EQ(baza_.GetOsoba(1)->Zmarla, 0);
+    EXPECT_EQ(baza_.NewId(), 8);
+
+    // Adopted child 2 of 3 is left out; a shared default photo gets its file once.
+    path = WriteYK("adop.yk8",
+                   "<Rodziny><Rodzina ID=\"1\" DZI=\"3\" DZI_1=\"5\" DZI_2=\"6\" DZI_2_ADOP=\"\" DZI_3=\"7\"/></Rodziny>"
+                   "<Osoby><Osoba ID=\"5\" IdZdjecieDomyslne=\"9\"/><Osoba ID=\"6\" IdZdjecieDomyslne=\"9\"/>"
+                   "<Osoba ID=\"7\" IdZdjecieDomyslne=\"-1\"/></Osoby>"
+                   "<Zdjecia><Zdjecie ID=\"9\" Plik=\"a.jpg\"/></Zdjecia>");
+    ASSERT_TRUE(baza_.Import(path, true, QString()));
+    EXPECT_EQ(baza_.GetRodzina(0)->Dzieci, (std::vector<int32_t>{5, 7}));
+    ASSERT_EQ(baza_.GetMultimediaCount(), 2);
+    EXPECT_EQ(baza_.GetMultimedia(0)->Plik, QStringLiteral("a.jpg"));
+    EXPECT_EQ(baza_.GetMultimedia(1)->Plik, QString());
+
+    // Without photo loading the entries keep empty files.
+    path = WriteYK("nophotos.yk8", "<Osoby><Osoba ID=\"5\" IdZdjecieDomyslne=\"9\"/></Osoby>"
+                                  "<Zdjecia><Zdjecie ID=\"9\" Plik=\"a.jpg\"/></Zdjecia>");
+    ASSERT_TRUE(baza_.Import(path, false, QString()));
+    EXPECT_EQ(baza_.FindMultimedia(9)->Plik, QString());
+}
+
+TEST_F(YKImportTest, ExtensionPicksTheReader)
+{
+    for (const char* name : {"TREE.GED", "tree.ged"}) {
+        const QString path = WriteYK(QString::fromUtf8(name), "<Osoby/>");
+        baza_.Import(path, true, QString());
+        EXPECT_EQ(baza_.Zrodlo, 2) << name;
+    }
+    for (const char* name : {"tree.gedx", "tree.xml"}) {
+        const QString path = WriteYK(QString::fromUtf8(name), "<Osoby><Osoba ID=\"1\"/></Osoby>");
+        EXPECT_TRUE(baza_.Import(path, true, QString())) << name;
+        EXPECT_EQ(baza_.Zrodlo, 1) << name;
+    }
+}
+
+} // namespace
