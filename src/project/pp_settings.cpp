@@ -6,21 +6,6 @@
 #include <QStringDecoder>
 #include <cmath>
 
-namespace {
-
-// The name of a line is the text before its first "="; a line without "=" has none.
-bool SplitLine(const QString& line, QStringView* name, QStringView* value)
-{
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0)
-        return false;
-    *name = QStringView(line).left(eq);
-    *value = QStringView(line).mid(eq + 1);
-    return true;
-}
-
-}  // namespace
-
 bool PP_Settings::LoadFromFile(const QString& path)
 {
     QFile file(path);
@@ -102,13 +87,16 @@ QString PP_Settings::MakeName(const QString& section, const QString& key)
 
 bool PP_Settings::Find(const QString& name, QString* value) const
 {
+    // A line's name ends at its first "=", so a name holding "=" is never found.
+    const qsizetype len = name.size();
+    if (name.contains(u'='))
+        return false;
     const QStringList& list = SectionCache.isEmpty() ? Lines : SectionCache;
     for (const QString& line : list) {
-        QStringView lineName, lineValue;
-        if (!SplitLine(line, &lineName, &lineValue))
+        if (line.size() <= len || line.at(len) != u'=')
             continue;
-        if (lineName.compare(name, Qt::CaseInsensitive) == 0) {
-            *value = lineValue.toString();
+        if (QStringView(line).left(len).compare(name, Qt::CaseInsensitive) == 0) {
+            *value = line.mid(len + 1);
             return true;
         }
     }
