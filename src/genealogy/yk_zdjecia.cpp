@@ -1,0 +1,123 @@
+#include "genealogy/yk_zdjecia.h"
+
+#include "render/miniaturyunit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QUrl>
+
+#if __has_include("services/http_manager.h")
+#include "services/http_manager.h"
+#define YK_HAVE_HTTP 1
+#endif
+
+const QString kPobieranieTytul = QStringLiteral("Pobieranie zdjęć z internetu");
+const qint64 kZdjecieMaxBytes = 50LL * 1024 * 1024;
+
+namespace {
+
+// Only these are fetched and cached; the extension comes from this list, never from the address itself.
+const QString kPhotoExtensions[] = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                    QStringLiteral("gif"), QStringLiteral("bmp")};
+
+YK_Downloader DefaultDownloader()
+{
+#ifdef YK_HAVE_HTTP
+    return [](const QString& url, const QString& localFile) { return HttpDownloadFile(url, localFile, false); };
+#else
+    return {};
+#endif
+}
+
+// The downloaded body counts only when it is a picture of a sane size.
+bool IsPictureFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= 0 || info.size() > kZdjecieMaxBytes)
+        return false;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return !reader.read().isNull();
+}
+
+} // namespace
+
+QString PobieranieZdjeciaTresc(const QString& address)
+{
+    QString wrapped = address;
+    wrapped.replace(QStringLiteral("/"), QStringLiteral(" / "));
+    wrapped.replace(QStringLiteral(" /  / "), QStringLiteral("//"));
+    return QStringLiteral("Czy chcesz pobrać zdjęcie z internetu?\r\n\r\n") + wrapped;
+}
+
+QString ResolveMultimediaPath(const YK_Baza& baza, const QString& path)
+{
+    if (!path.startsWith(QLatin1String("[#]")))
+        return path;
+    QString rest = path.mid(4);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = QFileInfo(baza.ImportowanyPlik).path();
+    return QDir(folder).filePath(QStringLiteral("multimedia/") + rest);
+}
+
+QString PhotoAddressExtension(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty())
+        return QString();
+    const QString name = url.path().section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    const QString extension = name.mid(dot + 1).toLower();
+    for (const QString& known : kPhotoExtensions) {
+        if (extension == known)
+            return QLatin1Char('.') + known;
+    }
+    return QString();
+}
+
+QString YK_Baza::GetZdjecieFile(int32_t id, bool allowDownload)
+{
+    const YK_Miltimedia* entry = FindMultimedia(id);
+    if (!entry)
+        return QString();
+    const QString address = entry->Plik;
+    const QString extension = PhotoAddressExtension(address);
+    if (!PobieranieDozwolone || !allowDownload || FolderCache.isEmpty() || extension.isEmpty())
+        return address;
+
+    const QString stem = MD5Hex(OstatniPlik + address);
+    const QString local = QDir(FolderCache).filePath(stem + extension);
+    if (QFileInfo::exists(local))
+        return local;
+
+    // "Tak na wszystkie" holds for the data file it was given for, not for files imported later.
+    bool download = TakNaWszystkie && TakNaWszystkiePlik == OstatniPlik;
+    if (!download) {
+        const int answer = Pytania ? Pytania->AskDownloadZdjecie(address) : kOdpNie;
+        if (answer == kOdpTakNaWszystkie) {
+            TakNaWszystkie = true;
+            TakNaWszystkiePlik = OstatniPlik;
+        } else if (answer == kOdpNieNaWszystkie) {
+            PobieranieDozwolone = false;
+        }
+        download = answer == kOdpTak || answer == kOdpTakNaWszystkie;
+    }
+    if (!download)
+        return address;
+
+    // Into a side file first: an error page or a cut-off body never takes the photo's name.
+    const YK_Downloader fetch = Pobieranie ? Pobieranie : DefaultDownloader();
+    const QString part = QDir(FolderCache).filePath(stem + QStringLiteral(".part"));
+    QFile::remove(part);
+    const bool fetched = fetch && fetch(address, part) && IsPictureFile(part);
+    if (fetched)
+        QFile::rename(part, local);
+    QFile::remove(part);
+    return QFileInfo::exists(local) ? local : address;
+}

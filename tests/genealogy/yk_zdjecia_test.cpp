@@ -1,0 +1,224 @@
+#include "genealogy/yk_zdjecia.h"
+
+#include "render/miniaturyunit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers with a fixed button and counts the questions.
+class FakeQuestions : public YK_PhotoQuestions {
+public:
+    int AskDownloadZdjecie(const QString& address) override
+    {
+        ++asked;
+        lastAddress = address;
+        return answer;
+    }
+    int answer = kOdpNie;
+    int asked = 0;
+    QString lastAddress;
+};
+
+class YKZdjeciaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cache_ = dir_.filePath(QStringLiteral("Download"));
+        QDir().mkpath(cache_);
+        baza_.FolderCache = cache_;
+        baza_.OstatniPlik = QStringLiteral("/dane/drzewo.yk8");
+        baza_.Pytania = &questions_;
+        baza_.Pobieranie = [this](const QString& url, const QString& local) {
+            fetched_.append(url);
+            QFile f(local);
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            f.write(body_);
+            return serverOk_;
+        };
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString png = dir_.filePath(QStringLiteral("p.png"));
+        picture.save(png);
+        QFile f(png);
+        f.open(QIODevice::ReadOnly);
+        body_ = f.readAll();
+    }
+
+    int32_t AddPhoto(const QString& file)
+    {
+        const int32_t id = next_++;
+        baza_.AddMultimedia({id, file});
+        return id;
+    }
+
+    QString CacheName(const QString& address, const QString& extension) const
+    {
+        return QDir(cache_).filePath(MD5Hex(baza_.OstatniPlik + address) + extension);
+    }
+
+    QStringList CacheFiles() const { return QDir(cache_).entryList(QDir::Files); }
+
+    QTemporaryDir dir_;
+    QString cache_;
+    YK_Baza baza_;
+    FakeQuestions questions_;
+    QStringList fetched_;
+    QByteArray body_;
+    bool serverOk_ = true;
+    int32_t next_ = 1;
+};
+
+TEST_F(YKZdjeciaTest, StoredTextsAndUnknownIds)
+{
+    EXPECT_EQ(baza_.GetZdjecieFile(-1, true), QString());
+    EXPECT_EQ(baza_.GetZdjecieFile(99, true), QString());
+    const int32_t local = AddPhoto(QStringLiteral("/zdjecia/a.jpg"));
+    const int32_t relative = AddPhoto(QStringLiteral("[#]\\zdj\\a.jpg"));
+    const int32_t inHost = AddPhoto(QStringLiteral("http://host.example/foto"));
+    const int32_t ftp = AddPhoto(QStringLiteral("ftp://host/a.jpg"));
+    const int32_t query = AddPhoto(QStringLiteral("http://host/get.php?f=a.jpg"));
+    for (int32_t id : {local, relative, inHost, ftp, query})
+        EXPECT_EQ(baza_.GetZdjecieFile(id, true), baza_.FindMultimedia(id)->Plik);
+    EXPECT_EQ(questions_.asked, 0);
+    EXPECT_TRUE(fetched_.isEmpty());
+
+    baza_.ImportowanyPlik = QStringLiteral("/dane/drzewo.yk8");
+    EXPECT_EQ(ResolveMultimediaPath(baza_, QStringLiteral("[#]\\zdj\\a.jpg")),
+              QStringLiteral("/dane/multimedia/zdj/a.jpg"));
+    EXPECT_EQ(ResolveMultimediaPath(baza_, QStringLiteral("/x/[#]a.jpg")), QStringLiteral("/x/[#]a.jpg"));
+    EXPECT_EQ(ResolveMultimediaPath(baza_, QString()), QString());
+}
+
+// The cache name's extension used to be whatever followed the address's last dot.
+TEST_F(YKZdjeciaTest, CacheExtensionComesFromTheAddressPathOnly)
+{
+    struct Case {
+        const char* address;
+        const char* extension;
+    } cases[] = {
+        {"http://h/a.jpg", ".jpg"},
+        {"HTTPS://h/b/c.JPEG", ".jpeg"},
+        {"http://h/a.png?x=/../../../etc/x.sh", ".png"},
+        {"http://h/a.gif#/../../x.sh", ".gif"},
+        {"http://h/..%2F..%2Fa.bmp", ".bmp"},
+        {"http://h/a.jpg/../../x.exe", ""},
+        {"http://h/a.php?f=a.jpg", ""},
+        {"http://h.jpg", ""},
+        {"http://h/a.jpg\\..\\..\\x", ""},
+        {"ftp://h/a.jpg", ""},
+        {"file:///tmp/a.jpg", ""},
+        {"http:///a.jpg", ""},
+        {"/local/a.jpg", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(PhotoAddressExtension(QString::fromUtf8(c.address)), QString::fromUtf8(c.extension));
+    }
+    questions_.answer = kOdpTak;
+    const QString tricky = QStringLiteral("http://h/a.png?x=/../../../etc/x.sh");
+    const QString got = baza_.GetZdjecieFile(AddPhoto(tricky), true);
+    EXPECT_EQ(got, CacheName(tricky, QStringLiteral(".png")));
+    EXPECT_EQ(QFileInfo(got).absolutePath(), QFileInfo(cache_).absoluteFilePath());
+    EXPECT_EQ(CacheFiles().size(), 1);
+}
+
+TEST_F(YKZdjeciaTest, DownloadsAfterYesIntoTheCache)
+{
+    const QString address = QStringLiteral("http://host/b/c.jpg");
+    const int32_t id = AddPhoto(address);
+    questions_.answer = kOdpTak;
+    const QString local = baza_.GetZdjecieFile(id, true);
+    EXPECT_EQ(local, CacheName(address, QStringLiteral(".jpg")));
+    EXPECT_TRUE(QFileInfo::exists(local));
+    EXPECT_EQ(fetched_, QStringList{address});
+    EXPECT_EQ(questions_.lastAddress, address);
+    // Found in the cache: no question, no fetch, also while yes to all is off.
+    questions_.answer = kOdpNie;
+    EXPECT_EQ(baza_.GetZdjecieFile(id, true), local);
+    EXPECT_EQ(questions_.asked, 1);
+    EXPECT_EQ(fetched_.size(), 1);
+    // Without downloads the stored address comes back, and the cache is not looked at.
+    EXPECT_EQ(baza_.GetZdjecieFile(id, false), address);
+    // The same address under another data file is another cache file.
+    baza_.OstatniPlik = QStringLiteral("/dane/inne.yk8");
+    EXPECT_NE(CacheName(address, QStringLiteral(".jpg")), local);
+}
+
+// An error page or a cut-off body used to become the person's photo.
+TEST_F(YKZdjeciaTest, OnlyAPictureBodyCounts)
+{
+    questions_.answer = kOdpTak;
+    struct Case {
+        QByteArray body;
+        bool serverOk;
+    } cases[] = {
+        {"<html><body>404 Not Found</body></html>", true},
+        {QByteArray(), true},
+        {body_.left(body_.size() / 3), true},
+        {body_, false}, // the download itself failed (status, size or connection)
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        body_ = c.body;
+        serverOk_ = c.serverOk;
+        const QString address = QStringLiteral("http://host/p%1.png").arg(n++);
+        EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(address), true), address);
+        EXPECT_TRUE(CacheFiles().isEmpty()) << CacheFiles().join(' ').toStdString();
+    }
+}
+
+TEST_F(YKZdjeciaTest, AnswersForAllPhotos)
+{
+    // "Nie" asks again for the next photo.
+    questions_.answer = kOdpNie;
+    const QString a = QStringLiteral("http://h/a.jpg");
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(a), true), a);
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(QStringLiteral("http://h/b.jpg")), true), QStringLiteral("http://h/b.jpg"));
+    EXPECT_EQ(questions_.asked, 2);
+    EXPECT_TRUE(fetched_.isEmpty());
+
+    // "Tak na wszystkie": later photos of this data file download without a question.
+    questions_.answer = kOdpTakNaWszystkie;
+    EXPECT_NE(baza_.GetZdjecieFile(AddPhoto(QStringLiteral("http://h/c.jpg")), true), QStringLiteral("http://h/c.jpg"));
+    questions_.answer = kOdpNie;
+    EXPECT_NE(baza_.GetZdjecieFile(AddPhoto(QStringLiteral("http://h/d.jpg")), true), QStringLiteral("http://h/d.jpg"));
+    EXPECT_EQ(questions_.asked, 3);
+    EXPECT_EQ(fetched_.size(), 2);
+
+    // It does not carry over to a data file imported later.
+    baza_.OstatniPlik = QStringLiteral("/dane/inne.yk8");
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(QStringLiteral("http://h/e.jpg")), true), QStringLiteral("http://h/e.jpg"));
+    EXPECT_EQ(questions_.asked, 4);
+    EXPECT_EQ(fetched_.size(), 2);
+
+    // "Nie na wszystkie": no more questions in this run; cached photos are not looked up either.
+    questions_.answer = kOdpNieNaWszystkie;
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(QStringLiteral("http://h/f.jpg")), true), QStringLiteral("http://h/f.jpg"));
+    baza_.OstatniPlik = QStringLiteral("/dane/drzewo.yk8");
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(QStringLiteral("http://h/c.jpg")), true), QStringLiteral("http://h/c.jpg"));
+    EXPECT_EQ(questions_.asked, 5);
+    EXPECT_FALSE(baza_.PobieranieDozwolone);
+}
+
+TEST_F(YKZdjeciaTest, NoQuestionsMeansNoDownload)
+{
+    baza_.Pytania = nullptr;
+    const QString a = QStringLiteral("http://h/a.jpg");
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(a), true), a);
+    EXPECT_TRUE(fetched_.isEmpty());
+}
+
+TEST_F(YKZdjeciaTest, QuestionTextWrapsTheAddress)
+{
+    EXPECT_EQ(PobieranieZdjeciaTresc(QStringLiteral("http://host/b/c.jpg")),
+              QStringLiteral("Czy chcesz pobrać zdjęcie z internetu?\r\n\r\nhttp://host / b / c.jpg"));
+}
+
+} // namespace
