@@ -2,6 +2,8 @@
 
 #include "services/globalneunit.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <utility>
 
 namespace {
@@ -406,8 +408,13 @@ bool WczytajProjekt(TQ_TrivoletProjekt& projekt, const QString& file, bool loadD
 
     work.PlikProjektu = file;
     work.Settings.Clear();
-    if (!file.isEmpty())
-        work.Settings.LoadFromFile(file);
+    // A missing file reads as an empty one; a file that is there but cannot be read is a failure,
+    // or a later save would put an empty project over it.
+    if (!file.isEmpty() && !work.Settings.LoadFromFile(file) && QFileInfo::exists(file)) {
+        if (error)
+            *error = QStringLiteral("Nie można odczytać pliku %1").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
     PP_Settings& s = work.Settings;
 
     if (newFromTemplate) {

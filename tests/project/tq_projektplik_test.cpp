@@ -580,3 +580,19 @@ TEST_F(ProjektPlik, FailedSaveKeepsOldFileAndProject)
     EXPECT_FALSE(ZapiszProjekt(p, dir.filePath("missing/x.stqp"), true, &error));
     EXPECT_EQ(p.Settings.Lines, oldLines);
 }
+
+TEST_F(ProjektPlik, UnreadableFileFailsAndMissingFileGivesDefaults)
+{
+    TQ_TrivoletProjekt p = FilledProject();
+    const TQ_TrivoletProjekt before = p;
+    QDir(dir.path()).mkdir("folder.tqp");
+    QString error;
+    EXPECT_FALSE(WczytajProjekt(p, Path("folder.tqp"), true, false, &error));
+    EXPECT_FALSE(error.isEmpty());
+    ExpectSameProject(before, p);
+
+    ASSERT_TRUE(WczytajProjekt(p, Path("missing.tqp"), true, false));
+    EXPECT_EQ(p.PlikProjektu, Path("missing.tqp"));
+    EXPECT_EQ(p.Name, "Pusty projekt");
+    EXPECT_EQ(p.Kolory.KoloryTonacje[4], 14132326);
+}
