@@ -1,0 +1,400 @@
+#include "render/pdf/displaylist.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace pdfdraw {
+
+namespace {
+// Joins can reach far beyond a stroked point; culling must never drop a visible stroke.
+constexpr double kStrokeReachFactor = 6.0;
+constexpr int kMaxWorkerThreads = 16;
+} // namespace
+
+void Box::add(double x, double y)
+{
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+}
+
+Box Box::transformed(const cairo_matrix_t& m) const
+{
+    if (empty())
+        return *this;
+    Box out = Box::none();
+    const double xs[2] = {x0, x1};
+    const double ys[2] = {y0, y1};
+    for (double x : xs) {
+        for (double y : ys) {
+            double tx = x, ty = y;
+            cairo_matrix_transform_point(&m, &tx, &ty);
+            out.add(tx, ty);
+        }
+    }
+    return out;
+}
+
+void appendPath(cairo_t* cr, const Path& path)
+{
+    for (const PathCommand& c : path) {
+        switch (c.kind) {
+        case PathCommand::Move: cairo_move_to(cr, c.v[0], c.v[1]); break;
+        case PathCommand::Line: cairo_line_to(cr, c.v[0], c.v[1]); break;
+        case PathCommand::Curve: cairo_curve_to(cr, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5]); break;
+        case PathCommand::Arc: cairo_arc(cr, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4]); break;
+        case PathCommand::ArcNegative: cairo_arc_negative(cr, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4]); break;
+        case PathCommand::Close: cairo_close_path(cr); break;
+        }
+    }
+}
+
+Box pathBounds(const Path& path)
+{
+    Box b = Box::none();
+    for (const PathCommand& c : path) {
+        switch (c.kind) {
+        case PathCommand::Move:
+        case PathCommand::Line: b.add(c.v[0], c.v[1]); break;
+        case PathCommand::Curve:
+            b.add(c.v[0], c.v[1]);
+            b.add(c.v[2], c.v[3]);
+            b.add(c.v[4], c.v[5]);
+            break;
+        case PathCommand::Arc:
+        case PathCommand::ArcNegative:
+            b.add(c.v[0] - c.v[2], c.v[1] - c.v[2]);
+            b.add(c.v[0] + c.v[2], c.v[1] + c.v[2]);
+            break;
+        case PathCommand::Close: break;
+        }
+    }
+    return b;
+}
+
+void setSource(cairo_t* cr, const Paint& paint, double alpha)
+{
+    if (!paint.gradient) {
+        cairo_set_source_rgba(cr, paint.r, paint.g, paint.b, alpha);
+        return;
+    }
+    cairo_pattern_t* p = cairo_pattern_create_linear(paint.x0, paint.y0, paint.x1, paint.y1);
+    cairo_pattern_add_color_stop_rgba(p, 0.0, paint.r, paint.g, paint.b, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 1.0, paint.r1, paint.g1, paint.b1, alpha);
+    cairo_pattern_set_extend(p, paint.extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+void Stroke::apply(cairo_t* cr) const
+{
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, cap);
+    if (dashOn > 0 || dashOff > 0) {
+        const double dashes[2] = {dashOn, dashOff};
+        cairo_set_dash(cr, dashes, 2, 0.0);
+    } else {
+        cairo_set_dash(cr, nullptr, 0, 0.0);
+    }
+}
+
+GlyphRun::GlyphRun(const GlyphRun& o)
+    : font(o.font ? cairo_scaled_font_reference(o.font) : nullptr), originX(o.originX), glyphs(o.glyphs), advances(o.advances),
+      utf8(o.utf8), clusters(o.clusters)
+{
+}
+
+GlyphRun::~GlyphRun()
+{
+    if (font)
+        cairo_scaled_font_destroy(font);
+}
+
+GlyphOutlines::~GlyphOutlines()
+{
+    for (auto& [key, path] : paths_)
+        cairo_path_destroy(path);
+    for (cairo_scaled_font_t* f : fonts_)
+        cairo_scaled_font_destroy(f);
+    if (scratch_)
+        cairo_destroy(scratch_);
+    if (scratchSurface_)
+        cairo_surface_destroy(scratchSurface_);
+}
+
+void GlyphOutlines::ensure(const GlyphRun& run)
+{
+    if (!run.font)
+        return;
+    if (!scratch_) {
+        scratchSurface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        scratch_ = cairo_create(scratchSurface_);
+    }
+    if (std::find(fonts_.begin(), fonts_.end(), run.font) == fonts_.end())
+        fonts_.push_back(cairo_scaled_font_reference(run.font));
+    cairo_set_scaled_font(scratch_, run.font);
+    for (const cairo_glyph_t& g : run.glyphs) {
+        const auto key = std::make_pair(run.font, g.index);
+        if (paths_.count(key))
+            continue;
+        cairo_new_path(scratch_);
+        cairo_glyph_t at0 = {g.index, 0.0, 0.0};
+        cairo_glyph_path(scratch_, &at0, 1);
+        paths_[key] = cairo_copy_path(scratch_);
+    }
+    cairo_new_path(scratch_);
+}
+
+const cairo_path_t* GlyphOutlines::find(cairo_scaled_font_t* font, unsigned long glyph) const
+{
+    auto it = paths_.find(std::make_pair(font, glyph));
+    return it == paths_.end() ? nullptr : it->second;
+}
+
+Picture::~Picture()
+{
+    if (surface)
+        cairo_surface_destroy(surface);
+}
+
+void Page::replay(cairo_t* cr, const ReplayContext& context) const
+{
+    cairo_save(cr);
+    for (const Operation& op : operations) {
+        if (op.bounds.intersects(context.cull))
+            op.draw(cr, context);
+    }
+    cairo_restore(cr);
+}
+
+Operation fillStrokeOperation(Path path, bool fill, bool stroke, const Paint& fillPaint, const Stroke& line,
+                              double alpha)
+{
+    Box bounds = pathBounds(path);
+    if (stroke)
+        bounds.grow(line.width * kStrokeReachFactor + 1.0);
+    auto draw = [path = std::move(path), fill, stroke, fillPaint, line, alpha](cairo_t* cr, const ReplayContext&) {
+        cairo_new_path(cr);
+        appendPath(cr, path);
+        if (fill) {
+            setSource(cr, fillPaint, alpha);
+            if (stroke)
+                cairo_fill_preserve(cr);
+            else
+                cairo_fill(cr);
+        }
+        if (stroke) {
+            line.apply(cr);
+            setSource(cr, line.paint, alpha);
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
+    };
+    return {bounds, std::move(draw)};
+}
+
+Operation clipOperation(Path path)
+{
+    auto draw = [path = std::move(path)](cairo_t* cr, const ReplayContext&) {
+        cairo_new_path(cr);
+        appendPath(cr, path);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr);
+    };
+    return {Box::everything(), std::move(draw)};
+}
+
+Operation saveOperation()
+{
+    return {Box::everything(), [](cairo_t* cr, const ReplayContext&) { cairo_save(cr); }};
+}
+
+Operation restoreOperation()
+{
+    return {Box::everything(), [](cairo_t* cr, const ReplayContext&) { cairo_restore(cr); }};
+}
+
+namespace {
+
+void showTextPieces(cairo_t* cr, const std::vector<TextPiece>& pieces)
+{
+    for (const TextPiece& piece : pieces) {
+        const GlyphRun& run = *piece.run;
+        if (!run.font || run.glyphs.empty())
+            continue;
+        cairo_save(cr);
+        cairo_transform(cr, &piece.matrix);
+        cairo_set_scaled_font(cr, run.font);
+        if (!run.clusters.empty()) {
+            cairo_show_text_glyphs(cr, run.utf8.data(), int(run.utf8.size()), run.glyphs.data(),
+                                   int(run.glyphs.size()), run.clusters.data(), int(run.clusters.size()),
+                                   cairo_text_cluster_flags_t(0));
+        } else {
+            cairo_show_glyphs(cr, run.glyphs.data(), int(run.glyphs.size()));
+        }
+        cairo_restore(cr);
+    }
+}
+
+// Builds the outlines of every glyph as the current path; the transformation is applied point by point by
+// cairo, so no font is instantiated per rotation.
+void appendTextOutlines(cairo_t* cr, const std::vector<TextPiece>& pieces, const GlyphOutlines& outlines)
+{
+    cairo_matrix_t base;
+    cairo_get_matrix(cr, &base);
+    for (const TextPiece& piece : pieces) {
+        const GlyphRun& run = *piece.run;
+        cairo_matrix_t pieceToDevice;
+        cairo_matrix_multiply(&pieceToDevice, &piece.matrix, &base);
+        for (const cairo_glyph_t& g : run.glyphs) {
+            const cairo_path_t* outline = outlines.find(run.font, g.index);
+            if (!outline || outline->num_data == 0)
+                continue;
+            cairo_matrix_t at;
+            cairo_matrix_init_translate(&at, g.x, g.y);
+            cairo_matrix_multiply(&at, &at, &pieceToDevice);
+            cairo_set_matrix(cr, &at);
+            cairo_append_path(cr, outline);
+        }
+    }
+    cairo_set_matrix(cr, &base);
+}
+
+} // namespace
+
+Operation textOperation(std::vector<TextPiece> pieces, TextMode mode, const Paint& fill, const Stroke& outline,
+                        double alpha, std::shared_ptr<const GlyphOutlines> outlines, Box inkBounds)
+{
+    const bool doFill = mode == TextMode::Fill || mode == TextMode::FillOutline;
+    const bool doStroke = mode == TextMode::Outline || mode == TextMode::FillOutline;
+    if (doStroke)
+        inkBounds.grow(outline.width * kStrokeReachFactor + 1.0);
+    auto draw = [pieces = std::move(pieces), doFill, doStroke, fill, outline, alpha,
+                 outlines = std::move(outlines)](cairo_t* cr, const ReplayContext& context) {
+        if (context.vector && doFill) {
+            setSource(cr, fill, alpha);
+            showTextPieces(cr, pieces);
+        }
+        const bool fillOutlines = doFill && !context.vector;
+        if (!fillOutlines && !doStroke)
+            return;
+        cairo_new_path(cr);
+        appendTextOutlines(cr, pieces, *outlines);
+        if (fillOutlines) {
+            setSource(cr, fill, alpha);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            cairo_fill_preserve(cr);
+        }
+        if (doStroke) {
+            outline.apply(cr);
+            setSource(cr, outline.paint, alpha);
+            cairo_stroke_preserve(cr);
+        }
+        cairo_new_path(cr);
+    };
+    return {inkBounds, std::move(draw)};
+}
+
+Operation pictureOperation(std::shared_ptr<const Picture> picture, const cairo_matrix_t& matrix, double alpha)
+{
+    const Box bounds = Box{0, 0, double(picture->width), double(picture->height)}.transformed(matrix);
+    auto draw = [picture = std::move(picture), matrix, alpha](cairo_t* cr, const ReplayContext& context) {
+        cairo_surface_t* source = context.vector
+            ? cairo_surface_reference(picture->surface)
+            : cairo_image_surface_create_for_data(picture->pixels, picture->format, picture->width,
+                                                  picture->height, picture->stride);
+        cairo_save(cr);
+        cairo_transform(cr, &matrix);
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        if (alpha < 1.0)
+            cairo_paint_with_alpha(cr, alpha);
+        else
+            cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(source);
+    };
+    return {bounds, std::move(draw)};
+}
+
+Operation pageOperation(std::shared_ptr<const Page> page, double left, double top, double width, double height)
+{
+    const Box bounds{left, top, left + width, top + height};
+    auto draw = [page = std::move(page), left, top, width, height](cairo_t* cr, const ReplayContext& context) {
+        if (width <= 0 || height <= 0 || page->width <= 0 || page->height <= 0)
+            return;
+        const double sx = width / page->width, sy = height / page->height;
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, left, top, width, height);
+        cairo_clip(cr);
+        cairo_translate(cr, left, top);
+        cairo_scale(cr, sx, sy);
+        ReplayContext inner = context;
+        const Box& c = context.cull;
+        if (c.x0 > -1e299)
+            inner.cull = Box{(c.x0 - left) / sx, (c.y0 - top) / sy, (c.x1 - left) / sx, (c.y1 - top) / sy};
+        page->replay(cr, inner);
+        cairo_restore(cr);
+    };
+    return {bounds, std::move(draw)};
+}
+
+int workerThreads()
+{
+    cpu_set_t set;
+    int n = 0;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        n = CPU_COUNT(&set);
+    if (n <= 0)
+        n = int(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, kMaxWorkerThreads);
+}
+
+void rasterise(const Page& page, double dpi, unsigned char* data, int width, int height, int stride,
+               int bandRows, const std::function<void(int, int)>& bandDone)
+{
+    const double k = dpi / 72.0;
+    bandRows = std::max(1, bandRows);
+    const int bands = (height + bandRows - 1) / bandRows;
+    std::atomic<int> next{0};
+    auto work = [&]() {
+        for (;;) {
+            const int band = next.fetch_add(1);
+            if (band >= bands)
+                return;
+            const int y0 = band * bandRows;
+            const int rows = std::min(bandRows, height - y0);
+            cairo_surface_t* surface =
+                cairo_image_surface_create_for_data(data + size_t(y0) * stride, CAIRO_FORMAT_RGB24, width, rows, stride);
+            cairo_t* cr = cairo_create(surface);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+            cairo_scale(cr, k, k);
+            cairo_translate(cr, 0, -y0 / k);
+            ReplayContext context;
+            context.vector = false;
+            context.cull = Box{-1e300, y0 / k - 1.0, 1e300, (y0 + rows) / k + 1.0};
+            page.replay(cr, context);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            cairo_surface_destroy(surface);
+            if (bandDone)
+                bandDone(y0, rows);
+        }
+    };
+    const int threads = std::min(workerThreads(), bands);
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+} // namespace pdfdraw

@@ -1,0 +1,136 @@
+// The recorded content of one page: a list of immutable drawing operations in page points (origin top left,
+// y down) that can be replayed onto any cairo context: a PDF page, or a band of a raster on its own thread.
+// Replays only read the recorded data, so several bands may replay one page at the same time.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pdfdraw {
+
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    static Box everything() { return {-1e300, -1e300, 1e300, 1e300}; }
+    bool intersects(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+    void add(double x, double y);
+    void grow(double by) { x0 -= by; y0 -= by; x1 += by; y1 += by; }
+    bool empty() const { return x1 < x0; }
+    // Bounding box of this box's corners under m.
+    Box transformed(const cairo_matrix_t& m) const;
+    static Box none() { return {1e300, 1e300, -1e300, -1e300}; }
+};
+
+struct PathCommand {
+    enum Kind { Move, Line, Curve, Arc, ArcNegative, Close } kind;
+    double v[6];
+};
+using Path = std::vector<PathCommand>;
+void appendPath(cairo_t* cr, const Path& path);
+Box pathBounds(const Path& path);
+
+// A solid colour or a two-colour axial gradient (in page points).
+struct Paint {
+    double r = 0, g = 0, b = 0;
+    bool gradient = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double r1 = 0, g1 = 0, b1 = 0;
+    bool extend = false;
+};
+void setSource(cairo_t* cr, const Paint& paint, double alpha);
+
+struct Stroke {
+    Paint paint;
+    double width = 1.0;
+    double dashOn = 0, dashOff = 0;
+    cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
+    void apply(cairo_t* cr) const;
+};
+
+// Glyphs of one font at their positions relative to the text origin (baseline start), with the text they
+// stand for, so that a PDF keeps the text.
+struct GlyphRun {
+    cairo_scaled_font_t* font = nullptr;  // one reference held
+    double originX = 0;                    // pen position where the run starts
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<double> advances;
+    std::string utf8;
+    std::vector<cairo_text_cluster_t> clusters;  // empty: glyphs without text
+    GlyphRun() = default;
+    GlyphRun(const GlyphRun& o);
+    GlyphRun& operator=(const GlyphRun&) = delete;
+    ~GlyphRun();
+};
+
+// Outlines of glyphs in their font's units (points at identity), filled in while recording.
+class GlyphOutlines {
+public:
+    ~GlyphOutlines();
+    void ensure(const GlyphRun& run);
+    const cairo_path_t* find(cairo_scaled_font_t* font, unsigned long glyph) const;
+
+private:
+    cairo_surface_t* scratchSurface_ = nullptr;
+    cairo_t* scratch_ = nullptr;
+    std::map<std::pair<cairo_scaled_font_t*, unsigned long>, cairo_path_t*> paths_;
+    std::vector<cairo_scaled_font_t*> fonts_;  // references kept so that keys stay valid
+};
+
+// A decoded picture. Raster replays wrap `pixels` in surfaces of their own; PDF replays use `surface`,
+// which may carry the original JPEG bytes.
+struct Picture {
+    int width = 0, height = 0, stride = 0;
+    cairo_format_t format = CAIRO_FORMAT_ARGB32;
+    cairo_surface_t* surface = nullptr;
+    unsigned char* pixels = nullptr;  // owned by surface
+    ~Picture();
+};
+
+struct ReplayContext {
+    bool vector = false;          // PDF output: keep text as text and pictures as their bytes
+    Box cull = Box::everything(); // the part of the page that is wanted, in the page's points
+};
+
+struct Operation {
+    Box bounds;  // Box::everything() for state changes that must always run
+    std::function<void(cairo_t*, const ReplayContext&)> draw;
+};
+
+struct Page {
+    double width = 595.0, height = 842.0;
+    std::vector<Operation> operations;
+    void replay(cairo_t* cr, const ReplayContext& context) const;
+};
+
+// Text placements: each piece is one glyph run set by its own matrix (page points).
+struct TextPiece {
+    cairo_matrix_t matrix;
+    std::shared_ptr<const GlyphRun> run;
+};
+
+enum class TextMode { Fill = 0, Outline = 1, FillOutline = 2, Invisible = 3 };
+
+Operation fillStrokeOperation(Path path, bool fill, bool stroke, const Paint& fillPaint, const Stroke& line,
+                              double alpha);
+Operation clipOperation(Path path);
+Operation saveOperation();
+Operation restoreOperation();
+Operation textOperation(std::vector<TextPiece> pieces, TextMode mode, const Paint& fill, const Stroke& outline,
+                        double alpha, std::shared_ptr<const GlyphOutlines> outlines, Box inkBounds);
+// Draws the picture's pixel square mapped by `matrix` (pixels to page points).
+Operation pictureOperation(std::shared_ptr<const Picture> picture, const cairo_matrix_t& matrix, double alpha);
+// Replays `page` scaled into the box (left, top, width, height), clipped to it.
+Operation pageOperation(std::shared_ptr<const Page> page, double left, double top, double width, double height);
+
+// Rasterises a page at dpi into a white image of width x height pixels (RGB24, caller's memory), in horizontal
+// bands on several threads. Each finished band is handed to bandDone(firstRow, rowCount) on its thread.
+void rasterise(const Page& page, double dpi, unsigned char* data, int width, int height, int stride,
+               int bandRows, const std::function<void(int, int)>& bandDone);
+int workerThreads();
+
+} // namespace pdfdraw
