@@ -122,6 +122,13 @@ void YK_Baza::Clear()
     zdjecieById_.clear();
 }
 
+void YK_Baza::Reserve(int persons, int families)
+{
+    osoby_.reserve(osoby_.size() + size_t(std::max(0, persons)));
+    rodziny_.reserve(rodziny_.size() + size_t(std::max(0, families)));
+
+}
+
 int32_t YK_Baza::NewId()
 {
     return ++LicznikId;

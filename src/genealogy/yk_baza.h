@@ -144,6 +144,8 @@ public:
     YK_Miltimedia* GetMultimedia(int index) { return &zdjecia_[size_t(index)]; }
     int GetMiejsceCount() const { return int(miejsca_.size()); }
 
+    // Makes room for that many more persons and families.
+    void Reserve(int persons, int families);
     // Reorders the persons (a stable sort by the given "goes before").
     void SortOsoby(const std::function<bool(const YK_Osoba&, const YK_Osoba&)>& before);
     // Puts the persons into the order of the given indexes (a permutation of 0..count-1).

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -96,6 +97,8 @@ public:
         , rodzina_(RodzinaNames())
         , zdjecie_({QStringLiteral("ID"), QStringLiteral("Plik")})
     {
+        for (const QString& name : baza_.AtrybutyNazwy)
+            atrybuty_.emplace_back(name, osoba_.Slot(name));
     }
 
     // Throws ReadError on a value that does not convert; the caller turns it into the last error.
@@ -206,10 +209,26 @@ private:
         return true;
     }
 
-    static void TextAttr(const AttributeSlots& a, int slot, QString& out)
+    // Names and places repeat thousands of times: one shared copy of each keeps memory and allocations low.
+    QString Text(QStringView value)
+    {
+        constexpr qsizetype kInternMax = 64;
+        if (value.isEmpty())
+            return QString();
+        if (value.size() > kInternMax)
+            return value.toString();
+        const auto it = pool_.find(value);
+        if (it != pool_.end())
+            return it->second;
+        QString text = value.toString();
+        pool_.emplace(QStringView(text), text);
+        return text;
+    }
+
+    void TextAttr(const AttributeSlots& a, int slot, QString& out)
     {
         if (a.Has(slot))
-            out = a.Value(slot).toString();
+            out = Text(a.Value(slot));
     }
 
     static void DateAttr(const AttributeSlots& a, int slot, __YKData& out)
@@ -239,7 +258,7 @@ private:
         IntAttr(a, kID, u"ID", o.ID);
         TextAttr(a, kImiePierwsze, o.Imiona);
         if (baza_.CzytajDrugieImie && a.Has(kImieDrugie))
-            o.Imiona = TrimControl(o.Imiona + QLatin1Char(' ') + a.Value(kImieDrugie).toString());
+            o.Imiona = Text(TrimControl(o.Imiona + QLatin1Char(' ') + a.Value(kImieDrugie).toString()));
         TextAttr(a, kNazwisko, o.Nazwisko);
         TextAttr(a, kRodowe, o.Rodowe);
         DateAttr(a, kDataur, o.DataUr);
@@ -248,15 +267,15 @@ private:
         DateAttr(a, kDatazg, o.DataZg);
         TextAttr(a, kMiejscezg, o.MiejsceZg);
         TextAttr(a, kMiejscepochowku, o.MiejscePochowku);
-        TextAttr(a, kIdentyfikator, o.Identyfikator);
+        if (a.Has(kIdentyfikator))
+            o.Identyfikator = a.Value(kIdentyfikator).toString(); // mostly unique: not pooled
         IntAttr(a, kPlec, u"Plec", o.Plec);
         int32_t rod = 0;
         if (IntAttr(a, kROD, u"ROD", rod))
             ReadNumbered(a, QStringLiteral("ROD"), rod, [&o](int32_t id) { o.AddRodzina(id); });
         if (IntAttr(a, kIdZdjecieDomyslne, u"IdZdjecieDomyslne", o.IdZdjecia))
             baza_.AddMultimediaId(o.IdZdjecia);
-        for (const QString& name : baza_.AtrybutyNazwy) {
-            const int slot = a.Slot(name);
+        for (const auto& [name, slot] : atrybuty_) {
             if (a.Has(slot))
                 o.AddAtr(name, a.Value(slot).toString());
         }
@@ -303,6 +322,8 @@ private:
     AttributeSlots rodzina_;
     AttributeSlots zdjecie_;
     std::vector<std::pair<int32_t, QString>> photos_;
+    std::vector<std::pair<QString, int>> atrybuty_; // the attribute list with the slots of its names
+    std::unordered_map<QStringView, QString, ViewHash> pool_; // keys view into their own values
     QString element_;
     qint64 line_ = 0;
 };
@@ -362,8 +383,13 @@ bool YK_Baza::LoadYKFile(const QString& path, bool loadPhotos)
         return false;
     }
     // Read whole: the reader decodes the bytes by the document's own encoding declaration.
-    QXmlStreamReader xml(file.readAll());
+    const QByteArray bytes = file.readAll();
     file.close();
+    // Room for the records up front, guessed from the size (a person takes some 250 bytes or more);
+    // capacity that stays unused is never touched.
+    constexpr qsizetype kBytesPerPerson = 250;
+    Reserve(int(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)), 0);
+    QXmlStreamReader xml(bytes);
     if (!xml.readNextStartElement()) {
         LastError = xml.hasError() ? XmlErrorText(xml) : QStringLiteral("Plik nie zawiera danych XML.");
         return false;

@@ -18,7 +18,7 @@ const QDate kDateZero(1899, 12, 30);
 const QChar kNoBreakSpace(0x00A0);
 
 // A strict decimal conversion: the whole text must be an integer.
-bool ToInt(const QString& text, int& out)
+bool ToInt(QStringView text, int& out)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
@@ -33,7 +33,7 @@ bool IsCalendarDate(int year, int month, int day)
 }
 
 // One guarded step of FromYKString: false when a field is no integer or the date does not exist.
-bool ReadYKPart(const QString& text, qsizetype at, DatePart& part)
+bool ReadYKPart(QStringView text, qsizetype at, DatePart& part)
 {
     int day = 0, month = 0, year = 0;
     if (!ToInt(text.mid(at, 2), day) || !ToInt(text.mid(at + 2, 2), month) || !ToInt(text.mid(at + 4, 4), year))
@@ -143,8 +143,9 @@ bool IsYearOnly(const DatePart& part)
     return part.Year != 0 && part.Month == 0 && part.Day == 0;
 }
 
-void ParseDatePart(DatePart& part, const QString& text)
+void ParseDatePart(DatePart& part, const QString& fullText)
 {
+    const QStringView text(fullText);
     int day = 0, month = 0, year = 0;
     switch (text.size()) {
     case 10: // DD?MM?YYYY
