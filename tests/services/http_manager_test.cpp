@@ -1,0 +1,492 @@
+#include "services/http_manager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QByteArray HttpReply(int status, const QByteArray& body, const QByteArray& type = "application/json")
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + type
+           + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// A one-request-per-connection HTTP server on 127.0.0.1 that records each request and answers with
+// canned bytes; with TLS when given a certificate.
+class TestServer {
+public:
+    QByteArray response = HttpReply(200, R"({"status":"OK","msg":"ok"})");
+    bool silent = false;   // never answers
+    bool slowRead = false; // reads the request in small pieces
+    QList<QByteArray> requests;
+    int connections = 0;
+
+    bool Start(const QSslCertificate& certificate = QSslCertificate(), const QSslKey& key = QSslKey())
+    {
+        if (certificate.isNull()) {
+            server_ = std::make_unique<QTcpServer>();
+        } else {
+            auto ssl = std::make_unique<QSslServer>();
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setLocalCertificate(certificate);
+            config.setPrivateKey(key);
+            config.setPeerVerifyMode(QSslSocket::VerifyNone);
+            ssl->setSslConfiguration(config);
+            server_ = std::move(ssl);
+        }
+        // A TLS server hands a connection over only after its handshake, signalled apart from newConnection.
+        QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(), [this] { Accept(); });
+        QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, server_.get(), [this] { Accept(); });
+        return server_->listen(QHostAddress::LocalHost, 0);
+    }
+    QString Host() const { return "127.0.0.1:" + QString::number(server_->serverPort()); }
+
+private:
+    void Accept()
+    {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
+            ++connections;
+            auto buffer = std::make_shared<QByteArray>();
+            if (slowRead) {
+                socket->setReadBufferSize(32 * 1024);
+                auto* timer = new QTimer(socket);
+                QObject::connect(timer, &QTimer::timeout, socket, [this, socket, buffer] { Read(socket, buffer, 32 * 1024); });
+                timer->start(5);
+            } else {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] { Read(socket, buffer, -1); });
+                // A TLS connection is handed over after its handshake, when the request may be here already.
+                QTimer::singleShot(0, socket, [this, socket, buffer] { Read(socket, buffer, -1); });
+            }
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void Read(QTcpSocket* socket, const std::shared_ptr<QByteArray>& buffer, qint64 most)
+    {
+        if (socket->property("answered").toBool())
+            return;
+        buffer->append(most < 0 ? socket->readAll() : socket->read(most));
+        const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QRegularExpression lengthLine("content-length:\\s*(\\d+)", QRegularExpression::CaseInsensitiveOption);
+        const auto match = lengthLine.match(QString::fromLatin1(buffer->left(headerEnd)));
+        const qsizetype length = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+        if (buffer->size() < headerEnd + 4 + length)
+            return;
+        socket->setProperty("answered", true);
+        requests.append(*buffer);
+        if (silent)
+            return;
+        socket->write(response);
+        socket->disconnectFromHost();
+    }
+
+    std::unique_ptr<QTcpServer> server_;
+};
+
+struct Certificate {
+    Certificate() = default;
+    Certificate(const QSslCertificate& c, const QSslKey& k) : certificate(c), key(k) {}
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+// A self-signed certificate for 127.0.0.1 made with the openssl command; null when it is not there.
+Certificate MakeCertificate(const QString& folder, const QString& name)
+{
+    const QString openssl = QStandardPaths::findExecutable("openssl");
+    if (openssl.isEmpty())
+        return Certificate();
+    const QString keyFile = QDir(folder).filePath(name + ".key");
+    const QString certFile = QDir(folder).filePath(name + ".pem");
+    QProcess process;
+    process.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                            "-keyout", keyFile, "-out", certFile, "-days", "2", "-subj", "/CN=127.0.0.1",
+                            "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return Certificate();
+    QFile cert(certFile), key(keyFile);
+    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return Certificate();
+    return {QSslCertificate(cert.readAll()), QSslKey(key.readAll(), QSsl::Ec)};
+}
+
+// Serves over TLS with a certificate that the process trusts for the test, as a real server's would be.
+class HttpServices : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new QTemporaryDir;
+        trusted_ = new Certificate(MakeCertificate(folder_->path(), "trusted"));
+        untrusted_ = new Certificate(MakeCertificate(folder_->path(), "untrusted"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete trusted_;
+        delete untrusted_;
+        delete folder_;
+    }
+
+    void SetUp() override
+    {
+        if (trusted_->certificate.isNull() || untrusted_->certificate.isNull() || !QSslSocket::supportsSsl())
+            GTEST_SKIP() << "no openssl command or TLS backend to make a test server";
+        savedConfig_ = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration config = savedConfig_;
+        config.addCaCertificate(trusted_->certificate);
+        QSslConfiguration::setDefaultConfiguration(config);
+        savedTimeout_ = gHttpTimeoutMs;
+        gHttpTimeoutMs = 10000;
+        ASSERT_TRUE(server_.Start(trusted_->certificate, trusted_->key));
+        gHttpKeys = UTILStrStrList();
+        gHttpStatus = "stale";
+        gHttpMsg = "stale";
+    }
+    void TearDown() override
+    {
+        if (!savedConfig_.isNull())
+            QSslConfiguration::setDefaultConfiguration(savedConfig_);
+        gHttpTimeoutMs = savedTimeout_;
+        gHttpProgress = nullptr;
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& content)
+    {
+        const QString path = files_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    static QTemporaryDir* folder_;
+    static Certificate* trusted_;
+    static Certificate* untrusted_;
+    TestServer server_;
+    QTemporaryDir files_;
+    QSslConfiguration savedConfig_;
+    int savedTimeout_ = 0;
+};
+
+QTemporaryDir* HttpServices::folder_ = nullptr;
+Certificate* HttpServices::trusted_ = nullptr;
+Certificate* HttpServices::untrusted_ = nullptr;
+
+// The names of the form-data parts in the order they were sent.
+QStringList PartNames(const QByteArray& request)
+{
+    QStringList names;
+    const QRegularExpression name("Content-Disposition: form-data; name=\"([^\"]*)\"");
+    for (auto it = name.globalMatch(QString::fromUtf8(request)); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+TEST_F(HttpServices, PostsFieldsInKeyOrderAsUtf8FormData)
+{
+    UTILStrStrList fields;
+    fields.Add("user", QString::fromUtf8("Zażółć"));
+    fields.Add("action", "getprice");
+    fields.Add("a", "1");
+    fields.Add("B", "2");
+    HttpPostForm(server_.Host(), "/ykprint.php", fields, nullptr, {}, false);
+
+    ASSERT_EQ(server_.requests.size(), 1);
+    const QByteArray& request = server_.requests.first();
+    EXPECT_TRUE(request.startsWith("POST /ykprint.php HTTP/1.1\r\n"));
+    EXPECT_TRUE(request.contains("Content-Type: multipart/form-data; boundary="));
+    EXPECT_EQ(PartNames(request), (QStringList{"B", "a", "action", "user"}));
+    EXPECT_TRUE(request.contains("\r\n\r\n" + QString::fromUtf8("Zażółć").toUtf8() + "\r\n--"));
+    EXPECT_EQ(gHttpStatus, "OK");
+    EXPECT_EQ(gHttpMsg, "ok");
+}
+
+TEST_F(HttpServices, ReadsJsonRepliesWithNumbersAsText)
+{
+    struct Case {
+        const char* name;
+        int code;
+        QByteArray body;
+        QString status, msg, token;
+        QStringList keys; // values of Tuba, Wysylka, CenaZaMetr after the post
+        QStringList list;
+    };
+    const QStringList untouched{"old", "old", "old"};
+    const Case kCases[] = {
+        {"numbers and texts", 200,
+         R"({"status":"OK","msg":"Cennik","Tuba":10,"Wysylka":"20","CenaZaMetr":12.5,"token":7})", "OK", "Cennik", "7",
+         {"10", "20", "12.5"}, {}},
+        {"a missing key is empty", 200, R"({"status":"OK","Tuba":10})", "OK", "", "", {"10", "", ""}, {}},
+        {"not JSON", 200, "<html>blad</html>", "", "", "", {"", "", ""}, {}},
+        {"empty body", 200, "", "", "", "", {"", "", ""}, {}},
+        {"a top-level array", 200, R"([{"status":"OK"}])", "", "", "", {"", "", ""}, {}},
+        {"null, bool and nested values", 200, R"({"status":true,"msg":null,"Tuba":{"a":1},"Wysylka":[1],"CenaZaMetr":false})",
+         "true", "", "", {"", "", "false"}, {}},
+        {"large whole number", 200, R"({"status":"OK","Tuba":12345678901234567})", "OK", "", "",
+         {"12345678901234567", "", ""}, {}},
+        {"Polish text and escapes", 200, QString::fromUtf8(R"({"status":"OK","msg":"Błąd – \"źle\"\n\u0141"})").toUtf8(),
+         "OK", QString::fromUtf8("Błąd – \"źle\"\nŁ"), "", {"", "", ""}, {}},
+        {"array members", 200, R"({"status":"OK","ceny":["a",2,3.5,{"x":1},null]})", "OK", "", "", {"", "", ""},
+         {"a", "2", "3.5", "", ""}},
+        {"a member that is no array", 200, R"({"status":"OK","ceny":"a"})", "OK", "", "", {"", "", ""}, {}},
+        {"server error with JSON", 500, R"({"status":"ERR","msg":"awaria","Tuba":99,"ceny":[1]})", "ERR", "awaria", "",
+         untouched, {}},
+        {"404 with a body", 404, R"({"status":"NOTFOUND","msg":"brak"})", "NOTFOUND", "brak", "", untouched, {}},
+        {"404 with an HTML body", 404, "<h1>Not Found</h1>", "", "", "", untouched, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        server_.response = HttpReply(c.code, c.body);
+        gHttpKeys = UTILStrStrList();
+        for (const char* key : {"Tuba", "Wysylka", "CenaZaMetr"})
+            gHttpKeys.Add(key, "old");
+        QStringList list;
+        const QString token = HttpPostForm(server_.Host(), "/ykprint.php", {}, &list, "ceny", true);
+        EXPECT_EQ(gHttpStatus, c.status);
+        EXPECT_EQ(gHttpMsg, c.msg);
+        EXPECT_EQ(token, c.token);
+        EXPECT_EQ((QStringList{gHttpKeys.ValueOf("Tuba"), gHttpKeys.ValueOf("Wysylka"), gHttpKeys.ValueOf("CenaZaMetr")}),
+                  c.keys);
+        EXPECT_EQ(list, c.list);
+    }
+}
+
+TEST_F(HttpServices, KeysAreLeftAloneWithoutFillKeys)
+{
+    gHttpKeys.Add("Tuba", "old");
+    server_.response = HttpReply(200, R"({"status":"OK","Tuba":10})");
+    HttpPostForm(server_.Host(), "/ykprint.php", {}, nullptr, {}, false);
+    EXPECT_EQ(gHttpStatus, "OK");
+    EXPECT_EQ(gHttpKeys.ValueOf("Tuba"), "old");
+}
+
+TEST_F(HttpServices, ACutOffReplyCountsAsNoReply)
+{
+    server_.response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n"
+                       R"({"status":"OK","msg":"ok"})";
+    gHttpKeys.Add("Tuba", "old");
+    EXPECT_EQ(HttpPostForm(server_.Host(), "/ykprint.php", {}, nullptr, {}, true), "");
+    EXPECT_EQ(gHttpStatus, "");
+    EXPECT_EQ(gHttpMsg, "");
+    EXPECT_EQ(gHttpKeys.ValueOf("Tuba"), "old");
+}
+
+TEST_F(HttpServices, RefusesASelfSignedCertificate)
+{
+    TestServer impostor;
+    ASSERT_TRUE(impostor.Start(untrusted_->certificate, untrusted_->key));
+    UTILStrStrList fields;
+    fields.Add("action", "getprice");
+    EXPECT_EQ(HttpPostForm(impostor.Host(), "/ykprint.php", fields, nullptr, {}, false), "");
+    EXPECT_EQ(gHttpStatus, "");
+    EXPECT_EQ(gHttpMsg, "");
+
+    HttpUploadFile({}, impostor.Host(), "/ykprint.php", fields, WriteFile("order.pdf", "%PDF"), "zlecenie");
+    EXPECT_EQ(gHttpStatus, "ERROR");
+
+    const QString target = files_.filePath("photo.jpg");
+    EXPECT_FALSE(HttpDownloadFile("https://" + impostor.Host() + "/photo.jpg", target, false));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(impostor.requests.isEmpty()) << "nothing may reach a server that failed verification";
+}
+
+TEST_F(HttpServices, PlainHttpIsNeverUsedForForms)
+{
+    TestServer plain;
+    ASSERT_TRUE(plain.Start());
+    gHttpTimeoutMs = 1000;
+    EXPECT_EQ(HttpPostForm(plain.Host(), "/ykprint.php", {}, nullptr, {}, false), "");
+    EXPECT_EQ(gHttpStatus, "");
+    EXPECT_TRUE(plain.requests.isEmpty());
+}
+
+TEST_F(HttpServices, ASilentServerTimesOut)
+{
+    server_.silent = true;
+    gHttpTimeoutMs = 300;
+    EXPECT_EQ(HttpPostForm(server_.Host(), "/ykprint.php", {}, nullptr, {}, false), "");
+    EXPECT_EQ(gHttpStatus, "");
+    EXPECT_EQ(server_.requests.size(), 1);
+}
+
+TEST_F(HttpServices, UploadsFieldsFileNameAndFileWithProgress)
+{
+    QByteArray content(4 * 1024 * 1024, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 31 % 251);
+    const QString file = WriteFile("order_encrypt.pdf", content);
+    server_.slowRead = true;
+    server_.response = HttpReply(200, R"({"status":"OK","msg":"https://sklep/zlecenie/1"})");
+    UTILStrStrList fields;
+    fields.Add("user", "u");
+    fields.Add("action", "addzlecenie");
+    fields.Add("size", "120");
+    fields.Add("password", "Ab12");
+
+    QList<int> shown;
+    EXPECT_EQ(HttpUploadFile([&shown](int percent) { shown.append(percent); }, server_.Host(), "/ykprint.php", fields,
+                             file, "zlecenie"),
+              "");
+    EXPECT_EQ(gHttpStatus, "OK");
+    EXPECT_EQ(gHttpMsg, "https://sklep/zlecenie/1");
+
+    ASSERT_EQ(server_.requests.size(), 1);
+    const QByteArray& request = server_.requests.first();
+    EXPECT_EQ(PartNames(request), (QStringList{"action", "password", "size", "user", "filename", "file"}));
+    EXPECT_TRUE(request.contains("\r\n\r\nzlecenie\r\n--"));
+    EXPECT_TRUE(request.contains("\r\n\r\n" + content + "\r\n--"));
+
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.first(), 0);
+    EXPECT_EQ(shown.last(), 100);
+    for (int i = 0; i + 1 < shown.size(); ++i) {
+        EXPECT_LE(shown[i], 95);
+        EXPECT_LE(shown[i], shown[i + 1]);
+    }
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int p) { return p > 0 && p < 100; }))
+        << "progress moves while the upload runs";
+}
+
+TEST_F(HttpServices, UploadReadsStatusWhateverTheCode)
+{
+    server_.response = HttpReply(500, R"({"status":"FULL","msg":"Serwer zajęty"})");
+    HttpUploadFile({}, server_.Host(), "/ykprint.php", {}, WriteFile("a.pdf", "%PDF-1.4"), "zlecenie");
+    EXPECT_EQ(gHttpStatus, "FULL");
+    EXPECT_EQ(gHttpMsg, QString::fromUtf8("Serwer zajęty"));
+    EXPECT_EQ(gHttpResponse.statusCode, 500);
+}
+
+TEST_F(HttpServices, UploadOfAMissingFileSendsNothing)
+{
+    int calls = 0;
+    HttpUploadFile([&calls](int) { ++calls; }, server_.Host(), "/ykprint.php", {}, files_.filePath("missing.pdf"),
+                   "zlecenie");
+    EXPECT_EQ(gHttpStatus, "ERROR");
+    EXPECT_EQ(gHttpMsg, "Nie można wczytać pliku!");
+    EXPECT_EQ(server_.connections, 0);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HttpServices, UploadWithNoReplyFails)
+{
+    server_.response = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{";
+    HttpUploadFile({}, server_.Host(), "/ykprint.php", {}, WriteFile("a.pdf", "%PDF"), "zlecenie");
+    EXPECT_EQ(gHttpStatus, "ERROR");
+    EXPECT_EQ(gHttpMsg, "Nie można wczytać pliku!");
+    EXPECT_FALSE(gHttpResponse.loaded);
+}
+
+class HttpDownload : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_.Start());
+        target_ = folder_.filePath("cache.jpg");
+        savedLimit_ = gHttpDownloadMaxBytes;
+    }
+    void TearDown() override { gHttpDownloadMaxBytes = savedLimit_; }
+    QString Url(const QString& path = "/foto/a.jpg") const { return "http://" + server_.Host() + path; }
+    QByteArray Target() const
+    {
+        QFile file(target_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+    void WriteTarget(const QByteArray& content)
+    {
+        QFile file(target_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    TestServer server_;
+    QTemporaryDir folder_;
+    QString target_;
+    qint64 savedLimit_ = 0;
+};
+
+TEST_F(HttpDownload, WritesACompleteBody)
+{
+    const QByteArray picture(300000, 'p');
+    server_.response = HttpReply(200, picture, "image/jpeg");
+    ASSERT_TRUE(HttpDownloadFile(Url(), target_, false));
+    EXPECT_EQ(Target(), picture);
+    ASSERT_EQ(server_.requests.size(), 1);
+    EXPECT_TRUE(server_.requests.first().startsWith("GET /foto/a.jpg HTTP/1.1\r\n"));
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"cache.jpg"});
+}
+
+TEST_F(HttpDownload, KeepsAnExistingFileWithoutARequest)
+{
+    WriteTarget("old");
+    EXPECT_TRUE(HttpDownloadFile(Url(), target_, true));
+    EXPECT_EQ(server_.connections, 0);
+    EXPECT_EQ(Target(), "old");
+}
+
+TEST_F(HttpDownload, FailuresNeverReplaceTheFile)
+{
+    struct Case {
+        const char* name;
+        QByteArray response;
+    };
+    const Case kCases[] = {
+        {"404 with a body", HttpReply(404, "<html>Nie ma takiej strony</html>", "text/html")},
+        {"500 with a body", HttpReply(500, "error", "text/plain")},
+        {"cut-off body", "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 5000\r\n\r\n" + QByteArray(1000, 'x')},
+        {"garbage", "NOT HTTP AT ALL\r\n\r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteTarget("old");
+        server_.response = c.response;
+        EXPECT_FALSE(HttpDownloadFile(Url(), target_, false));
+        EXPECT_EQ(Target(), "old");
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"cache.jpg"}) << "no temporary file left";
+    }
+}
+
+TEST_F(HttpDownload, StopsAtTheSizeLimit)
+{
+    gHttpDownloadMaxBytes = 1000;
+    server_.response = HttpReply(200, QByteArray(5000, 'x'), "image/jpeg");
+    EXPECT_FALSE(HttpDownloadFile(Url(), target_, false));
+    EXPECT_FALSE(QFileInfo::exists(target_));
+}
+
+TEST_F(HttpDownload, FetchesOnlyHttpAndHttpsAddresses)
+{
+    const QString local = folder_.filePath("secret.txt");
+    QFile secret(local);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("secret");
+    secret.close();
+    for (const QString& url : {QUrl::fromLocalFile(local).toString(), "ftp://" + server_.Host() + "/a.jpg",
+                               QString("http:///a.jpg"), QString("a.jpg"), QString()}) {
+        EXPECT_FALSE(HttpDownloadFile(url, target_, false)) << url.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target_));
+    }
+    EXPECT_EQ(server_.connections, 0);
+    server_.response = HttpReply(200, "ok", "image/jpeg");
+    EXPECT_TRUE(HttpDownloadFile("HTTP://" + server_.Host() + "/a.jpg", target_, false));
+}
+
+} // namespace
