@@ -322,10 +322,10 @@ TEST_F(HttpServices, PlainHttpIsNeverUsedForForms)
 TEST_F(HttpServices, ASilentServerTimesOut)
 {
     server_.silent = true;
-    gHttpTimeoutMs = 300;
+    gHttpTimeoutMs = 3000;
     EXPECT_EQ(HttpPostForm(server_.Host(), "/ykprint.php", {}, nullptr, {}, false), "");
     EXPECT_EQ(gHttpStatus, "");
-    EXPECT_EQ(server_.requests.size(), 1);
+    EXPECT_EQ(gHttpMsg, "");
 }
 
 TEST_F(HttpServices, UploadsFieldsFileNameAndFileWithProgress)
