@@ -8,6 +8,11 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -86,13 +91,19 @@ private:
     std::vector<std::pair<QStringView, QStringView>> others_;
 };
 
-// Reads one data file into a database; the sections may come in any order.
-class YKReader {
+// One element of a data section, taken out of the XML reader.
+struct RawElement {
+    enum Kind { kOsoba, kRodzina, kZdjecie } kind;
+    qint64 line;
+    QXmlStreamAttributes attributes;
+};
+
+// Builds database records from the elements, in document order, on a thread of its own while the XML
+// reader goes on; nothing else touches the database until the read is over.
+class YKBuilder {
 public:
-    YKReader(YK_Baza& baza, QXmlStreamReader& xml, bool loadPhotos)
+    explicit YKBuilder(YK_Baza& baza)
         : baza_(baza)
-        , xml_(xml)
-        , loadPhotos_(loadPhotos)
         , osoba_(OsobaNames(baza))
         , rodzina_(RodzinaNames())
         , zdjecie_({QStringLiteral("ID"), QStringLiteral("Plik")})
@@ -101,33 +112,39 @@ public:
             atrybuty_.emplace_back(name, osoba_.Slot(name));
     }
 
-    // Throws ReadError on a value that does not convert; the caller turns it into the last error.
-    void ReadRoot()
+    // Throws ReadError on a value that does not convert.
+    void Build(RawElement& e)
     {
-        ReadCaptions();
-        bool seenOsoby = false, seenRodziny = false, seenZdjecia = false;
-        while (xml_.readNextStartElement()) {
-            const QStringView name = xml_.name();
-            if (name == QLatin1String("Osoby") && !seenOsoby) {
-                seenOsoby = true;
-                ReadSection(u"Osoba", &YKReader::ReadOsoba);
-            } else if (name == QLatin1String("Rodziny") && !seenRodziny) {
-                seenRodziny = true;
-                ReadSection(u"Rodzina", &YKReader::ReadRodzina);
-            } else if (name == QLatin1String("Zdjecia") && !seenZdjecia && loadPhotos_) {
-                seenZdjecia = true;
-                ReadSection(u"Zdjecie", &YKReader::ReadZdjecie);
-            } else {
-                xml_.skipCurrentElement();
-            }
+        line_ = e.line;
+        switch (e.kind) {
+        case RawElement::kOsoba:
+            element_ = QStringLiteral("Osoba");
+            osoba_.Load(std::move(e.attributes));
+            ReadOsoba(osoba_);
+            break;
+        case RawElement::kRodzina:
+            element_ = QStringLiteral("Rodzina");
+            rodzina_.Load(std::move(e.attributes));
+            ReadRodzina(rodzina_);
+            break;
+        case RawElement::kZdjecie:
+            element_ = QStringLiteral("Zdjecie");
+            zdjecie_.Load(std::move(e.attributes));
+            ReadZdjecie(zdjecie_);
+            break;
         }
-        // Photos name entries that the persons registered, wherever the section stood.
+    }
+
+    // Photos name entries that the persons registered, wherever the section stood.
+    void ApplyPhotos()
+    {
         for (const auto& [id, plik] : photos_) {
             if (YK_Miltimedia* entry = baza_.FindMultimedia(id))
                 entry->Plik = plik;
         }
     }
 
+private:
     enum OsobaSlot {
         kID, kImiePierwsze, kImieDrugie, kNazwisko, kRodowe, kDataur, kMiejsceur, kZmarla, kDatazg, kMiejscezg,
         kMiejscepochowku, kIdentyfikator, kPlec, kROD, kIdZdjecieDomyslne, kOsobaFixed
@@ -149,38 +166,6 @@ public:
     static QStringList RodzinaNames()
     {
         return {"ID", "Maz", "Zona", "TYPE_F", "SK_N", "SK_D", "SK_P", "END", "END_D", "END_P", "DZI"};
-    }
-
-    void ReadCaptions()
-    {
-        const QXmlStreamAttributes attributes = xml_.attributes();
-        for (int i = 0; i < 4; ++i) {
-            baza_.Pola[i].clear();
-            const QString name = QStringLiteral("Pole%1").arg(i + 1);
-            if (attributes.hasAttribute(name))
-                baza_.Pola[i] = attributes.value(name).toString();
-        }
-    }
-
-    // The element read last and its line, for messages about a document that breaks off after it.
-    QString LastElement() const
-    {
-        return element_.isEmpty() ? QString() : QStringLiteral("<%1> z wiersza %2").arg(element_).arg(line_);
-    }
-
-private:
-    void ReadSection(QStringView itemName, void (YKReader::*readItem)(const AttributeSlots&))
-    {
-        AttributeSlots* table = itemName == u"Osoba" ? &osoba_ : itemName == u"Rodzina" ? &rodzina_ : &zdjecie_;
-        while (xml_.readNextStartElement()) {
-            if (xml_.name() == itemName) {
-                element_ = itemName.toString();
-                line_ = xml_.lineNumber();
-                table->Load(xml_.attributes());
-                (this->*readItem)(*table);
-            }
-            xml_.skipCurrentElement();
-        }
     }
 
     [[noreturn]] void Fail(const QString& what) const
@@ -316,14 +301,137 @@ private:
     }
 
     YK_Baza& baza_;
-    QXmlStreamReader& xml_;
-    bool loadPhotos_;
     AttributeSlots osoba_;
     AttributeSlots rodzina_;
     AttributeSlots zdjecie_;
     std::vector<std::pair<int32_t, QString>> photos_;
     std::vector<std::pair<QString, int>> atrybuty_; // the attribute list with the slots of its names
     std::unordered_map<QStringView, QString, ViewHash> pool_; // keys view into their own values
+    QString element_;
+    qint64 line_ = 0;
+};
+
+// Hands batches of elements from the XML reader to the builder's thread, holding only a few at a time.
+class BatchQueue {
+public:
+    using Batch = std::vector<RawElement>;
+
+    void Push(Batch&& batch)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return batches_.size() < kMaxQueued; });
+        batches_.push_back(std::move(batch));
+        changed_.notify_all();
+    }
+
+    void Close()
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+
+    // False once the queue is closed and empty.
+    bool Pop(Batch& batch)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !batches_.empty() || closed_; });
+        if (batches_.empty())
+            return false;
+        batch = std::move(batches_.front());
+        batches_.pop_front();
+        changed_.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr size_t kMaxQueued = 8;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch> batches_;
+    bool closed_ = false;
+};
+
+// Walks the document: the captions on the root, then the elements of the first section of each name.
+class YKReader {
+public:
+    YKReader(QXmlStreamReader& xml, bool loadPhotos, BatchQueue& queue, const std::atomic<bool>& failed)
+        : xml_(xml)
+        , loadPhotos_(loadPhotos)
+        , queue_(queue)
+        , failed_(failed)
+    {
+    }
+
+    void ReadCaptions(QString (&pola)[4])
+    {
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        for (int i = 0; i < 4; ++i) {
+            pola[i].clear();
+            const QString name = QStringLiteral("Pole%1").arg(i + 1);
+            if (attributes.hasAttribute(name))
+                pola[i] = attributes.value(name).toString();
+        }
+    }
+
+    // Sections are read in file order; the builder keeps persons, families and photos apart.
+    void ReadRoot()
+    {
+        bool seenOsoby = false, seenRodziny = false, seenZdjecia = false;
+        while (!failed_ && xml_.readNextStartElement()) {
+            const QStringView name = xml_.name();
+            if (name == QLatin1String("Osoby") && !seenOsoby) {
+                seenOsoby = true;
+                ReadSection(u"Osoba", RawElement::kOsoba);
+            } else if (name == QLatin1String("Rodziny") && !seenRodziny) {
+                seenRodziny = true;
+                ReadSection(u"Rodzina", RawElement::kRodzina);
+            } else if (name == QLatin1String("Zdjecia") && !seenZdjecia && loadPhotos_) {
+                seenZdjecia = true;
+                ReadSection(u"Zdjecie", RawElement::kZdjecie);
+            } else {
+                xml_.skipCurrentElement();
+            }
+        }
+        Flush();
+    }
+
+    // The element read last and its line, for messages about a document that breaks off after it.
+    QString LastElement() const
+    {
+        return element_.isEmpty() ? QString() : QStringLiteral("<%1> z wiersza %2").arg(element_).arg(line_);
+    }
+
+private:
+    static constexpr size_t kBatchSize = 512;
+
+    void ReadSection(QStringView itemName, RawElement::Kind kind)
+    {
+        while (!failed_ && xml_.readNextStartElement()) {
+            if (xml_.name() == itemName) {
+                element_ = itemName.toString();
+                line_ = xml_.lineNumber();
+                batch_.push_back({kind, line_, xml_.attributes()});
+                if (batch_.size() >= kBatchSize)
+                    Flush();
+            }
+            xml_.skipCurrentElement();
+        }
+    }
+
+    void Flush()
+    {
+        if (!batch_.empty())
+            queue_.Push(std::move(batch_));
+        batch_ = {};
+        batch_.reserve(kBatchSize);
+    }
+
+    QXmlStreamReader& xml_;
+    bool loadPhotos_;
+    BatchQueue& queue_;
+    const std::atomic<bool>& failed_;
+    BatchQueue::Batch batch_;
     QString element_;
     qint64 line_ = 0;
 };
@@ -390,6 +498,7 @@ bool YK_Baza::LoadYKFile(const QString& path, bool loadPhotos)
     constexpr qsizetype kBytesPerPerson = 250;
     Reserve(int(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)), 0);
     QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false); // data files use no namespaces
     if (!xml.readNextStartElement()) {
         LastError = xml.hasError() ? XmlErrorText(xml) : QStringLiteral("Plik nie zawiera danych XML.");
         return false;
@@ -399,14 +508,35 @@ bool YK_Baza::LoadYKFile(const QString& path, bool loadPhotos)
                         .arg(kRootYK8, kRootVesk, xml.name().toString());
         return false;
     }
-    YKReader reader(*this, xml, loadPhotos);
-    try {
-        reader.ReadRoot();
-    } catch (const ReadError& e) {
+    QString error;
+    std::atomic<bool> failed = false;
+    BatchQueue queue;
+    YKReader reader(xml, loadPhotos, queue, failed);
+    reader.ReadCaptions(Pola);
+    YKBuilder builder(*this);
+    std::thread building([&] {
+        BatchQueue::Batch batch;
+        while (queue.Pop(batch)) {
+            if (failed)
+                continue; // keep draining so that the reader never waits for room
+            try {
+                for (RawElement& e : batch)
+                    builder.Build(e);
+            } catch (const ReadError& e) {
+                error = e.text;
+                failed = true;
+            }
+        }
+    });
+    reader.ReadRoot();
+    queue.Close();
+    building.join();
+    if (failed) {
         Clear();
-        LastError = e.text;
+        LastError = error;
         return false;
     }
+    builder.ApplyPhotos();
     // The whole document must be well-formed, also after the root element.
     while (!xml.atEnd())
         xml.readNext();
