@@ -1,6 +1,7 @@
 #include "genealogy/yk_zdjecia.h"
 
 #include "render/miniaturyunit.h"
+#include "services/http_manager.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +9,6 @@
 #include <QImageReader>
 #include <QUrl>
 
-#if __has_include("services/http_manager.h")
-#include "services/http_manager.h"
-#define YK_HAVE_HTTP 1
-#endif
 
 const QString kPobieranieTytul = QStringLiteral("Pobieranie zdjęć z internetu");
 const qint64 kZdjecieMaxBytes = 50LL * 1024 * 1024;
@@ -24,11 +21,7 @@ const QString kPhotoExtensions[] = {QStringLiteral("jpg"), QStringLiteral("jpeg"
 
 YK_Downloader DefaultDownloader()
 {
-#ifdef YK_HAVE_HTTP
     return [](const QString& url, const QString& localFile) { return HttpDownloadFile(url, localFile, false); };
-#else
-    return {};
-#endif
 }
 
 // The downloaded body counts only when it is a picture of a sane size.

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -219,6 +221,74 @@ TEST_F(YKZdjeciaTest, QuestionTextWrapsTheAddress)
 {
     EXPECT_EQ(PobieranieZdjeciaTresc(QStringLiteral("http://host/b/c.jpg")),
               QStringLiteral("Czy chcesz pobrać zdjęcie z internetu?\r\n\r\nhttp://host / b / c.jpg"));
+}
+
+} // namespace
+
+namespace {
+
+// Serves a picture, a 404 page and an HTML page named like a picture, for the program's own download.
+class PhotoServer : public QObject {
+public:
+    explicit PhotoServer(QByteArray png)
+        : png_(std::move(png))
+    {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString Address(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    }
+
+private:
+    void Answer(QTcpSocket* socket)
+    {
+        request_[socket] += socket->readAll();
+        if (!request_[socket].contains("\r\n\r\n"))
+            return;
+        const QByteArray path = request_[socket].split(' ').value(1);
+        QByteArray status = "200 OK";
+        QByteArray body = png_;
+        if (path.startsWith("/missing")) {
+            status = "404 Not Found";
+            body = "<html>nie ma</html>";
+        } else if (path.startsWith("/page")) {
+            body = "<html>to nie jest zdjecie</html>";
+        }
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        request_.remove(socket);
+    }
+
+    QTcpServer server_;
+    QByteArray png_;
+    QHash<QTcpSocket*, QByteArray> request_;
+};
+
+TEST_F(YKZdjeciaTest, DownloadsThroughHttpOnlyRealPictures)
+{
+    PhotoServer server(body_);
+    ASSERT_TRUE(server.Address(QString()).contains(QLatin1Char(':')));
+    baza_.Pobieranie = nullptr; // the program's HTTP download
+    questions_.answer = kOdpTak;
+    const QString good = server.Address(QStringLiteral("/zdj/a.png"));
+    const QString local = baza_.GetZdjecieFile(AddPhoto(good), true);
+    EXPECT_EQ(local, CacheName(good, QStringLiteral(".png")));
+    EXPECT_FALSE(QImage(local).isNull());
+    for (const char* path : {"/missing/b.png", "/page/c.png"}) {
+        SCOPED_TRACE(path);
+        const QString address = server.Address(QString::fromUtf8(path));
+        EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(address), true), address);
+    }
+    EXPECT_EQ(CacheFiles(), QStringList{QFileInfo(local).fileName()});
 }
 
 } // namespace
