@@ -335,6 +335,8 @@ TEST_F(HttpServices, UploadsFieldsFileNameAndFileWithProgress)
         content[i] = char(i * 31 % 251);
     const QString file = WriteFile("order_encrypt.pdf", content);
     server_.slowRead = true;
+    // The timeout counts silence, not the whole upload: this one outlasts it while data keeps moving.
+    gHttpTimeoutMs = 1500;
     server_.response = HttpReply(200, R"({"status":"OK","msg":"https://sklep/zlecenie/1"})");
     UTILStrStrList fields;
     fields.Add("user", "u");
