@@ -218,6 +218,28 @@ TEST_F(YKImportTest, ReadsTheSmallCases)
     EXPECT_EQ(baza_.FindMultimedia(9)->Plik, QString());
 }
 
+// A file cut off anywhere either reads completely or fails with an empty database.
+TEST_F(YKImportTest, FileCutOffAnywhereNeverLeavesHalfADatabase)
+{
+    QFile f(DataFile("yk_rodzina.yk8"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    int n = 0;
+    for (qsizetype cut = 0; cut < whole.size(); cut += 13) {
+        SCOPED_TRACE(cut);
+        const QString path = Write(QStringLiteral("cut%1.yk8").arg(n++), whole.left(cut));
+        if (baza_.Import(path, true, QString())) {
+            EXPECT_EQ(baza_.GetOsobaCount(), 9); // only the trailing line break was cut
+            continue;
+        }
+        EXPECT_EQ(baza_.GetOsobaCount(), 0);
+        EXPECT_EQ(baza_.GetRodzinaCount(), 0);
+        EXPECT_EQ(baza_.GetMultimediaCount(), 0);
+        EXPECT_FALSE(baza_.LastError.isEmpty());
+    }
+    EXPECT_TRUE(baza_.Import(Write(QStringLiteral("whole.yk8"), whole), true, QString()));
+}
+
 TEST_F(YKImportTest, ExtensionPicksTheReader)
 {
     for (const char* name : {"TREE.GED", "tree.ged"}) {
