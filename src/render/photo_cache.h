@@ -5,6 +5,9 @@
 
 #include <QString>
 
+// A fitted photo with a usable zoom: its crop rectangle decides the cut, else the frame does.
+bool PhotoHasCut(const TQPictureInfo& info);
+
 // workFolder/staticfile_<MD5 of the photo path> followed by the numbers of the cut: for a fitted photo the
 // zoom and the crop rectangle, otherwise the frame's aspect and size. The cut is kept as base + "_rot.jpg".
 // Empty when there is no cut: a photo that is not fitted and a frame without width or height.

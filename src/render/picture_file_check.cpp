@@ -29,6 +29,12 @@ bool IsReadablePictureFile(const QString& path)
     return OpenChecked(reader, path);
 }
 
+QSize ReadablePictureSize(const QString& path)
+{
+    QImageReader reader;
+    return OpenChecked(reader, path) ? reader.size() : QSize();
+}
+
 QImage ReadPictureLimited(const QString& path, const QRect& clip, const QSize& scaledSize)
 {
     QImageReader reader;

@@ -13,6 +13,8 @@ constexpr int kPictureAllocationLimitMb = 256;
 
 // A regular file whose header names a picture of a size that decodes within the limit.
 bool IsReadablePictureFile(const QString& path);
+// The pixel size of such a file; an invalid size for anything else.
+QSize ReadablePictureSize(const QString& path);
 
 // Decodes the part clip (a null rect: the whole picture; cut to the picture's bounds) of a picture file,
 // scaled to scaledSize when that is valid, within the allocation limit. A null image when the file is not a

@@ -46,6 +46,7 @@ TEST(PictureFileCheck, SkipsPathsThatAreNoReadablePicture)
                                 d.filePath("missing.png"), d.filePath("notes.jpg"), huge, QString()}) {
         EXPECT_FALSE(IsReadablePictureFile(path)) << qPrintable(path);
         EXPECT_TRUE(ReadPictureLimited(path).isNull()) << qPrintable(path);
+        EXPECT_FALSE(ReadablePictureSize(path).isValid()) << qPrintable(path);
     }
 }
 
@@ -62,6 +63,7 @@ TEST(PictureFileCheck, ReadsAPictureAndItsClippedScaledPart)
 
     ASSERT_TRUE(IsReadablePictureFile(path));
     EXPECT_EQ(ReadPictureLimited(path).size(), QSize(200, 100));
+    EXPECT_EQ(ReadablePictureSize(path), QSize(200, 100));
     const QImage right = ReadPictureLimited(path, QRect(100, 0, 100, 100), QSize(10, 10));
     ASSERT_EQ(right.size(), QSize(10, 10));
     EXPECT_EQ(right.pixelColor(5, 5), QColor(Qt::blue));

@@ -18,8 +18,10 @@
 
 namespace {
 
-constexpr int kBackgroundWidthPx = 3508;   // A-series landscape at 300 dpi of A4, enough for A1 behind the chart
-constexpr int kBackgroundHeightPx = 2480;
+// A-series landscape. Soft textures need no more behind an A1 chart, and every preview decodes the whole
+// picture, so it stays no larger than that.
+constexpr int kBackgroundWidthPx = 3000;
+constexpr int kBackgroundHeightPx = 2121;
 constexpr int kCornerSizePx = 1200;
 constexpr int kJpegQuality = 90;
 constexpr double kPi = 3.14159265358979323846;
