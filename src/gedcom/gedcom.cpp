@@ -1,0 +1,187 @@
+#include "gedcom/gedcom.h"
+
+#include <QDebug>
+
+namespace {
+
+struct EventRow {
+    const char16_t* tag;
+    const char16_t* name;
+};
+
+constexpr EventRow kEventTypes[] = {
+    {u"ADOP", u"Adopcja"},
+    {u"BARM", u"Bar micwa"},
+    {u"BASM", u"Bat micwa"},
+    {u"BLES", u"Błogosławieństwo"},
+    {u"CENS", u"Spis ludności"},
+    {u"CONF", u"Bierzmowanie"},
+    {u"EVEN", u"Zadarzenie"},
+    {u"EMIG", u"Emigracja"},
+    {u"GRAD", u"Ukończenie szkoły"},
+    {u"IMMI", u"Imigracja"},
+    {u"NATU", u"Naturalizacja"},
+    {u"ORDN", u"Wyświęcenie"},
+    {u"RETI", u"Przejście na emeryturę"},
+    {u"PROB", u"Zatwierdzenie testamentu"},
+    {u"WILL", u"Testament"},
+    {u"MARB", u"Zapowiedzi"},
+    {u"MARC", u"Umowa małżeńska"},
+    {u"MARL", u"MARR LICENSE"},
+    {u"MARS", u"Intercyza"},
+};
+
+}  // namespace
+
+void GedcomLines::clear()
+{
+    text_.clear();
+    spans_.clear();
+}
+
+void GedcomLines::assign(QString text, std::vector<std::pair<int, int>> spans)
+{
+    text_ = std::move(text);
+    spans_.clear();
+    spans_.reserve(spans.size());
+    for (const auto& [start, length] : spans)
+        spans_.push_back({start, length});
+}
+
+_Gedcom::_Gedcom()
+{
+    FillEventTypes();
+    labelMarr = QStringLiteral("dot. małżeństwa");
+    labelEnga = QStringLiteral("dot. zaręczyn");
+    labelAnul = QStringLiteral("dot. anulowania związku");
+    labelDiv = QStringLiteral("dot. rozwodu");
+    labelBirt = QStringLiteral("dot. urodzenia");
+    labelBapm = QStringLiteral("dot. chrztu");
+    labelDeat = QStringLiteral("dot. zgonu");
+    labelBuri = QStringLiteral("dot. pochówku");
+    labelAdopt = QStringLiteral("dot. adopcji");
+}
+
+void _Gedcom::FillEventTypes()
+{
+    for (const EventRow& row : kEventTypes)
+        AddEventType(QString::fromUtf16(row.tag), QString::fromUtf16(row.name));
+}
+
+void _Gedcom::AddEventType(const QString& tag, const QString& name)
+{
+    eventTypes.rows.push_back({tag, name});
+}
+
+void _Gedcom::Clear()
+{
+    persons.clear();
+    families.clear();
+    sources.clear();
+    pictures.clear();
+    notes.clear();
+    objeLinkCount = 0;
+    agelongTree = false;
+    noteIndex_.clear();
+    pictureIndex_.clear();
+    personIndex_.clear();
+}
+
+void _Gedcom::ReportProgress(int newStage, int newPosition)
+{
+    stage = newStage;
+    position = newPosition == -10 ? lineTotal : newPosition;
+    if (progressCallback)
+        progressCallback(stage, position, lineTotal);
+}
+
+bool _Gedcom::IsEventTag(QStringView tag) const
+{
+    for (const _gedcom_event& row : eventTypes.rows)
+        if (row.tag == tag)
+            return true;
+    return false;
+}
+
+QString _Gedcom::EventName(QStringView tag) const
+{
+    for (const _gedcom_event& row : eventTypes.rows)
+        if (row.tag == tag)
+            return row.name;
+    return {};
+}
+
+const _NOTE* _Gedcom::FindNote(const QString& xref) const
+{
+    const auto it = noteIndex_.constFind(xref);
+    return it == noteIndex_.cend() ? nullptr : &notes[*it];
+}
+
+QString _Gedcom::NoteText(const QString& xref) const
+{
+    const _NOTE* note = FindNote(xref);
+    return note ? note->text : QString();
+}
+
+const _PICTURE* _Gedcom::FindPicture(const QString& xref) const
+{
+    const auto it = pictureIndex_.constFind(xref);
+    return it == pictureIndex_.cend() ? nullptr : &pictures[*it];
+}
+
+int _Gedcom::FindPersonIndex(const QString& xref) const
+{
+    return personIndex_.value(xref, -1);
+}
+
+void _Gedcom::indexRecords()
+{
+    // First record wins, as a linear search from the front would find it.
+    noteIndex_.clear();
+    pictureIndex_.clear();
+    personIndex_.clear();
+    noteIndex_.reserve(qsizetype(notes.size()));
+    for (int i = 0; i < int(notes.size()); ++i)
+        if (!noteIndex_.contains(notes[i].xref))
+            noteIndex_.insert(notes[i].xref, i);
+    for (int i = 0; i < int(pictures.size()); ++i)
+        if (!pictureIndex_.contains(pictures[i].xref))
+            pictureIndex_.insert(pictures[i].xref, i);
+    personIndex_.reserve(qsizetype(persons.size()));
+    for (int i = 0; i < int(persons.size()); ++i)
+        if (!personIndex_.contains(persons[i].xref))
+            personIndex_.insert(persons[i].xref, i);
+}
+
+void _Gedcom::showMessage(const QString& text)
+{
+    if (messageCallback)
+        messageCallback(text);
+    else
+        qWarning().noquote() << text;
+}
+
+QString TrimGedcom(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20)
+        --e;
+    return text.sliced(b, e - b).toString();
+}
+
+QString JoinText(const QString& a, const QString& separator, const QString& b)
+{
+    if (b.isEmpty())
+        return a;
+    if (a.isEmpty())
+        return b;
+    return a + separator + b;
+}
+
+_Gedcom& gGedcom()
+{
+    static _Gedcom document;
+    return document;
+}

@@ -1,0 +1,147 @@
+// The GEDCOM document: the cleaned lines of one file and the records read from them.
+#pragma once
+
+#include "gedcom/gedcom_records.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+#include <vector>
+
+// Character sets the loader can read a file in.
+enum class GedcomCharset { Utf8, Utf16LE, Utf16BE, Ansel, Ascii, Cp1250, Cp1251, Cp1252 };
+
+// The cleaned lines of a file: one text and the spans of its lines, so that a large file costs no
+// allocation per line.
+class GedcomLines {
+public:
+    int size() const { return int(spans_.size()); }
+    bool isEmpty() const { return spans_.empty(); }
+    QStringView at(int i) const { return QStringView(text_).mid(spans_[i].start, spans_[i].length); }
+    void clear();
+    void assign(QString text, std::vector<std::pair<int, int>> spans);
+
+private:
+    struct Span {
+        int start;
+        int length;
+    };
+    QString text_;
+    std::vector<Span> spans_;
+    friend class _Gedcom;
+};
+
+// A line split into level, tag and value (views into the line list or into constants).
+struct GedcomToken {
+    int level = -1;
+    bool plainLevel = false;  // the level is written as plain decimal digits ("1", not "01" or "+1")
+    QStringView tag;
+    QStringView value;
+
+    bool isLevel(int n) const { return plainLevel && level == n; }
+};
+
+class _Gedcom {
+public:
+    using ProgressCallback = void (*)(int stage, int position, int total);
+
+    _Gedcom();
+    _Gedcom(const _Gedcom&) = delete;
+    _Gedcom& operator=(const _Gedcom&) = delete;
+
+    _gedcom_events eventTypes;
+    QString fileName;
+    ProgressCallback progressCallback = nullptr;
+    QString labelMarr, labelEnga, labelAnul, labelDiv, labelBirt, labelBapm, labelDeat, labelBuri, labelAdopt;
+    int lineTotal = 0;
+    int stage = 0;
+    int position = 0;
+    std::vector<_Osoba> persons;
+    std::vector<_Fam> families;
+    std::vector<_SOURCE> sources;
+    std::vector<_PICTURE> pictures;
+    std::vector<_NOTE> notes;
+    unsigned objeLinkCount = 0;
+    GedcomLines lines;
+    bool agelongTree = false;
+
+    // What the loader found out about the file, and its error when it could not read it.
+    GedcomCharset charset = GedcomCharset::Utf8;
+    QString lastError;
+    // Messages the parsers would show the user; the import decides where they go.
+    std::function<void(const QString&)> messageCallback;
+
+    void FillEventTypes();
+    void AddEventType(const QString& tag, const QString& name);
+    void Clear();
+    void ReportProgress(int stage, int position);
+    bool IsEventTag(QStringView tag) const;
+    QString EventName(QStringView tag) const;
+    const _NOTE* FindNote(const QString& xref) const;
+    QString NoteText(const QString& xref) const;
+    const _PICTURE* FindPicture(const QString& xref) const;
+    // Position of the first individual with this cross-reference, -1 when none.
+    int FindPersonIndex(const QString& xref) const;
+
+    // Loader and tokenizer.
+    bool LoadFile(const QString& fileName);
+    // Reads a file already in memory (what LoadFile does after reading the file).
+    void LoadBytes(const QByteArray& bytes);
+    void SplitLine(const QString& line, QString& level, QString& tag, QString& value);
+    static QString ValueText(QStringView text) { return text.toString(); }
+    QString FindSubTagValue(int start, QStringView tag, int stopLevel) const;
+    // The same, but only among the direct sub-lines (level parentLevel + 1) of the line before start.
+    QString FindOwnTagValue(int start, QStringView tag, int parentLevel) const;
+    QString ReadEventNote(int start, int stopLevel, int noteLevel) const;
+    void ParseRecords();
+    const GedcomToken& Token(int i) const { return tokens_[i]; }
+
+    // Record parsers.
+    void ParseIndividuals();
+    void ParseFamilies();
+    void ParsePictures();
+    void ParseSources();
+    void ParseNotes();
+    QString ResolveMediaPath(const QString& path) const;
+
+    // Dates.
+    static QString ConvertDate(const QString& text);
+    static bool IsNumber(const QString& text);
+
+private:
+    void splitToken(QStringView line, GedcomToken& t);
+    void tokenizeLines();
+    void indexRecords();
+    void showMessage(const QString& text);
+    void readEvent(int i, std::vector<_event>& events) const;
+    void readNote(int i, QString& notes) const;
+    void readObje(int i, std::vector<_Multimedia>& media);
+    void readCitation(int i, const QString& context, std::vector<_ODWOLANIE>& citations) const;
+    void applyIndividualRules(int i, _Osoba& o, QString& context, QString& nameType);
+    void applyFamilyRules(int i, _Fam& f, QString& context);
+    // DATE, PLAC or TYPE of the event on line i - 1: its own line, not one of a citation below it.
+    QString eventValue(int i, QStringView tag) const;
+    template <typename Record, typename Start, typename Rules, typename End>
+    void scanRecords(QStringView type, int stage, std::vector<Record>& out, Start start, Rules rules, End end);
+
+    std::vector<GedcomToken> tokens_;
+    // Tokenizer memory: the level and tag of the last numbered line, for continuation lines.
+    int lastLevel_ = -1;
+    bool lastLevelPlain_ = false;
+    QStringView lastTag_;
+    QString lastTagOwned_;
+    QHash<QString, int> noteIndex_;
+    QHash<QString, int> pictureIndex_;
+    QHash<QString, int> personIndex_;
+};
+
+// The text without leading and trailing blanks and control characters (up to U+0020).
+QString TrimGedcom(QStringView text);
+
+// a when b is empty, b when a is empty, else a + separator + b.
+QString JoinText(const QString& a, const QString& separator, const QString& b);
+
+// The program's one document; the import works on it.
+_Gedcom& gGedcom();

@@ -1,0 +1,25 @@
+// Finds the character set of a GEDCOM file and decodes its bytes to text.
+#pragma once
+
+#include "gedcom/gedcom.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Decodes a whole file: a byte-order mark decides first, then UTF-16 without a mark, then the header's
+// CHAR line; an undeclared or contradicted declaration falls back to UTF-8 when the bytes are valid
+// UTF-8, else to the Windows code page the bytes look like.
+QString DecodeGedcomBytes(const QByteArray& bytes, GedcomCharset* found = nullptr);
+
+// ANSEL (ANSI Z39.47 with the GEDCOM additions) to text composed to NFC.
+QString DecodeAnsel(QByteArrayView bytes);
+
+// UTF-8 to text; keeps a two-byte character whose bytes were split by a line break, drops what
+// is not UTF-8 and counts it in *invalid.
+QString DecodeUtf8Lenient(QByteArrayView bytes, qsizetype* invalid = nullptr);
+
+// Which of windows-1250, 1251 and 1252 the bytes look like; 1250 when unsure.
+GedcomCharset DetectCodePage(QByteArrayView bytes);
+
+// The header's declaration: the CHAR value and the VERS below it (upper-cased, trimmed).
+void ReadHeaderCharset(QByteArrayView bytes, QByteArray* charValue, QByteArray* versValue);

@@ -1,0 +1,112 @@
+// GEDCOM dates (12 JAN 1900, ABT 1900, BET 1900 AND 1910) to the Polish short form the date value reads.
+#include "gedcom/gedcom.h"
+
+namespace {
+
+constexpr qsizetype kMaxPartChars = 100;
+
+constexpr const char16_t* kMonths[12] = {u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN",
+                                         u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
+
+struct WordRow {
+    const char16_t* from;
+    const char16_t* to;
+};
+
+// Applied in this order: CAL and EST end as "około" like ABT.
+constexpr WordRow kPrefixWords[] = {
+    {u"FROM", u"od"}, {u"TO", u"do"}, {u"CAL", u"ABT"}, {u"EST", u"ABT"},
+    {u"ABT", u"około"}, {u"BEF", u"przed"}, {u"AFT", u"po"},
+};
+
+// Characters from..to (counted from 1) of s; empty when the range is empty.
+QString chars(const QString& s, qsizetype from, qsizetype to)
+{
+    if (to < from || from < 1)
+        return {};
+    return s.mid(from - 1, to - from + 1);
+}
+
+// The text from character `from` on (counted from 1), at most kMaxPartChars characters.
+QString from(const QString& s, qsizetype from)
+{
+    return from < 1 ? s.left(kMaxPartChars) : s.mid(from - 1, kMaxPartChars);
+}
+
+void replaceMonths(QString& s)
+{
+    for (int m = 0; m < 12; ++m) {
+        const QString number = QStringLiteral("%1").arg(m + 1, 2, 10, QLatin1Char('0'));
+        s.replace(QStringLiteral(" %1 ").arg(QString::fromUtf16(kMonths[m])), QLatin1Char('-') + number + QLatin1Char('-'));
+    }
+    for (int m = 0; m < 12; ++m) {
+        const QString number = QStringLiteral("%1").arg(m + 1, 2, 10, QLatin1Char('0'));
+        s.replace(QString::fromUtf16(kMonths[m]) + QLatin1Char(' '), number + QLatin1Char('-'));
+    }
+}
+
+// 1-based position of the first occurrence, 0 when none.
+qsizetype pos(const QString& needle, const QString& s)
+{
+    return s.indexOf(needle) + 1;
+}
+
+}  // namespace
+
+bool _Gedcom::IsNumber(const QString& text)
+{
+    bool ok = false;
+    if (text.startsWith(u'$'))
+        text.mid(1).toInt(&ok, 16);
+    else
+        text.toInt(&ok, 10);
+    return ok;
+}
+
+QString _Gedcom::ConvertDate(const QString& input)
+{
+    const QString text = input.toUpper();
+    if (text.isEmpty())
+        return {};
+    if (text.size() == 4)
+        return IsNumber(text) ? text : QString();
+
+    QString prefix;
+    QString first = text;
+    QString second;
+    const QString head = text.left(3);
+    if (head == u"ABT" || head == u"BEF" || head == u"AFT" || head == u"CAL" || head == u"EST") {
+        prefix = head + QLatin1Char(' ');
+        first = from(text, 5);
+    } else if (head == u"TO ") {
+        prefix = QStringLiteral("TO ");
+        first = from(text, 4);
+    } else if (head == u"FRO") {
+        const qsizetype p = pos(QStringLiteral("TO"), text);
+        if (p == 0) {
+            prefix = QStringLiteral("FROM ");
+            first = from(first, 6);
+        } else {
+            second = from(text, p + 3);
+            first = chars(text, 1, p - 2);
+            first = from(first, 6);
+        }
+    } else if (head == u"BET") {
+        const qsizetype p = pos(QStringLiteral("AND"), text);
+        second = from(text, p + 4);
+        first = chars(text, 1, p - 2);
+        first = from(first, 5);
+    }
+
+    replaceMonths(first);
+    if (!second.isEmpty())
+        replaceMonths(second);
+    for (const WordRow& row : kPrefixWords)
+        prefix.replace(QString::fromUtf16(row.from), QString::fromUtf16(row.to));
+    if (first.size() == 9)
+        first.prepend(QLatin1Char('0'));
+    if (second.size() == 9)
+        second.prepend(QLatin1Char('0'));
+    const QString result = second.isEmpty() ? prefix + first : first + QStringLiteral(" - ") + second;
+    return TrimGedcom(result);
+}

@@ -1,0 +1,262 @@
+// Loading a GEDCOM file into cleaned lines, and splitting a line into level, tag and value.
+#include "gedcom/gedcom.h"
+#include "gedcom/gedcom_charset.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr qsizetype kMaxValueChars = 1024;
+// Spans are 32-bit; larger files are no genealogy anybody has.
+constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
+
+constexpr QStringView kConc = u"CONC";
+constexpr QStringView kCont = u"CONT";
+constexpr QStringView kNote = u"NOTE";
+constexpr QStringView kText = u"TEXT";
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+QStringView trimmedView(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlankOrControl(s[b]))
+        ++b;
+    while (e > b && isBlankOrControl(s[e - 1]))
+        --e;
+    return s.sliced(b, e - b);
+}
+
+// A whole number as the platform's integer conversion reads it: optional sign, decimal digits.
+bool parseLevel(QStringView s, int* value, bool* plain)
+{
+    if (s.isEmpty())
+        return false;
+    qsizetype i = 0;
+    bool negative = false;
+    if (s[0] == u'+' || s[0] == u'-') {
+        negative = s[0] == u'-';
+        i = 1;
+    }
+    if (i >= s.size())
+        return false;
+    qint64 v = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+        if (v > 0x7FFFFFFFLL + (negative ? 1 : 0))
+            return false;
+    }
+    *value = int(negative ? -v : v);
+    *plain = s[0] != u'+' && s[0] != u'-' && (s.size() == 1 || s[0] != u'0');
+    return true;
+}
+
+}  // namespace
+
+bool _Gedcom::LoadFile(const QString& name)
+{
+    fileName = name;
+    lineTotal = 0;
+    stage = 0;
+    position = 0;
+    lastError.clear();
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        lines.clear();
+        tokens_.clear();
+        lastError = QStringLiteral("Nie można otworzyć pliku GEDCOM: %1").arg(name);
+        return false;
+    }
+    if (file.size() > kMaxFileBytes) {
+        lines.clear();
+        tokens_.clear();
+        lastError = QStringLiteral("Plik GEDCOM jest za duży: %1").arg(name);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        lines.clear();
+        tokens_.clear();
+        lastError = QStringLiteral("Nie można odczytać pliku GEDCOM: %1").arg(name);
+        return false;
+    }
+    LoadBytes(bytes);
+    return true;
+}
+
+void _Gedcom::LoadBytes(const QByteArray& bytes)
+{
+    const QString decoded = DecodeGedcomBytes(bytes, &charset);
+    const qsizetype n = decoded.size();
+    const char16_t* t = reinterpret_cast<const char16_t*>(decoded.constData());
+    QString text(n, Qt::Uninitialized);
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype o = 0, lineStart = 0;
+    std::vector<std::pair<int, int>> spans;
+    spans.reserve(size_t(n / 24));
+    const auto endLine = [&] {
+        qsizetype b = lineStart, e = o;
+        while (b < e && out[b] <= 0x20)
+            ++b;
+        while (e > b && out[e - 1] <= 0x20)
+            --e;
+        if (e > b)
+            spans.emplace_back(int(b), int(e - b));
+        lineStart = o;
+    };
+    // The filter: control characters become "?" or blanks, and a bare LF ends a line only before
+    // "digit blank", so text that another program wrapped with bare line feeds joins up again.
+    for (qsizetype p = 0; p < n; ++p) {
+        const char16_t c = t[p];
+        if (c >= 0x20 && c != 0x7F) {
+            out[o++] = c;
+        } else if (c == u'\r') {
+            endLine();
+        } else if (c == u'\n') {
+            if ((p > 0 && t[p - 1] == u'\r') || p + 2 >= n || (t[p + 1] >= u'0' && t[p + 1] <= u'9' && t[p + 2] == u' '))
+                endLine();
+        } else if (c == u'\t') {
+            out[o++] = u' ';
+        } else if (c != 0x7F) {
+            out[o++] = u'?';
+        }
+    }
+    endLine();
+    text.truncate(o);
+    lines.assign(std::move(text), std::move(spans));
+    tokenizeLines();
+}
+
+void _Gedcom::tokenizeLines()
+{
+    lastLevel_ = -1;
+    lastTag_ = {};
+    tokens_.assign(size_t(lines.size()), GedcomToken());
+    for (int i = 0; i < lines.size(); ++i)
+        splitToken(lines.at(i), tokens_[size_t(i)]);
+    lastTagOwned_ = lastTag_.toString();
+    lastTag_ = lastTagOwned_;
+}
+
+void _Gedcom::splitToken(QStringView line, GedcomToken& t)
+{
+    t.value = {};
+    t.tag = {};
+    QStringView levelText = line;
+    const qsizetype blank = line.indexOf(u' ');
+    if (blank >= 0) {
+        levelText = trimmedView(line.first(blank));
+        const QStringView rest = trimmedView(line.sliced(blank, std::min(kMaxValueChars, line.size() - blank)));
+        const qsizetype space = rest.indexOf(u' ');
+        t.tag = space < 0 ? rest : rest.first(space);
+        if (space >= 0)
+            t.value = trimmedView(rest.sliced(space + 1));
+    }
+    if (t.tag == u"SOUR" && t.value == u"AgelongTree")
+        agelongTree = true;
+    int level = 0;
+    bool plain = false;
+    if (parseLevel(levelText, &level, &plain)) {
+        t.level = level;
+        t.plainLevel = plain;
+        lastLevel_ = level;
+        lastLevelPlain_ = plain;
+        lastTag_ = t.tag;
+        return;
+    }
+    // Text that belongs to the line before it.
+    t.value = line.first(std::min(kMaxValueChars, line.size()));
+    if (lastTag_ == kText || lastTag_ == kNote) {
+        t.level = lastLevel_ + 1;
+        t.plainLevel = t.level >= 0;
+        t.tag = kConc;
+        lastLevel_ = t.level;
+        lastLevelPlain_ = t.plainLevel;
+        lastTag_ = kConc;
+    } else {
+        t.level = lastLevel_;
+        t.plainLevel = lastLevelPlain_;
+        t.tag = lastTag_;
+    }
+}
+
+void _Gedcom::SplitLine(const QString& line, QString& level, QString& tag, QString& value)
+{
+    GedcomToken t;
+    splitToken(line, t);
+    level = QString::number(t.level);
+    tag = t.tag.toString();
+    value = t.value.toString();
+    // The remembered tag must outlive the caller's line.
+    lastTagOwned_ = lastTag_.toString();
+    lastTag_ = lastTagOwned_;
+}
+
+QString _Gedcom::FindSubTagValue(int start, QStringView tag, int stopLevel) const
+{
+    for (int j = std::max(start, 0); j < int(tokens_.size()); ++j) {
+        const GedcomToken& t = tokens_[size_t(j)];
+        if (t.tag == tag)
+            return ValueText(t.value);
+        if (t.level <= stopLevel)
+            break;
+    }
+    return {};
+}
+
+QString _Gedcom::FindOwnTagValue(int start, QStringView tag, int parentLevel) const
+{
+    for (int j = std::max(start, 0); j < int(tokens_.size()); ++j) {
+        const GedcomToken& t = tokens_[size_t(j)];
+        if (t.level <= parentLevel)
+            break;
+        if (t.level == parentLevel + 1 && t.tag == tag)
+            return ValueText(t.value);
+    }
+    return {};
+}
+
+QString _Gedcom::ReadEventNote(int start, int stopLevel, int noteLevel) const
+{
+    QString text;
+    bool found = false;
+    for (int j = std::max(start, 0); j < int(tokens_.size()); ++j) {
+        const GedcomToken& t = tokens_[size_t(j)];
+        if (!found && t.tag == kNote && t.isLevel(noteLevel)) {
+            text = ValueText(t.value);
+            found = true;
+        } else if (found) {
+            if (t.tag == kConc)
+                text += t.value;
+            else if (t.tag == kCont)
+                text = JoinText(text, kCrLf, ValueText(t.value));
+            else
+                break;
+        } else if (t.level <= stopLevel) {
+            break;
+        }
+    }
+    return text;
+}
+
+void _Gedcom::ParseRecords()
+{
+    lineTotal = lines.size();
+    ReportProgress(1, 0);
+    ReportProgress(2, 0);
+    ReportProgress(3, 0);
+    ParseNotes();
+    indexRecords();
+    ParseIndividuals();
+    ParseFamilies();
+    ParseSources();
+    ParsePictures();
+    indexRecords();
+}

@@ -1,0 +1,156 @@
+// Real GEDCOM files written by other programs (read from the shared test data, never copied here).
+#include "gedcom_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<_Gedcom> LoadShared(const QString& name)
+{
+    auto doc = std::make_unique<_Gedcom>();
+    EXPECT_TRUE(doc->LoadFile(SharedGedcomDir() + "/" + name)) << name.toStdString();
+    doc->ParseRecords();
+    return doc;
+}
+
+#define SKIP_WITHOUT_SHARED_DATA()                                                                  \
+    if (!QFileInfo::exists(SharedGedcomDir()))                                                      \
+    GTEST_SKIP() << "shared GEDCOM test data not found at " << SharedGedcomDir().toStdString()
+
+struct CountCase {
+    const char* file;
+    size_t persons;
+};
+
+constexpr CountCase kCounts[] = {
+    {"555SAMPLE.GED", 3},
+    {"555SAMPLE16LE.GED", 3},
+    {"555SAMPLE16BE.GED", 3},
+    {"gedcom4j-willis.ged", 761},
+    {"gedcom4j-willis-ansel.ged", 761},
+    {"gedcom4j-willis-unicode-littleendian.ged", 761},
+    {"gedcom4j-willis-unicode-bigendian.ged", 761},
+    {"gedcom4j-ANSEL.GED", 35},
+    {"gedkeeper-test_ahn_ansi-win1250.ged", 2},
+    {"gramps-sample.ged", 42},
+    {"allged.ged", 8},
+    {"royal92.ged", 3010},
+    {"tgc55/TGC55C.ged", 15},
+    {"tgc55/TGC55CLF.ged", 15},
+    {"tgc55/TGC551.ged", 15},
+    {"tgc55/TGC551LF.ged", 15},
+    {"MINIMAL555.GED", 0},
+    {"REMARR.GED", 3},
+    {"SSMARR.GED", 2},
+    {"maximal70.ged", 4},
+    {"pres2020.ged", 2322},
+    {"Queen.ged", 4683},
+    {"bourbon/bourbon.ged", 303},
+    {"kennedy/kennedy.ged", 208},
+    {"gedkeeper-test_ftb6_ansi-win1251.ged", 1},
+    {"gedkeeper-test_agelong_ansel-win1251.ged", 19},
+};
+
+TEST(GedcomConformance, PersonCountsOfRealFiles)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    for (const CountCase& c : kCounts)
+        EXPECT_EQ(LoadShared(c.file)->persons.size(), c.persons) << c.file;
+}
+
+const _Osoba* FindByXref(const _Gedcom& doc, const QString& xref)
+{
+    const int i = doc.FindPersonIndex(xref);
+    return i < 0 ? nullptr : &doc.persons[size_t(i)];
+}
+
+struct LetterCase {
+    const char* file;
+    const char* xref;
+    const char* givenNames;
+    const char* surname;
+    const char* birthPlace;
+};
+
+const LetterCase kLetters[] = {
+    {"gedkeeper-test_ahn_ansi-win1250.ged", "@I1@", "Stanisław", "Nowak", "Godziszów"},
+    {"gedkeeper-test_ftb6_ansi-win1251.ged", "@I1@", "Иван Васильевич ", "Петров", ""},
+    {"gedkeeper-test_agelong_ansel-win1251.ged", "@I1@", "Иван", "ОВЕЧКИН", ""},
+    {"gramps-sample.ged", "@I0@", "Anna", "Hansdotter", "Löderup, Malmöhus Län, Sweden"},
+    {"gedcom4j-ANSEL.GED", "@CHILD0@", "", "Special Characters 0",
+     "slash l - uppercase (Ł), slash o - uppercase (Ø), slash d - uppercase (Đ), thorn - uppercase (Þ)"},
+};
+
+TEST(GedcomConformance, LettersSurviveEveryEncoding)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    for (const LetterCase& c : kLetters) {
+        auto doc = LoadShared(c.file);
+        const _Osoba* o = FindByXref(*doc, c.xref);
+        ASSERT_NE(o, nullptr) << c.file;
+        EXPECT_EQ(o->givenNames, QString::fromUtf8(c.givenNames)) << c.file;
+        EXPECT_EQ(o->surname, QString::fromUtf8(c.surname)) << c.file;
+        if (*c.birthPlace)
+            EXPECT_EQ(o->birthPlace, QString::fromUtf8(c.birthPlace)) << c.file;
+    }
+    auto ahn = LoadShared("gedkeeper-test_ahn_ansi-win1250.ged");
+    ASSERT_EQ(ahn->families.size(), 1u);
+    EXPECT_EQ(ahn->families[0].marrPlace, QString::fromUtf8("Janów Lubelski"));
+}
+
+QStringList PersonFields(const _Gedcom& doc)
+{
+    QStringList out;
+    for (const _Osoba& o : doc.persons)
+        out << o.xref + "|" + o.givenNames + "|" + o.surname + "|" + o.sex + "|" + o.birthDate + "|" + o.birthPlace
+                   + "|" + o.deathDate + "|" + o.deathPlace;
+    out.sort();
+    return out;
+}
+
+TEST(GedcomConformance, WillisTreeIsTheSameInEveryEncoding)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const QStringList expected = PersonFields(*LoadShared("gedcom4j-willis.ged"));
+    ASSERT_EQ(expected.size(), 761);
+    for (const char* file : {"gedcom4j-willis-ansel.ged", "gedcom4j-willis-unicode-littleendian.ged",
+                             "gedcom4j-willis-unicode-bigendian.ged"}) {
+        const QStringList fields = PersonFields(*LoadShared(file));
+        EXPECT_EQ(fields, expected) << file;
+    }
+}
+
+TEST(GedcomConformance, SampleFilesInUtf8AndUtf16Agree)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const QStringList expected = PersonFields(*LoadShared("555SAMPLE.GED"));
+    EXPECT_EQ(PersonFields(*LoadShared("555SAMPLE16LE.GED")), expected);
+    EXPECT_EQ(PersonFields(*LoadShared("555SAMPLE16BE.GED")), expected);
+}
+
+TEST(GedcomConformance, TortureTestsReadAlikeWithEveryLineEnd)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    EXPECT_EQ(PersonFields(*LoadShared("tgc55/TGC55C.ged")), PersonFields(*LoadShared("tgc55/TGC55CLF.ged")));
+    EXPECT_EQ(PersonFields(*LoadShared("tgc55/TGC551.ged")), PersonFields(*LoadShared("tgc55/TGC551LF.ged")));
+}
+
+TEST(GedcomConformance, PhotosOnRelativePathsAreFound)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    for (const char* file : {"bourbon/bourbon.ged", "kennedy/kennedy.ged"}) {
+        auto doc = LoadShared(file);
+        int found = 0, links = 0;
+        for (const _Osoba& o : doc->persons)
+            for (const _Multimedia& m : o.media) {
+                ++links;
+                found += QFileInfo::exists(m.file) ? 1 : 0;
+            }
+        EXPECT_GT(links, 0) << file;
+        EXPECT_GT(found, 0) << file;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+#include "gedcom_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One snippet of an individual record and the fields it must give.
+struct PersonCase {
+    const char* lines;
+    std::function<void(const _Osoba&)> check;
+};
+
+const _Osoba& OnlyPerson(const _Gedcom& doc)
+{
+    static const _Osoba none;
+    EXPECT_EQ(doc.persons.size(), 1u);
+    return doc.persons.empty() ? none : doc.persons[0];
+}
+
+TEST(GedcomParsers, IndividualSnippets)
+{
+    const PersonCase cases[] = {
+        {"1 NAME Jan /Kowalski/",
+         [](const _Osoba& o) {
+             EXPECT_EQ(o.name, "Jan /Kowalski/");
+             EXPECT_EQ(o.givenNames, "Jan ");
+             EXPECT_EQ(o.surname, "Kowalski");
+             EXPECT_EQ(o.nameSuffix, "");
+             EXPECT_EQ(o.maidenName, "Kowalski");
+         }},
+        {"1 NAME Jan /Kowalski/ Jr.", [](const _Osoba& o) { EXPECT_EQ(o.nameSuffix, "Jr."); }},
+        // Given names without a SURN line: the surname still comes from the name.
+        {"1 NAME Jan  /Kowalski/\n2 GIVN Jan",
+         [](const _Osoba& o) {
+             EXPECT_EQ(o.givenNames, "Jan");
+             EXPECT_EQ(o.surname, "Kowalski");
+             EXPECT_EQ(o.maidenName, "Kowalski");
+         }},
+        {"1 NAME Jan /Kowalski", [](const _Osoba& o) { EXPECT_EQ(o.surname, "Kowalski"); }},
+        {"1 NAME Jan\n2 GIVN Jan Maria\n2 SURN Kowalski",
+         [](const _Osoba& o) {
+             EXPECT_EQ(o.givenNames, "Jan Maria");
+             EXPECT_EQ(o.surname, "Kowalski");
+             EXPECT_EQ(o.maidenName, "Kowalski");
+         }},
+        {"1 NAME Anna /Nowak/\n2 TYPE married\n2 GIVN Anna\n2 SURN Nowak",
+         [](const _Osoba& o) {
+             EXPECT_EQ(o.name, "");
+             EXPECT_EQ(o.givenNames, "");
+             EXPECT_EQ(o.surname, "");
+         }},
+        {"1 NAME Anna /Kowalska/\n2 TYPE MAIDEN", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, "Anna Kowalska"); }},
+        {"1 NAME Anna /Kowalska/\n2 TYPE maiden", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, ""); }},
+        {"1 NAME Anna /Kowalska/\n2 TYPE birth", [](const _Osoba& o) { EXPECT_EQ(o.surname, "Kowalska"); }},
+        {"1 NAME Jan /A/\n1 NAME Piotr /B/", [](const _Osoba& o) { EXPECT_EQ(o.surname, "B"); }},
+        {"1 NAME X\n2 GIVN Jan\n2 MIDDLE Maria", [](const _Osoba& o) { EXPECT_EQ(o.givenNames, "Jan Maria"); }},
+        {"1 NAME Anna /Kowalska/\n2 _MARNM Nowak",
+         [](const _Osoba& o) {
+             EXPECT_EQ(o.marriedName, "Nowak");
+             EXPECT_TRUE(o.hasMarriedName);
+         }},
+        {"1 SEX f", [](const _Osoba& o) { EXPECT_EQ(o.sex, "f"); }},
+        {"1 BIRT\n2 DATE 12 JAN 1900\n2 PLAC Kraków\n2 NOTE urodzony\n3 CONT w domu",
+         [](const _Osoba& o) {
+             EXPECT_EQ(o.birthDate, "12-01-1900");
+             EXPECT_EQ(o.birthPlace, "Kraków");
+             EXPECT_EQ(o.birthNote, "urodzony\r\nw domu");
+         }},
+        {"1 BAPM\n2 GODFATHER Jan\n2 GODMOTHER Anna", [](const _Osoba& o) { EXPECT_EQ(o.godparents, "Jan; Anna"); }},
+        {"1 CHR\n2 _GODP Jan i Anna\n2 GODFATHER Jan", [](const _Osoba& o) { EXPECT_EQ(o.godparents, "Jan i Anna"); }},
+        {"1 DEAT\n2 CAUS tyfus",
+         [](const _Osoba& o) {
+             EXPECT_TRUE(o.deceased);
+             EXPECT_EQ(o.deathCause, "tyfus");
+         }},
+        {"1 BURI\n2 DATE ABT 1950\n2 PLAC Lublin",
+         [](const _Osoba& o) {
+             EXPECT_EQ(o.burialDate, "około 1950");
+             EXPECT_EQ(o.burialPlace, "Lublin");
+         }},
+        {"1 OCCU rolnik\n1 NICK Janek\n1 NATI polska\n1 RELI rzymskokatolickie",
+         [](const _Osoba& o) {
+             EXPECT_EQ(o.occupation, "rolnik");
+             EXPECT_EQ(o.nickname, "Janek");
+             EXPECT_EQ(o.nationality, "polska");
+             EXPECT_EQ(o.religion, "rzymskokatolickie");
+         }},
+        {"1 ADDR ignored\n2 ADR1 ul. Polna 1\n2 PLAC Janów\n2 POST 23-300\n2 CTRY Polska",
+         [](const _Osoba& o) {
+             EXPECT_EQ(o.address.addressLine, "ul. Polna 1");
+             EXPECT_EQ(o.address.city, "Janów");
+             EXPECT_EQ(o.address.postalCode, "23-300");
+             EXPECT_EQ(o.address.country, "Polska");
+         }},
+        {"1 ADOPT\n2 FAMC @F9@", [](const _Osoba& o) { EXPECT_EQ(o.adoptiveFamily, "@F9@"); }},
+        {"1 EVEN\n2 TYPE Wyjazd\n2 DATE 1920\n1 EVEN\n1 CENS",
+         [](const _Osoba& o) {
+             ASSERT_EQ(o.events.size(), 3u);
+             EXPECT_EQ(o.events[0].name, "Wyjazd");
+             EXPECT_EQ(o.events[0].date, "1920");
+             EXPECT_EQ(o.events[1].name, "Zadarzenie");
+             EXPECT_EQ(o.events[2].name, "Spis ludności");
+         }},
+        {"1 BIRT\n2 SOUR @S1@\n1 SOUR @S2@\n1 DEAT\n2 SOUR @S3@\n3 EVEN inne",
+         [](const _Osoba& o) {
+             ASSERT_EQ(o.citations.size(), 3u);
+             EXPECT_EQ(o.citations[0].event, "dot. urodzenia");
+             EXPECT_EQ(o.citations[1].event, "");
+             EXPECT_EQ(o.citations[2].event, "inne");
+         }},
+        {"1 SOUR @S1@\n2 PAGE 12\n2 DATA\n3 DATE 5 MAR 1900\n3 TEXT Akt\n4 CONC nr 5\n2 QUAY 2a",
+         [](const _Osoba& o) {
+             ASSERT_EQ(o.citations.size(), 1u);
+             EXPECT_EQ(o.citations[0].page, "12");
+             EXPECT_EQ(o.citations[0].date, "05-03-1900");
+             EXPECT_EQ(o.citations[0].text, "Aktnr 5");
+             EXPECT_EQ(o.citations[0].quality, 2);
+         }},
+        {"1 SOUR @S1@\n2 QUAY x", [](const _Osoba& o) { EXPECT_EQ(o.citations.at(0).quality, 0); }},
+        {"1 PICTURES @P1@,\n2 CONC @P2@\n2 PRIMARY @P2@",
+         [](const _Osoba& o) {
+             EXPECT_EQ(o.pictures, "@P1@,@P2@");
+             EXPECT_EQ(o.primaryPicture, "@P2@");
+         }},
+        {"1 NOTE @N1@\n1 NOTE\n2 CONC Ala\n2 CONT ma kota\n1 NOTE inline text is not kept",
+         [](const _Osoba& o) { EXPECT_EQ(o.notes, "Tekst notatki\r\nAla\r\nma kota"); }},
+        {"1 OBJE\n2 FORM jpg\n2 FILE C:\\nowhere\\jan.jpg\n2 TITL Jan\n1 OBJE @M1@",
+         [](const _Osoba& o) {
+             ASSERT_EQ(o.media.size(), 2u);
+             EXPECT_EQ(o.media[0].form, "jpg");
+             EXPECT_EQ(o.media[0].file, "C:\\nowhere\\jan.jpg");
+             EXPECT_EQ(o.media[0].title, "Jan");
+             EXPECT_EQ(o.media[1].file, "");
+         }},
+    };
+    for (const PersonCase& c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto doc = ParseGedcomText(QString("0 HEAD\n0 @N1@ NOTE\n1 CONC Tekst notatki\n0 @I1@ INDI\n")
+                                   + QString::fromUtf8(c.lines) + "\n0 TRLR\n");
+        c.check(OnlyPerson(*doc));
+    }
+}
+
+TEST(GedcomParsers, EventTakesItsOwnDatePlaceAndTypeNotThoseOfACitation)
+{
+    auto doc = ParseGedcomText("0 @I1@ INDI\n"
+                               "1 BIRT\n2 SOUR @S1@\n3 DATE 1 JAN 1850\n3 PLAC Archiwum\n2 DATE 2 FEB 1900\n2 PLAC Lublin\n"
+                               "1 EVEN\n2 SOUR @S1@\n3 TYPE Akt\n3 DATE 1851\n2 TYPE Wyjazd\n2 DATE 1920\n"
+                               "0 @F1@ FAM\n1 MARR\n2 SOUR @S1@\n3 DATE 1852\n2 DATE 1925\n0 TRLR\n");
+    ASSERT_EQ(doc->persons.size(), 1u);
+    const _Osoba& o = doc->persons[0];
+    EXPECT_EQ(o.birthDate, "02-02-1900");
+    EXPECT_EQ(o.birthPlace, "Lublin");
+    ASSERT_EQ(o.events.size(), 1u);
+    EXPECT_EQ(o.events[0].name, "Wyjazd");
+    EXPECT_EQ(o.events[0].date, "1920");
+    ASSERT_EQ(doc->families.size(), 1u);
+    EXPECT_EQ(doc->families[0].marrDate, "1925");
+}
+
+TEST(GedcomParsers, NextRecordStartsFromDefaults)
+{
+    auto doc = ParseGedcomText("0 @I1@ INDI\n1 NAME A /B/\n2 TYPE maiden\n1 ADOPT\n2 FAMC @F1@\n"
+                               "0 @I1@ INDI\n2 GIVN Jan\n0 TRLR\n");
+    ASSERT_EQ(doc->persons.size(), 2u);
+    EXPECT_EQ(doc->persons[1].adoptiveFamily, "");
+    // The name type of the first record does not govern the second.
+    EXPECT_EQ(doc->persons[1].givenNames, "Jan");
+    EXPECT_EQ(doc->persons[1].firstLine, 6);
+}
+
+TEST(GedcomParsers, AgelongNameLayout)
+{
+    auto doc = ParseGedcomText("0 HEAD\n1 SOUR AgelongTree\n0 @I1@ INDI\n1 NAME Anna /Nowak (Kowalska)/\n"
+                               "0 @I2@ INDI\n1 NAME //\n0 TRLR\n");
+    ASSERT_EQ(doc->persons.size(), 2u);
+    EXPECT_EQ(doc->persons[0].givenNames, "Anna");
+    EXPECT_EQ(doc->persons[0].surname, "Nowak");
+    EXPECT_EQ(doc->persons[0].maidenName, "Kowalska");
+    EXPECT_EQ(doc->persons[1].givenNames, "");
+    EXPECT_EQ(doc->persons[1].surname, "");
+    // After a new load the flag is gone.
+    doc->Clear();
+    doc->LoadBytes("0 @I1@ INDI\r\n1 NAME Anna /Nowak (Kowalska)/\r\n");
+    doc->ParseRecords();
+    EXPECT_EQ(doc->persons.at(0).surname, "Nowak (Kowalska)");
+}
+
+TEST(GedcomParsers, SplitNameTwiceGivesTheSameResult)
+{
+    _Osoba o;
+    o.name = "Jan /Kowalski/ Jr.";
+    o.SplitName(false);
+    const _Osoba once = o;
+    o.SplitName(false);
+    EXPECT_EQ(o.givenNames, once.givenNames);
+    EXPECT_EQ(o.surname, once.surname);
+    EXPECT_EQ(o.nameSuffix, once.nameSuffix);
+    EXPECT_EQ(o.maidenName, once.maidenName);
+}
+
+TEST(GedcomParsers, CopyOfAPersonIsNotLinked)
+{
+    _Osoba o;
+    o.ykId = 7;
+    o.xref = "@I1@";
+    const _Osoba copy = o;
+    EXPECT_EQ(copy.ykId, -1);
+    EXPECT_EQ(copy.xref, "@I1@");
+}
+
+TEST(GedcomParsers, FamilySnippets)
+{
+    auto doc = ParseGedcomText("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n"
+                               "1 MARR\n2 DATE 12 JAN 1900\n2 PLAC Kraków\n2 SOUR @S1@\n1 MARB\n1 MARL\n"
+                               "0 @F2@ FAM\n1 DIV\n1 ENGA\n2 DATE 1899\n"
+                               "0 @F3@ FAM\n1 DIV\n2 DATE 1950\n1 ANUL\n2 DATE 1951\n0 TRLR\n");
+    ASSERT_EQ(doc->families.size(), 3u);
+    const _Fam& f = doc->families[0];
+    EXPECT_EQ(f.xref, "@F1@");
+    EXPECT_EQ(f.husband, "@I1@");
+    EXPECT_EQ(f.wife, "@I2@");
+    EXPECT_EQ(f.children, QStringList({"@I3@", "@I4@"}));
+    EXPECT_EQ(f.married, 1);
+    EXPECT_EQ(f.marrDate, "12-01-1900");
+    EXPECT_EQ(f.marrPlace, "Kraków");
+    ASSERT_EQ(f.citations.size(), 1u);
+    EXPECT_EQ(f.citations[0].event, "dot. małżeństwa");
+    ASSERT_EQ(f.events.size(), 2u);
+    EXPECT_EQ(f.events[0].name, "Zapowiedzi");
+    EXPECT_EQ(f.events[1].name, "MARR LICENSE");
+    EXPECT_EQ(doc->families[1].endKind, 2);
+    EXPECT_EQ(doc->families[1].endDate, "");
+    EXPECT_EQ(doc->families[1].engaged, 1);
+    EXPECT_EQ(doc->families[1].engaDate, "1899");
+    EXPECT_EQ(doc->families[2].endKind, 1);
+    EXPECT_EQ(doc->families[2].endDate, "1951");
+}
+
+TEST(GedcomParsers, SourceNoteAndPictureSnippets)
+{
+    auto doc = ParseGedcomText("0 @S1@ SOUR\n1 TITL Akta\n2 CONT ignored\n1 AUTH Parafia\n1 PUBL Lublin\n1 ABBR AP\n"
+                               "1 REPO @R1@\n2 CALN 123\n3 MEDI Book\n1 TEXT Akt\n2 CONT urodzenia\n3 CONC x\n2 CONC y\n"
+                               "0 @N1@ NOTE\n1 CONC Ala\n1 CONT ma kota\n"
+                               "0 @N2@ NOTE\n1 CONC a\n2 SOUR @S1@\n1 CONC b\n"
+                               "0 @N3@ NOTE Ala\n"
+                               "0 @P1@ Picture\n1 PATH C:\\Zdjecia\\jan.jpg\n1 NAME Jan\n1 DESCRIPTION opis\n0 TRLR\n");
+    ASSERT_EQ(doc->sources.size(), 1u);
+    const _SOURCE& s = doc->sources[0];
+    EXPECT_EQ(s.title, "Akta");
+    EXPECT_EQ(s.author, "Parafia");
+    EXPECT_EQ(s.publication, "Lublin");
+    EXPECT_EQ(s.abbreviation, "AP");
+    EXPECT_EQ(s.callNumber, "123");
+    EXPECT_EQ(s.medium, "Book");
+    EXPECT_EQ(s.text, "Akt\r\nurodzenia");
+    ASSERT_EQ(doc->notes.size(), 2u);
+    EXPECT_EQ(doc->NoteText("@N1@"), "Ala\r\nma kota");
+    EXPECT_EQ(doc->NoteText("@N2@"), "a");
+    EXPECT_EQ(doc->NoteText("@N3@"), "");
+    EXPECT_EQ(doc->NoteText("Ala"), "");
+    ASSERT_NE(doc->FindPicture("@P1@"), nullptr);
+    EXPECT_EQ(doc->FindPicture("@P1@")->path, "C:\\Zdjecia\\jan.jpg");
+    EXPECT_EQ(doc->FindPicture("@P1@")->name, "Jan");
+    EXPECT_EQ(doc->FindPicture("@P1@")->description, "opis");
+    EXPECT_EQ(doc->FindPicture("@P2@"), nullptr);
+}
+
+TEST(GedcomParsers, LookupsGiveTheFirstRecordOfACrossReference)
+{
+    auto doc = ParseGedcomText("0 @N1@ NOTE\n1 CONC first\n0 @N1@ NOTE\n1 CONC second\n"
+                               "0 @I1@ INDI\n1 NAME A\n0 @I1@ INDI\n1 NAME B\n0 TRLR\n");
+    EXPECT_EQ(doc->NoteText("@N1@"), "first");
+    EXPECT_EQ(doc->persons.size(), 2u);
+    EXPECT_EQ(doc->FindPersonIndex("@I1@"), 0);
+    EXPECT_EQ(doc->FindPersonIndex("@I9@"), -1);
+}
+
+TEST(GedcomParsers, EventTable)
+{
+    _Gedcom doc;
+    EXPECT_EQ(doc.eventTypes.rows.size(), 19u);
+    EXPECT_TRUE(doc.IsEventTag(u"ADOP"));
+    EXPECT_FALSE(doc.IsEventTag(u"ADOPT"));
+    EXPECT_FALSE(doc.IsEventTag(u"even"));
+    EXPECT_EQ(doc.EventName(u"BLES"), "Błogosławieństwo");
+    EXPECT_EQ(doc.EventName(u"BIRT"), "");
+}
+
+TEST(GedcomParsers, ResolvesMediaBelowTheFilesFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("photos"));
+    QFile photo(dir.filePath("photos/jan.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    QFile ged(dir.filePath("tree.ged"));
+    ASSERT_TRUE(ged.open(QIODevice::WriteOnly));
+    ged.write("0 HEAD\r\n0 @I1@ INDI\r\n1 OBJE\r\n2 FILE photos\\jan.jpg\r\n1 OBJE\r\n2 FILE photos/missing.jpg\r\n0 TRLR\r\n");
+    ged.close();
+    _Gedcom doc;
+    ASSERT_TRUE(doc.LoadFile(ged.fileName()));
+    doc.ParseRecords();
+    ASSERT_EQ(doc.persons.at(0).media.size(), 2u);
+    EXPECT_EQ(doc.persons[0].media[0].file, dir.filePath("photos/jan.jpg"));
+    EXPECT_EQ(doc.persons[0].media[1].file, "photos/missing.jpg");
+    EXPECT_EQ(doc.objeLinkCount, 2u);
+}
+
+}  // namespace
