@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,12 +54,20 @@ constexpr CountCase kCounts[] = {
     {"gedkeeper-test_agelong_ansel-win1251.ged", 19},
 };
 
-TEST(GedcomConformance, PersonCountsOfRealFiles)
+class GedcomPersonCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(GedcomPersonCount, OfRealFile)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    for (const CountCase& c : kCounts)
-        EXPECT_EQ(LoadShared(c.file)->persons.size(), c.persons) << c.file;
+    EXPECT_EQ(LoadShared(GetParam().file)->persons.size(), GetParam().persons);
 }
+
+INSTANTIATE_TEST_SUITE_P(GedcomConformance, GedcomPersonCount, ::testing::ValuesIn(kCounts),
+                         [](const ::testing::TestParamInfo<CountCase>& info) {
+                             return QString::fromUtf8(info.param.file)
+                                 .replace(QRegularExpression("[^A-Za-z0-9]"), "_")
+                                 .toStdString();
+                         });
 
 const _Osoba* FindByXref(const _Gedcom& doc, const QString& xref)
 {

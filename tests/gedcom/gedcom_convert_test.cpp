@@ -1,0 +1,304 @@
+#include "gedcom/gedcom_convert.h"
+#include "gedcom_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The database of a GEDCOM text, converted from a document of its own.
+struct Converted {
+    std::unique_ptr<_Gedcom> doc;
+    YK_Baza baza;
+    bool ok = false;
+};
+
+std::unique_ptr<Converted> Convert(const QString& text)
+{
+    auto c = std::make_unique<Converted>();
+    c->doc = ParseGedcomText(text);
+    c->ok = ConvertGedcomDocument(c->baza, *c->doc);
+    return c;
+}
+
+std::unique_ptr<Converted> ConvertBytes(const QByteArray& bytes)
+{
+    auto c = std::make_unique<Converted>();
+    c->doc = ParseGedcomBytes(bytes);
+    c->ok = ConvertGedcomDocument(c->baza, *c->doc);
+    return c;
+}
+
+QString Ids(const std::vector<int32_t>& ids)
+{
+    QStringList out;
+    for (int32_t id : ids)
+        out << QString::number(id);
+    return out.join(',');
+}
+
+// Everything the conversion puts into the database, one line per record.
+QStringList Dump(YK_Baza& baza)
+{
+    QStringList out;
+    for (int i = 0; i < baza.GetOsobaCount(); ++i) {
+        const YK_Osoba* o = baza.GetOsoba(i);
+        out << QStringList{QString::number(o->ID), o->GedcomXref, o->Imiona, o->Nazwisko, o->Rodowe,
+                           o->DataUr.ToText(false, false), o->MiejsceUr, QString::number(o->Zmarla),
+                           o->DataZg.ToText(false, false), o->MiejsceZg, o->MiejscePochowku,
+                           QString::number(o->Plec), QString::number(o->IdZdjecia), Ids(o->Rodziny), Ids(o->Zdjecia)}
+                   .join('|');
+    }
+    for (int i = 0; i < baza.GetRodzinaCount(); ++i) {
+        const YK_Rodzina* r = baza.GetRodzina(i);
+        out << QStringList{QString::number(r->ID), QString::number(r->Maz), QString::number(r->Zona), r->SK_N,
+                           r->SK_D.ToText(false, false), r->SK_P, QString::number(r->TYPE_F), QString::number(r->END),
+                           r->END_D.ToText(false, false), r->END_P, Ids(r->Dzieci), Ids(r->Zdjecia)}
+                   .join('|');
+    }
+    for (int i = 0; i < baza.GetMultimediaCount(); ++i)
+        out << QString::number(baza.GetMultimedia(i)->ID) + "|" + baza.GetMultimedia(i)->Plik;
+    return out;
+}
+
+TEST(GedcomConvert, PersonsThenFamiliesDrawIdsFromOneCounter)
+{
+    auto c = Convert("0 @I1@ INDI\n1 NAME Anna /Kowalska/\n1 SEX F\n0 @I2@ INDI\n1 NAME Jan /Nowak/\n1 SEX M\n"
+                     "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n0 TRLR\n");
+    ASSERT_TRUE(c->ok);
+    ASSERT_EQ(c->baza.GetOsobaCount(), 2);
+    EXPECT_EQ(c->baza.GetOsoba(0)->ID, 1);
+    EXPECT_EQ(c->baza.GetOsoba(0)->GedcomXref, "@I1@");
+    EXPECT_EQ(c->baza.GetOsoba(1)->ID, 2);
+    ASSERT_EQ(c->baza.GetRodzinaCount(), 1);
+    const YK_Rodzina* r = c->baza.GetRodzina(0);
+    EXPECT_EQ(r->ID, 3);
+    EXPECT_EQ(r->Maz, 2);
+    EXPECT_EQ(r->Zona, 1);
+    EXPECT_TRUE(r->Dzieci.empty());
+    EXPECT_EQ(c->baza.GetOsoba(0)->Rodziny, std::vector<int32_t>{3});
+    EXPECT_EQ(c->baza.GetOsoba(1)->Rodziny, std::vector<int32_t>{3});
+    EXPECT_EQ(c->doc->persons[0].ykId, 1);
+    EXPECT_EQ(GedcomXrefToId(*c->doc, "@I3@"), -1);
+}
+
+TEST(GedcomConvert, FamilyKindsAndEnds)
+{
+    auto c = Convert("0 @I1@ INDI\n0 @F1@ FAM\n1 MARR\n2 DATE 12 JAN 1900\n2 PLAC Kraków\n"
+                     "0 @F2@ FAM\n1 DIV\n2 DATE 1950\n2 PLAC Lublin\n0 @F3@ FAM\n1 ANUL\n0 TRLR\n");
+    ASSERT_EQ(c->baza.GetRodzinaCount(), 3);
+    const YK_Rodzina* married = c->baza.GetRodzina(0);
+    EXPECT_EQ(married->SK_N, "Ślub");
+    EXPECT_EQ(married->TYPE_F, 1);
+    EXPECT_EQ(married->SK_D.First.Day, 12);
+    EXPECT_EQ(married->SK_D.First.Month, 1);
+    EXPECT_EQ(married->SK_D.First.Year, 1900);
+    EXPECT_EQ(married->SK_P, "Kraków");
+    const YK_Rodzina* divorced = c->baza.GetRodzina(1);
+    EXPECT_EQ(divorced->SK_N, "");
+    EXPECT_EQ(divorced->TYPE_F, 0);
+    EXPECT_EQ(divorced->END, 2);
+    EXPECT_EQ(divorced->END_D.First.Year, 1950);
+    EXPECT_EQ(divorced->END_P, "Lublin");
+    EXPECT_EQ(c->baza.GetRodzina(2)->END, 1);
+    EXPECT_EQ(c->baza.GetRodzina(0)->Maz, -1);
+}
+
+struct PersonRule {
+    const char* lines;
+    std::function<void(const YK_Osoba&)> check;
+};
+
+TEST(GedcomConvert, PersonRules)
+{
+    const PersonRule rules[] = {
+        {"1 SEX f", [](const YK_Osoba& o) { EXPECT_EQ(o.Plec, 2); }},
+        {"1 SEX F", [](const YK_Osoba& o) { EXPECT_EQ(o.Plec, 0); }},
+        {"1 SEX M", [](const YK_Osoba& o) { EXPECT_EQ(o.Plec, 1); }},
+        {"1 NAME Anna /Kowalska/\n2 _MARNM Nowak",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.Nazwisko, "Nowak");
+             EXPECT_EQ(o.Rodowe, "Kowalska");
+         }},
+        {"1 NAME X\n2 GIVN Jan   Maria  Józef", [](const YK_Osoba& o) { EXPECT_EQ(o.Imiona, "Jan Maria  Józef"); }},
+        {"1 NAME Jan /Kowalski/", [](const YK_Osoba& o) { EXPECT_EQ(o.Imiona, "Jan"); }},
+        {"1 BIRT\n2 DATE ABT 1900\n2 PLAC Lublin\n1 DEAT\n2 DATE BET 1950 AND 1951\n2 PLAC Kraków\n1 BURI\n2 PLAC Rakowice",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.DataUr.Qualifier, '7');
+             EXPECT_EQ(o.DataUr.First.Year, 1900);
+             EXPECT_EQ(o.MiejsceUr, "Lublin");
+             EXPECT_EQ(o.Zmarla, 1);
+             EXPECT_EQ(o.DataZg.Qualifier, '4');
+             EXPECT_EQ(o.DataZg.Second.Year, 1951);
+             EXPECT_EQ(o.MiejsceZg, "Kraków");
+             EXPECT_EQ(o.MiejscePochowku, "Rakowice");
+         }},
+        {"1 BIRT\n2 DATE 1 JANUARY 1900", [](const YK_Osoba& o) { EXPECT_TRUE(o.DataUr.IsEmpty()); }},
+        {"1 NAME Jan /Kowalski/", [](const YK_Osoba& o) { EXPECT_EQ(o.Zmarla, 0); }},
+    };
+    for (const PersonRule& rule : rules) {
+        SCOPED_TRACE(rule.lines);
+        auto c = Convert(QString("0 @I1@ INDI\n") + QString::fromUtf8(rule.lines) + "\n0 TRLR\n");
+        ASSERT_EQ(c->baza.GetOsobaCount(), 1);
+        rule.check(*c->baza.GetOsoba(0));
+    }
+}
+
+TEST(GedcomConvert, PhotoEntriesFromLinks)
+{
+    auto c = Convert("0 @I1@ INDI\n1 OBJE\n2 FILE a.pdf\n1 OBJE\n2 FILE b.jpg\n1 OBJE\n2 FILE c.png\n"
+                     "0 @I2@ INDI\n1 OBJE\n2 FILE scan\n2 FORM image/png\n"
+                     "0 @F1@ FAM\n1 OBJE\n2 FILE d.GIF\n0 TRLR\n");
+    const YK_Osoba* first = c->baza.GetOsoba(0);
+    EXPECT_EQ(first->Zdjecia, (std::vector<int32_t>{2, 3, 4}));
+    EXPECT_EQ(first->IdZdjecia, 3);
+    EXPECT_EQ(c->baza.GetOsoba(1)->IdZdjecia, 6);
+    EXPECT_EQ(c->baza.GetRodzina(0)->Zdjecia, std::vector<int32_t>{8});
+    EXPECT_EQ(Dump(c->baza).filter(QRegularExpression("^\\d+\\|[a-z]")),
+              QStringList({"2|a.pdf", "3|b.jpg", "4|c.png", "6|scan", "8|d.GIF"}));
+}
+
+TEST(GedcomConvert, PrimaryPictureWinsOverALinkedImage)
+{
+    auto c = Convert("0 @I1@ INDI\n1 OBJE\n2 FILE a.jpg\n1 PICTURES @P1@,@P2@ @P9@\n2 PRIMARY @P2@\n"
+                     "0 @P1@ Picture\n1 PATH one.jpg\n0 @P2@ Picture\n1 PATH two.jpg\n0 TRLR\n");
+    const YK_Osoba* o = c->baza.GetOsoba(0);
+    EXPECT_EQ(o->Zdjecia, (std::vector<int32_t>{2, 3, 4}));
+    EXPECT_EQ(o->IdZdjecia, 4);
+    ASSERT_NE(c->baza.FindMultimedia(4), nullptr);
+    EXPECT_EQ(c->baza.FindMultimedia(4)->Plik, "two.jpg");
+}
+
+TEST(GedcomConvert, IndividualWithoutCrossReferenceIsNotAdded)
+{
+    auto doc = ParseGedcomText("0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n");
+    doc->persons.push_back(_Osoba());
+    YK_Baza baza;
+    EXPECT_TRUE(ConvertGedcomDocument(baza, *doc));
+    EXPECT_EQ(baza.GetOsobaCount(), 1);
+    EXPECT_EQ(doc->persons[1].ykId, -1);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
+
+TEST(GedcomConvert, ImportOfAGedFileStartsIdsAtOneEveryTime)
+{
+    QTemporaryDir dir;
+    const QString first = WriteFile(dir, "a.ged", "0 @I1@ INDI\r\n1 NAME A /B/\r\n0 @I2@ INDI\r\n0 TRLR\r\n");
+    const QString second = WriteFile(dir, "b.GED", "0 @X7@ INDI\r\n1 NAME C /D/\r\n0 TRLR\r\n");
+    YK_Baza baza;
+    ASSERT_TRUE(baza.Import(first, true, QString())) << baza.LastError.toStdString();
+    EXPECT_EQ(baza.GetOsobaCount(), 2);
+    EXPECT_EQ(baza.Zrodlo, 2);
+    ASSERT_TRUE(baza.Import(second, true, QString()));
+    ASSERT_EQ(baza.GetOsobaCount(), 1);
+    EXPECT_EQ(baza.GetOsoba(0)->ID, 1);
+    EXPECT_EQ(baza.GetOsoba(0)->Nazwisko, "D");
+}
+
+TEST(GedcomConvert, AFileWithoutPersonsIsAFailedImport)
+{
+    QTemporaryDir dir;
+    const QString empty = WriteFile(dir, "empty.ged", "0 HEAD\r\n1 CHAR UTF-8\r\n0 TRLR\r\n");
+    YK_Baza baza;
+    EXPECT_FALSE(baza.Import(empty, true, QString()));
+    EXPECT_EQ(baza.GetOsobaCount(), 0);
+    EXPECT_TRUE(baza.LastError.contains("osoby")) << baza.LastError.toStdString();
+    YK_Baza other;
+    EXPECT_FALSE(other.Import(dir.filePath("missing.ged"), true, QString()));
+    EXPECT_FALSE(other.LastError.isEmpty());
+}
+
+TEST(GedcomConvert, OneTreeInEveryEncodingGivesTheSameDatabase)
+{
+    auto reference = ConvertBytes(TreeText("1 CHAR UTF-8\n").toUtf8());
+    const QStringList expected = Dump(reference->baza);
+    ASSERT_TRUE(expected.join('\n').contains("Żółkiewski"));
+    for (const Variant& v : Variants()) {
+        auto c = ConvertBytes(v.bytes);
+        EXPECT_EQ(Dump(c->baza), expected) << v.label;
+    }
+}
+
+TEST(GedcomConvert, AFileWithoutTrailerGivesTheWholeDatabase)
+{
+    const QString tree = "0 @I1@ INDI\n1 NAME Jan /Nowak/\n0 @I2@ INDI\n1 NAME Anna /Nowak/\n"
+                         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1900";
+    auto withTrailer = Convert(tree + "\n0 TRLR\n");
+    auto without = Convert(tree);
+    EXPECT_EQ(Dump(without->baza), Dump(withTrailer->baza));
+    EXPECT_EQ(without->baza.GetRodzinaCount(), 1);
+}
+
+// Ancestor positions as the chart numbers them: the father of n is 2n, the mother 2n + 1.
+int FilledAncestorPositions(YK_Baza& baza, int32_t proband, int generations)
+{
+    std::vector<int32_t> positions(size_t(1) << generations, -1);
+    positions[1] = proband;
+    int filled = 1;
+    for (size_t n = 1; 2 * n + 1 < positions.size(); ++n) {
+        if (positions[n] == -1)
+            continue;
+        const YK_Rodzina* parents = ZnajdzRodzineDziecka(baza, positions[n]);
+        if (!parents)
+            continue;
+        for (const auto& [slot, id] : {std::pair{2 * n, parents->Maz}, std::pair{2 * n + 1, parents->Zona}})
+            if (id != -1 && baza.FindOsoba(id)) {
+                positions[slot] = id;
+                ++filled;
+            }
+    }
+    return filled;
+}
+
+TEST(GedcomConvert, PrinceWilliamsAncestorsInRoyal92)
+{
+    if (!QFileInfo::exists(SharedGedcomDir()))
+        GTEST_SKIP() << "shared GEDCOM test data not found at " << SharedGedcomDir().toStdString();
+    YK_Baza baza;
+    ASSERT_TRUE(baza.Import(SharedGedcomDir() + "/royal92.ged", true, QString())) << baza.LastError.toStdString();
+    EXPECT_EQ(baza.GetOsobaCount(), 3010);
+    const YK_Osoba* william = baza.FindOsoba(-1, "@I115@");
+    ASSERT_NE(william, nullptr);
+    EXPECT_EQ(william->Imiona, "William Arthur Philip");
+    EXPECT_EQ(FilledAncestorPositions(baza, william->ID, 9), 224);
+}
+
+TEST(GedcomConvert, WillisDatabaseIsTheSameInEveryEncoding)
+{
+    if (!QFileInfo::exists(SharedGedcomDir()))
+        GTEST_SKIP() << "shared GEDCOM test data not found at " << SharedGedcomDir().toStdString();
+    // The files differ in their photo links, so ids differ: compare what the persons hold.
+    const auto dumpOf = [](const char* file) {
+        YK_Baza baza;
+        EXPECT_TRUE(baza.Import(SharedGedcomDir() + "/" + file, true, QString())) << file;
+        QStringList persons;
+        for (int i = 0; i < baza.GetOsobaCount(); ++i) {
+            const YK_Osoba* o = baza.GetOsoba(i);
+            persons << QStringList{o->GedcomXref, o->Imiona, o->Nazwisko, o->Rodowe, o->DataUr.ToText(false, false),
+                                   o->MiejsceUr, QString::number(o->Zmarla), o->DataZg.ToText(false, false),
+                                   o->MiejsceZg, o->MiejscePochowku, QString::number(o->Plec),
+                                   QString::number(o->Rodziny.size())}
+                           .join('|');
+        }
+        persons.sort();
+        return persons;
+    };
+    const QStringList expected = dumpOf("gedcom4j-willis.ged");
+    EXPECT_EQ(expected.size(), 761);
+    for (const char* file : {"gedcom4j-willis-ansel.ged", "gedcom4j-willis-unicode-littleendian.ged",
+                             "gedcom4j-willis-unicode-bigendian.ged"})
+        EXPECT_EQ(dumpOf(file), expected) << file;
+}
+
+}  // namespace
