@@ -335,10 +335,11 @@ Operation pageOperation(std::shared_ptr<const Page> page, double left, double to
         cairo_clip(cr);
         cairo_translate(cr, left, top);
         cairo_scale(cr, sx, sy);
+        // The wanted part of the page, in the captured page's own points (unbounded sides stay unbounded).
         ReplayContext inner = context;
         const Box& c = context.cull;
-        if (c.x0 > -1e299)
-            inner.cull = Box{(c.x0 - left) / sx, (c.y0 - top) / sy, (c.x1 - left) / sx, (c.y1 - top) / sy};
+        auto inward = [](double v, double offset, double scale) { return std::abs(v) > 1e299 ? v : (v - offset) / scale; };
+        inner.cull = Box{inward(c.x0, left, sx), inward(c.y0, top, sy), inward(c.x1, left, sx), inward(c.y1, top, sy)};
         page->replay(cr, inner);
         cairo_restore(cr);
     };
