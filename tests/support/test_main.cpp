@@ -3,6 +3,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// The suppressions of tests/lsan.supp, built in: ctest hands the test environment over as separate properties,
+// so LSAN_OPTIONS does not reach the programs, and fontconfig's caches would count as leaks.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libpango\nleak:libpangoft2\nleak:libpangocairo\nleak:libglib\n"
+           "leak:libgobject\nleak:libharfbuzz\nleak:libcairo\nleak:libQt6Core\nleak:libQt6Gui\n"
+           "leak:libQt6Network\nleak:libQt6Widgets\nleak:libicu\nleak:libpoppler\nleak:libdbus\n";
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
