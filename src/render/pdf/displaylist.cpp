@@ -275,7 +275,9 @@ Operation textOperation(std::vector<TextPiece> pieces, TextMode mode, const Pain
     if (doStroke)
         inkBounds.grow(outline.width * kStrokeReachFactor + 1.0);
     auto draw = [pieces = std::move(pieces), doFill, doStroke, fill, outline, alpha,
-                 outlines = std::move(outlines)](cairo_t* cr, const ReplayContext& context) {
+                 outlines = std::move(outlines)](
+                    cairo_t* cr, const ReplayContext& context) {
+        // A PDF gets the fill as text (found by search); outlines, and every glyph of a raster, are paths.
         if (context.vector && doFill) {
             setSource(cr, fill, alpha);
             showTextPieces(cr, pieces);
@@ -357,14 +359,16 @@ int workerThreads()
     return std::clamp(n, 1, kMaxWorkerThreads);
 }
 
-void rasterise(const Page& page, double dpi, unsigned char* data, int width, int height, int stride,
-               int bandRows, const std::function<void(int, int)>& bandDone)
+void rasterise(const Page& page, double dpi, int width, int height, int bandRows, const BandDone& bandDone)
 {
     const double k = dpi / 72.0;
     bandRows = std::max(1, bandRows);
     const int bands = (height + bandRows - 1) / bandRows;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
     std::atomic<int> next{0};
     auto work = [&]() {
+        // One band buffer per thread, small enough to stay in cache while it is drawn and encoded.
+        std::vector<unsigned char> pixels(size_t(stride) * size_t(bandRows));
         for (;;) {
             const int band = next.fetch_add(1);
             if (band >= bands)
@@ -372,7 +376,7 @@ void rasterise(const Page& page, double dpi, unsigned char* data, int width, int
             const int y0 = band * bandRows;
             const int rows = std::min(bandRows, height - y0);
             cairo_surface_t* surface =
-                cairo_image_surface_create_for_data(data + size_t(y0) * stride, CAIRO_FORMAT_RGB24, width, rows, stride);
+                cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, width, rows, stride);
             cairo_t* cr = cairo_create(surface);
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_paint(cr);
@@ -385,8 +389,7 @@ void rasterise(const Page& page, double dpi, unsigned char* data, int width, int
             cairo_destroy(cr);
             cairo_surface_flush(surface);
             cairo_surface_destroy(surface);
-            if (bandDone)
-                bandDone(y0, rows);
+            bandDone(y0, rows, pixels.data(), stride);
         }
     };
     const int threads = std::min(workerThreads(), bands);

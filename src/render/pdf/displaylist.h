@@ -127,10 +127,11 @@ Operation pictureOperation(std::shared_ptr<const Picture> picture, const cairo_m
 // Replays `page` scaled into the box (left, top, width, height), clipped to it.
 Operation pageOperation(std::shared_ptr<const Page> page, double left, double top, double width, double height);
 
-// Rasterises a page at dpi into a white image of width x height pixels (RGB24, caller's memory), in horizontal
-// bands on several threads. Each finished band is handed to bandDone(firstRow, rowCount) on its thread.
-void rasterise(const Page& page, double dpi, unsigned char* data, int width, int height, int stride,
-               int bandRows, const std::function<void(int, int)>& bandDone);
+// Rasterises a page at dpi as a white image of width x height pixels (cairo RGB24), in horizontal bands of
+// bandRows on several threads. Each band is drawn into a buffer of its thread and handed to
+// bandDone(firstRow, rowCount, pixels, stride) on that thread; the buffer is reused after the call.
+using BandDone = std::function<void(int, int, const unsigned char*, int)>;
+void rasterise(const Page& page, double dpi, int width, int height, int bandRows, const BandDone& bandDone);
 int workerThreads();
 
 } // namespace pdfdraw

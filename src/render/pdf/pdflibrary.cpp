@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 using namespace pdfdraw;
@@ -26,6 +27,10 @@ constexpr double kA4WidthPt = 595.276;
 constexpr double kA4HeightPt = 841.89;
 constexpr double kDefaultTextSize = 12.0;
 constexpr int kJpegQuality = 90;
+// Rows drawn at a time by one thread: a multiple of the JPEG block row, few enough bands to keep the replay of
+// wide shapes cheap, enough to share the work.
+constexpr int kJpegBandRows = 8 * kJpegStripRowMultiple;
+constexpr int kPngBandRows = 128;
 // Larger rasters are refused rather than exhausting memory.
 constexpr double kMaxRasterPixels = 400e6;
 constexpr int kMaxRasterSide = 32767;
@@ -799,27 +804,25 @@ QByteArray PdfLibrary::Impl::render(double dpi, int pageNumber, int format)
         return {};
     }
     const int width = int(w), height = int(h);
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-    std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[size_t(stride) * size_t(height)]);
-    if (!pixels) {
-        fail(QStringLiteral("out of memory for the raster"));
-        return {};
-    }
     if (format == kFormatPng) {
-        rasterise(p, dpi, pixels.get(), width, height, stride, 64, nullptr);
-        return encodePng(pixels.get(), width, height, stride);
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+        std::unique_ptr<unsigned char[]> image(new (std::nothrow) unsigned char[size_t(stride) * size_t(height)]);
+        if (!image) {
+            fail(QStringLiteral("out of memory for the raster"));
+            return {};
+        }
+        rasterise(p, dpi, width, height, kPngBandRows, [&](int y0, int rows, const unsigned char* band, int) {
+            std::memcpy(image.get() + size_t(y0) * stride, band, size_t(rows) * stride);
+        });
+        return encodePng(image.get(), width, height, stride);
     }
-    // JPEG: each band is encoded on the thread that drew it, then the strips are joined.
-    const int threads = workerThreads();
-    int bandRows = (height + threads * 4 - 1) / (threads * 4);
-    bandRows = std::max(kJpegStripRowMultiple,
-                        (bandRows + kJpegStripRowMultiple - 1) / kJpegStripRowMultiple * kJpegStripRowMultiple);
-    const int bands = (height + bandRows - 1) / bandRows;
+    // JPEG: each band is encoded on the thread that drew it, then the strips are joined; the whole raster is
+    // never held at once.
+    const int bands = (height + kJpegBandRows - 1) / kJpegBandRows;
     std::vector<QByteArray> strips;
     strips.resize(size_t(bands));
-    unsigned char* data = pixels.get();
-    rasterise(p, dpi, data, width, height, stride, bandRows, [&](int y0, int rows) {
-        strips[size_t(y0 / bandRows)] = encodeJpegStrip(data + size_t(y0) * stride, width, rows, stride, kJpegQuality);
+    rasterise(p, dpi, width, height, kJpegBandRows, [&](int y0, int rows, const unsigned char* band, int stride) {
+        strips[size_t(y0 / kJpegBandRows)] = encodeJpegStrip(band, width, rows, stride, kJpegQuality);
     });
     QByteArray jpeg = joinJpegStrips(strips, height);
     if (jpeg.isEmpty())
