@@ -1,0 +1,288 @@
+// Renderer entry: draws the layers in their fixed order and produces the output of the chosen mode.
+#include "render/tq_trivoletdraw.h"
+
+#include "project/tq_trivoletprojekt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+
+const char* const kDefaultPdfOwnerPassword = "qwpk__!@t!@!@+!@+3*~%415293";
+
+TQ_TrivoletDraw* gTrivoletDraw = nullptr;
+
+namespace {
+
+constexpr double kPreviewDpi = 144.0;
+constexpr double kPdfRenderDpi = 300.0;
+constexpr int kFormatJpeg = PdfLibrary::kFormatJpeg;
+constexpr int kFormatPng = PdfLibrary::kFormatPng;
+constexpr double kWhiteBandCm = 0.2;
+constexpr double kCutLineWidthCm = 0.05;
+constexpr double kCutDashOnCm = 0.2;
+constexpr double kCutDashOffCm = 0.1;
+constexpr int kAes128 = PdfLibrary::kStrengthAes128;
+
+const QString kRollFailure = QStringLiteral(
+    "Nie można dopasować wymiarów wydruku do obsługowanej rolki plotera. Ploter obsługuje rolki o wymiarach: "
+    "42cm, 59.4cm i 84,1cm");
+const QString kPreviewFailure = QStringLiteral("Błąd podczas generowania widoku Trivoleta");
+
+std::function<void(const QString&)>& MessageHandler()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+// Writes through a file beside the target and renames it over the target, so that a failed write never
+// leaves a half-written file at the target path.
+template <typename Write>
+bool WriteBeside(const QString& target, Write write)
+{
+    if (target.isEmpty())
+        return false;
+    const QFileInfo info(target);
+    const QString part = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!write(part) || !QFileInfo(part).isFile() || QFileInfo(part).size() == 0) {
+        QFile::remove(part);
+        return false;
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SetRenderMessageHandler(std::function<void(const QString&)> handler)
+{
+    MessageHandler() = std::move(handler);
+}
+
+void ShowRenderMessage(const QString& text)
+{
+    if (MessageHandler())
+        MessageHandler()(text);
+}
+
+double ColorChannelToUnit(double channel)
+{
+    return channel * (1.0 / 255.0);
+}
+
+int VisibilityToTransparency(int v)
+{
+    return std::clamp(100 - v, 0, 100);
+}
+
+QString FontNameWithStyle(const QString& name, bool bold, bool italic)
+{
+    if (bold && italic)
+        return name + QStringLiteral(" [BoldItalic]");
+    if (bold)
+        return name + QStringLiteral(" [Bold]");
+    if (italic)
+        return name + QStringLiteral(" [Italic]");
+    return name;
+}
+
+TQ_TrivoletDraw::TQ_TrivoletDraw() : PdfOwnerPassword(QString::fromLatin1(kDefaultPdfOwnerPassword)) {}
+
+TQ_TrivoletDraw::~TQ_TrivoletDraw() = default;
+
+namespace {
+struct Rgb {
+    double r, g, b;
+};
+Rgb SplitColour(int colour)
+{
+    if (colour == -1)
+        return {1.0, 1.0, 1.0};
+    return {ColorChannelToUnit(colour & 0xFF), ColorChannelToUnit((colour >> 8) & 0xFF),
+            ColorChannelToUnit((colour >> 16) & 0xFF)};
+}
+} // namespace
+
+void TQ_TrivoletDraw::SetFillColour(TColor colour)
+{
+    const Rgb c = SplitColour(colour);
+    PdfLib->SetFillColor(c.r, c.g, c.b);
+}
+
+void TQ_TrivoletDraw::SetLineColour(TColor colour)
+{
+    const Rgb c = SplitColour(colour);
+    PdfLib->SetLineColor(c.r, c.g, c.b);
+}
+
+void TQ_TrivoletDraw::SetTextColour(TColor colour)
+{
+    const Rgb c = SplitColour(colour);
+    PdfLib->SetTextColor(c.r, c.g, c.b);
+}
+
+bool TQ_TrivoletDraw::GenerateView(bool plotterLayout, const QString& format, TQ_TrivoletProjekt* project,
+                                   const QString& outFile, int mode, const QString& workDir)
+{
+    LastError.clear();
+    Project = project;
+    WorkFolder = workDir;
+    if (!Project) {
+        LastError = QStringLiteral("Brak projektu");
+        return false;
+    }
+    PdfLib = std::make_unique<PdfLibrary>();
+
+    SetupPage(QString());
+    DrawBackground();
+    DrawCorners();
+    DrawTrivolet();
+    DrawSideCaptions();
+    DrawHeaders();
+
+    const bool ok = ProduceOutput(plotterLayout, format, outFile, mode);
+    PdfLib.reset();
+    return ok;
+}
+
+bool TQ_TrivoletDraw::ProduceOutput(bool plotterLayout, const QString& format, const QString& outFile, int mode)
+{
+    PdfLibrary& dpl = *PdfLib;
+    switch (mode) {
+    case kModePdf:
+        if (plotterLayout) {
+            if (!DrawPlotterLayout(format)) {
+                LastError = kRollFailure;
+                ShowRenderMessage(kRollFailure);
+                return false;
+            }
+        } else {
+            const int permissions = PdfLibrary::EncodePermissions(1, 0, 0, 0, 0, 0, 0, 1);
+            dpl.Encrypt(PdfOwnerPassword, QString(), kAes128, permissions);
+            DrawSheetLayout();
+        }
+        return SaveDocument(outFile);
+    case kModePng:
+        return RenderToFile(outFile, kFormatPng);
+    case kModeJpeg:
+        return RenderToFile(outFile, kFormatJpeg);
+    case kModePreview:
+        return RenderPreview();
+    default:
+        return true;
+    }
+}
+
+void TQ_TrivoletDraw::DrawSheetLayout()
+{
+    PdfLibrary& dpl = *PdfLib;
+    const TQ_Parametry& p = Project->Parametry;
+    dpl.NewPage();
+    SetupPage(QStringLiteral("LOCAL"));
+    const double W = dpl.PageWidth();
+    const double H = dpl.PageHeight();
+    double bx = CmToPoints(SheetBorderX(p));
+    double by = CmToPoints(SheetBorderY(p));
+    // Borders that leave no inner area would draw the chart with no or negative size: drop them.
+    if (!(W - 2 * bx > 0) || !(H - 2 * by > 0))
+        bx = by = 0;
+    const int captured = dpl.CapturePage(1);
+    dpl.DrawCapturedPage(captured, bx, by, W - 2 * bx, H - 2 * by);
+}
+
+bool TQ_TrivoletDraw::DrawPlotterLayout(const QString& format)
+{
+    PdfLibrary& dpl = *PdfLib;
+    const TQ_Parametry& p = Project->Parametry;
+    dpl.NewPage();
+    if (!SetupPage(format))
+        return false;
+    const double W = dpl.PageWidth();
+    const double H = dpl.PageHeight();
+    const double dx = (W - CmToPoints(p.KartkaWidth)) / 2;
+    const double dy = (H - CmToPoints(p.KartkaHeight)) / 2;
+    const double bx = CmToPoints(SheetBorderX(p));
+    const double by = CmToPoints(SheetBorderY(p));
+
+    const int captured = dpl.CapturePage(1);
+    dpl.DrawCapturedPage(captured, dx + bx, dy + by, W - 2 * dx - 2 * bx, H - 2 * dy - 2 * by);
+
+    dpl.SetFillColor(1, 1, 1);
+    dpl.SetLineColor(1, 1, 1);
+    const double J = CmToPoints(kWhiteBandCm);
+    dpl.DrawBox(dx, dy, W - dx, J, 2);
+    dpl.DrawBox(dx, H - dy - J, W - dx, J, 2);
+    dpl.DrawBox(dx, dy, J, H - dy, 2);
+    dpl.DrawBox(W - dx - J, dy, J, H - dy, 2);
+
+    const double grey = ColorChannelToUnit(128);
+    dpl.SetLineColor(grey, grey, grey);
+    dpl.SetLineWidth(CmToPoints(kCutLineWidthCm));
+    dpl.SetLineDash(CmToPoints(kCutDashOnCm), CmToPoints(kCutDashOffCm));
+    if (dx > 0) {
+        dpl.DrawLine(dx, 0, dx, H);
+        dpl.DrawLine(W - dx - 1, 0, W - dx - 1, H);
+    }
+    if (dy > 0) {
+        dpl.DrawLine(0, dy, W, dy);
+        dpl.DrawLine(0, H - dy, W, H - dy);
+    }
+    dpl.SetLineDash(0, 0);
+    return true;
+}
+
+bool TQ_TrivoletDraw::SaveDocument(const QString& outFile)
+{
+    const bool ok = WriteBeside(outFile, [&](const QString& path) { return PdfLib->SaveToFile(path) != 0; });
+    if (!ok)
+        LastError = QStringLiteral("Nie można zapisać pliku: ") + outFile;
+    return ok;
+}
+
+bool TQ_TrivoletDraw::RenderToFile(const QString& outFile, int fmt)
+{
+    const bool ok = WriteBeside(
+        outFile, [&](const QString& path) { return PdfLib->RenderPageToFile(kPreviewDpi, 1, fmt, path) != 0; });
+    if (!ok)
+        LastError = QStringLiteral("Nie można zapisać pliku: ") + outFile;
+    return ok;
+}
+
+bool TQ_TrivoletDraw::RenderPreview()
+{
+    PreviewStream.reset();
+    QByteArray bytes = PdfLib->RenderPageToString(kPreviewDpi, 1, kFormatJpeg);
+    if (bytes.isEmpty()) {
+        LastError = kPreviewFailure;
+        ShowRenderMessage(kPreviewFailure);
+        return false;
+    }
+    PreviewStream = std::make_unique<QByteArray>(std::move(bytes));
+    return true;
+}
+
+bool TQ_TrivoletDraw::ConvertPdfToPng(const QString& pdfFile, const QString& outFile, int page)
+{
+    LastError.clear();
+    PdfLib = std::make_unique<PdfLibrary>();
+    bool ok = false;
+    const int handle = PdfLib->DAOpenFileReadOnly(pdfFile, QString());
+    if (handle) {
+        const int pageRef = PdfLib->DAFindPage(handle, page);
+        if (pageRef)
+            ok = WriteBeside(outFile, [&](const QString& path) {
+                return PdfLib->DARenderPageToFile(handle, pageRef, kFormatPng, kPdfRenderDpi, path) != 0;
+            });
+        PdfLib->DACloseFile(handle);
+    }
+    if (!ok)
+        LastError = QStringLiteral("Nie można przekształcić pliku PDF: ") + pdfFile;
+    PdfLib.reset();
+    return ok;
+}

@@ -1,0 +1,87 @@
+// A plain chart for renderer tests: no outline, no numbers, no titles, one opaque colour per generation.
+#pragma once
+
+#include "project/tq_trivoletprojekt.h"
+#include "render/tq_trivoletdraw.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <cmath>
+#include <memory>
+
+namespace render_test {
+
+// Platform colours 0x00BBGGRR.
+constexpr int kProbandColour = 0x0000FF;   // red
+constexpr int kFatherColour = 0x00FF00;    // green, every generation of the father's side
+constexpr int kMotherColour = 0xFF0000;    // blue, every generation of the mother's side
+
+inline std::unique_ptr<TQ_TrivoletProjekt> MakePlainChart(int generations, int angleRange)
+{
+    auto project = std::make_unique<TQ_TrivoletProjekt>();
+    TQ_Parametry& p = project->Parametry;
+    p.PokoleniaNum = generations;
+    p.ZakresKata = angleRange;
+    p.PokoleniaOdstep = 0;
+    p.KatOdstep = 0;
+    p.ViewType = 0;
+    p.KartkaWidth = p.KartkaInnerWidth = 58.4;
+    p.KartkaHeight = p.KartkaInnerHeight = 42.0;
+    p.MarginLeft = p.MarginTop = p.MarginRight = p.MarginBottom = 0;
+    p.ObwodkaWypenienie = 0;
+    p.ObwodkaObrys = 0;
+    p.NumeracjaPokolen = 0;
+    p.ZakresDanych = 0;
+    p.ZakonczenieTrivoleta = 2;
+    p.HideEmptyFrames = false;
+    p.ShowNazwiskoRodowe = false;
+    p.PrefiksDlaDatyUr = QStringLiteral("*");
+    p.PrefiksDlaDatyZg = QStringLiteral("†");
+    p.Napis_FontName = QStringLiteral("Arial");
+
+    TQ_Kolory& k = project->Kolory;
+    k.KoloryTyp = 3;
+    for (int j = 1; j <= 8; ++j) {
+        k.KoloryPokolenia_M[j] = kFatherColour;
+        k.KoloryPokolenia_F[j] = kMotherColour;
+    }
+    k.KoloryPokolenia_Probant = kProbandColour;
+    k.KoloryRamkaFillVisible = 10;
+    k.KoloryRamkaBorderStyl = 0;
+    k.NapisyCzcionkaKolory = QStringLiteral("Arial");
+    k.NapisyKolorKolory = 0;
+    k.NapisyObrysKolorKolory = 0;
+
+    project->Tlo.GradientType = 9;
+    project->Tlo.TypZdjecia = -1;
+    project->Narozniki.TypNaroznika = -1;
+    for (TQ_NaglowekItem& line : project->Naglowek.Items)
+        line.Tresc.clear();
+    return project;
+}
+
+// Page point of angle a (0 up, clockwise) and radius r about the fan centre.
+inline QPointF PagePoint(const TQ_TrivoletDraw& r, double a, double radius, double offsetY = 0)
+{
+    const double rad = (a - 90.0) * M_PI / 180.0;
+    return {r.FanCenterX + radius * std::cos(rad), r.FanCenterY + offsetY + radius * std::sin(rad)};
+}
+
+// The pixel of a 144-dpi rendering under a page point.
+inline QColor PixelAt(const QImage& image, QPointF page)
+{
+    return image.pixelColor(int(page.x() * 2), int(page.y() * 2));
+}
+
+// Close to a platform colour 0x00BBGGRR (JPEG and anti-aliasing blur a little).
+inline bool Near(const QColor& c, int colour, int tolerance = 40)
+{
+    return std::abs(c.red() - (colour & 0xFF)) <= tolerance && std::abs(c.green() - ((colour >> 8) & 0xFF)) <= tolerance
+           && std::abs(c.blue() - ((colour >> 16) & 0xFF)) <= tolerance;
+}
+
+constexpr int kWhite = 0xFFFFFF;
+
+} // namespace render_test
