@@ -48,6 +48,7 @@ std::unique_ptr<poppler::document> OpenPdf(const QString& path)
 
 TEST_F(Output, PdfIsTheEncryptedSheetWithSearchableNames)
 {
+    SKIP_WITHOUT_DRAWING_LAYER();
     FillNames();
     TQ_Parametry& p = project->Parametry;
     p.KartkaWidth = 60;
@@ -85,6 +86,7 @@ TEST_F(Output, PdfIsTheEncryptedSheetWithSearchableNames)
 
 TEST_F(Output, PreviewIsTwiceThePageInPointsAndReplacesTheLastOne)
 {
+    SKIP_WITHOUT_DRAWING_LAYER();
     ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), QString(), 0, dir.path()));
     ASSERT_TRUE(r.PreviewStream);
     const QByteArray first = *r.PreviewStream;
@@ -103,6 +105,7 @@ TEST_F(Output, PreviewIsTwiceThePageInPointsAndReplacesTheLastOne)
 
 TEST_F(Output, PngAndJpegFilesAreTheRasterisedPage)
 {
+    SKIP_WITHOUT_DRAWING_LAYER();
     for (const auto& [mode, name, format] : {std::tuple{2, "chart.png", "PNG"}, std::tuple{3, "chart.jpg", "JPEG"}}) {
         const QString out = Path(QString::fromLatin1(name));
         ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), out, mode, dir.path()));
@@ -115,6 +118,7 @@ TEST_F(Output, PngAndJpegFilesAreTheRasterisedPage)
 
 TEST_F(Output, PlotterLayoutWidensTheSheetToTheRoll)
 {
+    SKIP_WITHOUT_DRAWING_LAYER();
     struct Case {
         double widthCm, heightCm;
         double pageWcm, pageHcm;
@@ -165,6 +169,7 @@ TEST_F(Output, PlotterLayoutWidensTheSheetToTheRoll)
 
 TEST_F(Output, SheetTooLargeForEveryRollWritesNothing)
 {
+    SKIP_WITHOUT_DRAWING_LAYER();
     TQ_Parametry& p = project->Parametry;
     p.KartkaWidth = p.KartkaInnerWidth = 95;
     p.KartkaHeight = p.KartkaInnerHeight = 95;
@@ -180,6 +185,7 @@ TEST_F(Output, SheetTooLargeForEveryRollWritesNothing)
 
 TEST_F(Output, ModeOutsideTheRangeWritesNothing)
 {
+    SKIP_WITHOUT_DRAWING_LAYER();
     const QString out = Path(QStringLiteral("chart.pdf"));
     for (int mode : {-1, 4, 99}) {
         EXPECT_TRUE(r.GenerateView(false, QString(), project.get(), out, mode, dir.path()));
@@ -189,6 +195,7 @@ TEST_F(Output, ModeOutsideTheRangeWritesNothing)
 
 TEST_F(Output, FailedWriteIsAFailureAndKeepsTheOldFile)
 {
+    SKIP_WITHOUT_DRAWING_LAYER();
     const QString missingFolder = Path(QStringLiteral("no/such/folder/chart.pdf"));
     EXPECT_FALSE(r.GenerateView(false, QString(), project.get(), missingFolder, 1, dir.path()));
     EXPECT_FALSE(r.LastError.isEmpty());
@@ -211,6 +218,7 @@ TEST_F(Output, FailedWriteIsAFailureAndKeepsTheOldFile)
 
 TEST_F(Output, ZeroSizeSheetStillGivesAValidPdf)
 {
+    SKIP_WITHOUT_DRAWING_LAYER();
     TQ_Parametry& p = project->Parametry;
     p.KartkaWidth = p.KartkaHeight = p.KartkaInnerWidth = p.KartkaInnerHeight = 0;
     const QString out = Path(QStringLiteral("chart.pdf"));
