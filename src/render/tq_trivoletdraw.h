@@ -75,7 +75,7 @@ public:
     void SetFillColour(TColor colour);
     void SetLineColour(TColor colour);
     void SetTextColour(TColor colour);
-    // The photo frame of a ring cell from its written geometry: the bounds of its sector, in page points.
+    // The photo frame of a ring cell from its written geometry (the preview view's rule).
     void ComputeCellPhotoRect(TQ_DaneItem* item) const;
 
     TQ_TrivoletProjekt* Project = nullptr;
@@ -138,8 +138,6 @@ QString BirthDateText(const TQ_DaneItem* item, const QString& prefix);
 QString DeathDateText(const TQ_DaneItem* item, const QString& prefix);
 QString PersonCharacters(const TQ_DaneItem* item);
 QString CollectUsedCharacters(const TQ_Dane& dane);
-// Stores a photo frame (left, top, right, bottom, page points) in a cell.
-void SetPhotoRect(TQ_DaneItem* item, int left, int top, int right, int bottom);
 
 // Where the renderer's messages go (the windows show them; by default they are dropped).
 void SetRenderMessageHandler(std::function<void(const QString&)> handler);

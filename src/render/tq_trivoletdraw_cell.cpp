@@ -2,6 +2,7 @@
 #include "render/tq_trivoletdraw.h"
 
 #include "project/tq_trivoletprojekt.h"
+#include "render/tq_view.h"
 
 #include <cmath>
 
@@ -158,8 +159,8 @@ void TQ_TrivoletDraw::DrawPersonCell(PdfLibrary* lib, double cx, double cy, doub
             dpl.DrawCircle(cx, cy + offsetY, band, 0);
         }
         if (item)
-            SetPhotoRect(item, int(std::trunc(cx - R)), int(std::trunc(cy - R + offsetY)), int(std::trunc(cx + R)),
-                         int(std::trunc(cy + R + offsetY)));
+            item->PhotoRect = TQ_Rect{int(std::trunc(cx - R)), int(std::trunc(cy - R + offsetY)),
+                                      int(std::trunc(cx + R)), int(std::trunc(cy + R + offsetY))};
         if (showsPhoto) {
             DrawCellPhoto(item, cx, cy, R, offsetY, g, outermost, B);
             if (k.KoloryRamkaBorderStyl > 0) {
@@ -222,41 +223,6 @@ void TQ_TrivoletDraw::DrawPersonCell(PdfLibrary* lib, double cx, double cy, doub
 
 void TQ_TrivoletDraw::ComputeCellPhotoRect(TQ_DaneItem* item) const
 {
-    if (!item)
-        return;
-    // Bounds of the ring sector in preview pixels (two per point), as the preview view measures a cell,
-    // halved back to points.
-    const double cx = 2 * FanCenterX;
-    const double cy = 2 * (FanCenterY + item->OffsetY);
-    const double radii[2] = {2 * item->OuterRadius, 2 * item->InnerRadius};
-    const double start = item->StartAngle;
-    const double span = item->SpanAngle;
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    auto add = [&](double a, double r) {
-        const TQ_Point pt = PointAt(cx, cy, a, r);
-        minX = std::min(minX, pt.x);
-        maxX = std::max(maxX, pt.x);
-        minY = std::min(minY, pt.y);
-        maxY = std::max(maxY, pt.y);
-    };
-    for (double r : radii) {
-        add(start, r);
-        add(start + span, r);
-        // The arc's extremes: the axis directions that the sweep passes.
-        const double first = std::ceil(start / 90.0) * 90.0;
-        for (double a = first; a < start + span; a += 90.0)
-            add(a, r);
-    }
-    const int x = int(std::floor(minX));
-    const int y = int(std::floor(minY));
-    const int w = int(std::ceil(maxX)) - x;
-    const int h = int(std::ceil(maxY)) - y;
-    const int left = int(std::trunc(x * 0.5));
-    const int top = int(std::trunc(y * 0.5));
-    SetPhotoRect(item, left, top, int(std::trunc(left + w * 0.5)), int(std::trunc(top + h * 0.5)));
-}
-
-void SetPhotoRect(TQ_DaneItem* item, int left, int top, int right, int bottom)
-{
-    item->PhotoRect = TQ_Rect{left, top, right, bottom};
+    if (item)
+        TQ_View::ComputePhotoRect(*item, FanCenterX, FanCenterY);
 }
