@@ -1,0 +1,110 @@
+// Developer tool: draws a project file through the renderer.
+//   chart-render PROJECT.tqp OUT.pdf|OUT.png|OUT.jpg [--plotter]
+//   chart-render PROJECT.tqp --preview OUT.jpg
+// Prints the page size and the time taken; exits non-zero on failure.
+#include "project/tq_projektplik.h"
+#include "project/tq_trivoletprojekt.h"
+#include "render/tq_trivoletdraw.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: chart-render PROJECT.tqp OUT.pdf|OUT.png|OUT.jpg [--plotter]\n"
+                         "       chart-render PROJECT.tqp --preview OUT.jpg\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2 || args.size() > 3)
+        return Usage();
+
+    const QString projectFile = args[0];
+    bool preview = false;
+    bool plotter = false;
+    QString outFile;
+    if (args[1] == QLatin1String("--preview")) {
+        if (args.size() != 3)
+            return Usage();
+        preview = true;
+        outFile = args[2];
+    } else {
+        outFile = args[1];
+        if (args.size() == 3) {
+            if (args[2] != QLatin1String("--plotter"))
+                return Usage();
+            plotter = true;
+        }
+    }
+
+    int mode = 0;
+    if (!preview) {
+        const QString ext = QFileInfo(outFile).suffix().toLower();
+        if (ext == QLatin1String("pdf"))
+            mode = 1;
+        else if (ext == QLatin1String("png"))
+            mode = 2;
+        else if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+            mode = 3;
+        else {
+            std::fprintf(stderr, "chart-render: unknown output type: %s\n", qPrintable(outFile));
+            return 2;
+        }
+        if (plotter && mode != 1) {
+            std::fprintf(stderr, "chart-render: --plotter needs a PDF output\n");
+            return 2;
+        }
+    }
+
+    if (!QFileInfo(projectFile).isFile()) {
+        std::fprintf(stderr, "chart-render: no such project file: %s\n", qPrintable(projectFile));
+        return 1;
+    }
+    TQ_TrivoletProjekt project;
+    QString error;
+    if (!WczytajProjekt(project, projectFile, true, false, &error)) {
+        std::fprintf(stderr, "chart-render: cannot read the project %s: %s\n", qPrintable(projectFile),
+                     qPrintable(error));
+        return 1;
+    }
+
+    TQ_TrivoletDraw renderer;
+    renderer.NoUpscale = false;
+    SetRenderMessageHandler([](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = renderer.GenerateView(plotter, plotter ? QStringLiteral("AX") : QString(), &project,
+                                          preview ? QString() : outFile, mode, QDir::tempPath());
+    const qint64 ms = timer.elapsed();
+    if (!ok) {
+        std::fprintf(stderr, "chart-render: failed: %s\n", qPrintable(renderer.LastError));
+        return 1;
+    }
+    if (preview) {
+        QFile out(outFile);
+        if (!renderer.PreviewStream || !out.open(QIODevice::WriteOnly)
+            || out.write(*renderer.PreviewStream) != renderer.PreviewStream->size()) {
+            std::fprintf(stderr, "chart-render: cannot write %s\n", qPrintable(outFile));
+            return 1;
+        }
+    }
+    std::printf("page %.2f x %.2f pt (%.2f x %.2f cm)\n", renderer.PageWidth, renderer.PageHeight,
+                PointsToMm(renderer.PageWidth) / 10, PointsToMm(renderer.PageHeight) / 10);
+    if (plotter)
+        std::printf("printed length %.2f cm\n", renderer.PrintedLength);
+    std::printf("time %lld ms\n", static_cast<long long>(ms));
+    return 0;
+}
