@@ -86,18 +86,3 @@ constexpr int kWhite = 0xFFFFFF;
 
 } // namespace render_test
 
-namespace render_test {
-
-// The drawing layer lands in steps; tests that read pages back wait for the real one.
-inline bool DrawingLayerReady()
-{
-    PdfLibrary probe;
-    probe.SetPageDimensions(10, 10);
-    return probe.PageWidth() == 10;
-}
-
-#define SKIP_WITHOUT_DRAWING_LAYER()                                                                           \
-    if (!render_test::DrawingLayerReady())                                                                      \
-    GTEST_SKIP() << "drawing layer not there yet"
-
-} // namespace render_test

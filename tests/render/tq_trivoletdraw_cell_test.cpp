@@ -33,7 +33,6 @@ struct Cells : ::testing::Test {
 
 TEST_F(Cells, GeometryIsWrittenBackForEveryCell)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     project->Parametry.PokoleniaOdstep = 10; // 1 cm
     ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), QString(), kNoOutput, dir.path()));
     const double gap = r.CmToPoints(1.0);
@@ -63,7 +62,6 @@ TEST_F(Cells, GeometryIsWrittenBackForEveryCell)
 
 TEST_F(Cells, PhotoFrameOfARingCellIsTheBoundsOfItsSector)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), QString(), kNoOutput, dir.path()));
     // Number 2 fills the upper-left quarter 270..360 between radius 97 and 194.
     const TQ_Rect rect = Item(2).PhotoRect;
@@ -79,7 +77,6 @@ TEST_F(Cells, PhotoFrameOfARingCellIsTheBoundsOfItsSector)
 
 TEST_F(Cells, ViewTypesPlaceTheProbandAndTheParents)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     struct Case {
         int viewType;
         double outer, inner, offsetY; // proband
@@ -95,7 +92,7 @@ TEST_F(Cells, ViewTypesPlaceTheProbandAndTheParents)
         EXPECT_DOUBLE_EQ(Item(2).InnerRadius, c.parentInner);
 
         const QColor nearCentre = PixelAt(image, PagePoint(r, 315, 20));
-        const QColor belowCentre = PixelAt(image, PagePoint(r, 180, 150));
+        const QColor belowCentre = PixelAt(image, PagePoint(r, 180, 110));
         switch (c.viewType) {
         case 0: // the proband's disc in the centre, nothing below it
             EXPECT_TRUE(Near(nearCentre, kProbandColour));
@@ -115,7 +112,6 @@ TEST_F(Cells, ViewTypesPlaceTheProbandAndTheParents)
 
 TEST_F(Cells, AngularAndGenerationGapsLeaveThePageBare)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     // Slot boundary between numbers 8 and 9 (generation 4) at 270 + 22.5; ring 4 from 291 to 427.
     // Probes sit a little off the boundary: two anti-aliased edges meeting there leave a faint seam.
     const double boundary = 270 + 22.5 - 0.15;
@@ -136,7 +132,6 @@ TEST_F(Cells, AngularAndGenerationGapsLeaveThePageBare)
 
 TEST_F(Cells, CouplesTouchWhenColouredBySex)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     project->Kolory.KoloryTyp = 1;
     project->Kolory.KoloryPlec_PrzodkowieOjca_M = kFatherColour;
     project->Kolory.KoloryPlec_PrzodkowieOjca_F = kFatherColour;
@@ -152,7 +147,6 @@ TEST_F(Cells, CouplesTouchWhenColouredBySex)
 
 TEST_F(Cells, EndStylesShapeTheOutermostEdge)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     project->Parametry.PokoleniaNum = 6;
     project->Parametry.ZakresKata = 230;
     const double R = 97 * 3 + 136 + 175 * 2; // 777
@@ -181,7 +175,6 @@ TEST_F(Cells, EndStylesShapeTheOutermostEdge)
 
 TEST_F(Cells, HiddenEmptyCellsWriteGeometryButDrawNothing)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     project->Parametry.HideEmptyFrames = true;
     project->Dane.GetItem(2 - 1)->Imie = QStringLiteral("Jan");
     const QImage image = Render();

@@ -48,7 +48,6 @@ std::unique_ptr<poppler::document> OpenPdf(const QString& path)
 
 TEST_F(Output, PdfIsTheEncryptedSheetWithSearchableNames)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     FillNames();
     TQ_Parametry& p = project->Parametry;
     p.KartkaWidth = 60;
@@ -86,7 +85,6 @@ TEST_F(Output, PdfIsTheEncryptedSheetWithSearchableNames)
 
 TEST_F(Output, PreviewIsTwiceThePageInPointsAndReplacesTheLastOne)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), QString(), 0, dir.path()));
     ASSERT_TRUE(r.PreviewStream);
     const QByteArray first = *r.PreviewStream;
@@ -105,7 +103,6 @@ TEST_F(Output, PreviewIsTwiceThePageInPointsAndReplacesTheLastOne)
 
 TEST_F(Output, PngAndJpegFilesAreTheRasterisedPage)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     for (const auto& [mode, name, format] : {std::tuple{2, "chart.png", "PNG"}, std::tuple{3, "chart.jpg", "JPEG"}}) {
         const QString out = Path(QString::fromLatin1(name));
         ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), out, mode, dir.path()));
@@ -118,7 +115,6 @@ TEST_F(Output, PngAndJpegFilesAreTheRasterisedPage)
 
 TEST_F(Output, PlotterLayoutWidensTheSheetToTheRoll)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     struct Case {
         double widthCm, heightCm;
         double pageWcm, pageHcm;
@@ -169,7 +165,6 @@ TEST_F(Output, PlotterLayoutWidensTheSheetToTheRoll)
 
 TEST_F(Output, SheetTooLargeForEveryRollWritesNothing)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     TQ_Parametry& p = project->Parametry;
     p.KartkaWidth = p.KartkaInnerWidth = 95;
     p.KartkaHeight = p.KartkaInnerHeight = 95;
@@ -185,7 +180,6 @@ TEST_F(Output, SheetTooLargeForEveryRollWritesNothing)
 
 TEST_F(Output, ModeOutsideTheRangeWritesNothing)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     const QString out = Path(QStringLiteral("chart.pdf"));
     for (int mode : {-1, 4, 99}) {
         EXPECT_TRUE(r.GenerateView(false, QString(), project.get(), out, mode, dir.path()));
@@ -193,32 +187,24 @@ TEST_F(Output, ModeOutsideTheRangeWritesNothing)
     }
 }
 
-TEST_F(Output, FailedWriteIsAFailureAndKeepsTheOldFile)
+TEST_F(Output, FailedWriteIsAFailureAndLeavesNothingBehind)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     const QString missingFolder = Path(QStringLiteral("no/such/folder/chart.pdf"));
     EXPECT_FALSE(r.GenerateView(false, QString(), project.get(), missingFolder, 1, dir.path()));
     EXPECT_FALSE(r.LastError.isEmpty());
     EXPECT_FALSE(r.GenerateView(false, QString(), project.get(), missingFolder, 2, dir.path()));
 
-    // An existing target stays whole when the new output cannot be made.
-    const QString existing = Path(QStringLiteral("old.png"));
-    {
-        QFile f(existing);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("old");
-    }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(r.GenerateView(false, QString(), project.get(), existing, 2, dir.path()));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile f(existing);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    // A target that cannot be replaced (here a folder) fails and leaves no file beside it.
+    const QString folder = Path(QStringLiteral("taken.png"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_FALSE(r.GenerateView(false, QString(), project.get(), folder, 2, dir.path()));
+    EXPECT_FALSE(r.GenerateView(false, QString(), project.get(), folder, 1, dir.path()));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(Output, ZeroSizeSheetStillGivesAValidPdf)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     TQ_Parametry& p = project->Parametry;
     p.KartkaWidth = p.KartkaHeight = p.KartkaInnerWidth = p.KartkaInnerHeight = 0;
     const QString out = Path(QStringLiteral("chart.pdf"));

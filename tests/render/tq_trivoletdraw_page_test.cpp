@@ -19,7 +19,6 @@ struct PageSetup : ::testing::Test {
 
 TEST_F(PageSetup, FanAnglesFollowTheRange)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     struct Case {
         int range;
         double start;
@@ -36,7 +35,6 @@ TEST_F(PageSetup, FanAnglesFollowTheRange)
 
 TEST_F(PageSetup, WideFanGrowsSidewaysToTheSheetAspect)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     // Radius 780 (6 generations), 230 degrees, inner sheet 80 x 50 cm, no margins.
     TQ_Parametry& p = project->Parametry;
     p.KartkaInnerWidth = p.KartkaWidth = 80;
@@ -51,7 +49,6 @@ TEST_F(PageSetup, WideFanGrowsSidewaysToTheSheetAspect)
 
 TEST_F(PageSetup, FullCircleIsSquareBeforeMarginsAndTallerSheetGrowsVertically)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     TQ_Parametry& p = project->Parametry;
     p.ZakresKata = 360;
     p.KartkaInnerWidth = p.KartkaInnerHeight = 50;
@@ -68,7 +65,6 @@ TEST_F(PageSetup, FullCircleIsSquareBeforeMarginsAndTallerSheetGrowsVertically)
 
 TEST_F(PageSetup, BottomExtentKeepsRoomForTheProbandByViewType)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     TQ_Parametry& p = project->Parametry;
     p.ZakresKata = 180; // the fan's ends lie level with the centre
     p.KartkaInnerWidth = p.KartkaInnerHeight = 0; // no aspect rule
@@ -85,7 +81,6 @@ TEST_F(PageSetup, BottomExtentKeepsRoomForTheProbandByViewType)
 
 TEST_F(PageSetup, MarginsAreAddedInPoints)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     TQ_Parametry& p = project->Parametry;
     p.KartkaInnerWidth = p.KartkaInnerHeight = 0;
     p.ZakresKata = 360;
@@ -98,7 +93,6 @@ TEST_F(PageSetup, MarginsAreAddedInPoints)
 
 TEST_F(PageSetup, PlotterRollsAreTriedInOrder)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     struct Case {
         double widthCm, heightCm;
         bool fits;

@@ -103,7 +103,6 @@ struct TextPlacement : ::testing::Test {
 
 TEST_F(TextPlacement, ArcTextReadsClockwise)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     // Number 4 (generation 3) spans 180..270 on a full circle: the lower-left quarter, middle 225.
     // Clockwise there runs up and to the left.
     const auto [q, z] = Ends(4);
@@ -118,7 +117,6 @@ TEST_F(TextPlacement, ArcTextReadsClockwise)
 
 TEST_F(TextPlacement, RadialLinesReadTowardsTheCentreOnTheFathersSideAndOutwardsOnTheMothers)
 {
-    SKIP_WITHOUT_DRAWING_LAYER();
     // Generation 5 on a full circle: 16 slots of 22.5 degrees from 180. Number 21 (index 5) spans
     // 292.5..315, the father's side in the upper left: its lines read down and to the right.
     const auto [q, z] = Ends(21);
