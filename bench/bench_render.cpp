@@ -66,13 +66,15 @@ void BM_GenerateView(benchmark::State& state)
     state.counters["page_h_pt"] = renderer.PageHeight;
 }
 
-// Arguments: mode, angle range (0 keeps the default look's range).
+// Arguments: mode, angle range (0 keeps the default look's range). Mode 4 draws the page and makes no
+// output: the cost of the drawing itself, apart from rasterising and writing.
 BENCHMARK(BM_GenerateView)
     ->ArgNames({"mode", "angle"})
     ->Args({0, 0})
     ->Args({0, 360})
     ->Args({1, 0})
     ->Args({1, 360})
+    ->Args({4, 360})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
