@@ -31,6 +31,7 @@ bench: deps
 fuzz: deps
 	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DVELTRANA_TESTS=OFF -DVELTRANA_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_gedcom
+	mkdir -p build-fuzz/corpus-gedcom && cp -n fuzz/seeds/* build-fuzz/corpus-gedcom/ || true
 	./build-fuzz/bin/fuzz_gedcom -max_total_time=60 -rss_limit_mb=2048 -timeout=10 build-fuzz/corpus-gedcom
 
 clean:

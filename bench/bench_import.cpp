@@ -76,6 +76,69 @@ QString YakronikFile100k()
     return path;
 }
 
+const char* const kGedGiven[] = {"Stanisław", "Józef", "Łucja", "Zofia", "Jan", "Małgorzata", "Wojciech", "Żaneta"};
+const char* const kGedSurnames[] = {"Kowalski", "Żółkiewski", "Nowak", "Wiśniewski", "Łęcki", "Dąbrowski"};
+const char* const kGedPlaces[] = {"Godziszów", "Janów Lubelski", "Kraków", "Zamość", "Biłgoraj", "Łódź"};
+const char* const kGedMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// Persons in families of four: father, mother and two children, linked up the generations.
+QString WriteGedcomTree(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray chunk;
+    chunk += "\xEF\xBB\xBF" "0 HEAD\r\n1 SOUR BENCH\r\n1 GEDC\r\n2 VERS 5.5.1\r\n1 CHAR UTF-8\r\n";
+    for (int i = 1; i <= kPersons; ++i) {
+        const bool male = i % 2 == 1;
+        const int year = 1700 + i % 300;
+        chunk += "0 @I" + QByteArray::number(i) + "@ INDI\r\n";
+        chunk += QByteArray("1 NAME ") + kGedGiven[i % 8] + " Maria /" + kGedSurnames[i % 6] + "/\r\n";
+        chunk += QByteArray("2 GIVN ") + kGedGiven[i % 8] + " Maria\r\n2 SURN " + kGedSurnames[i % 6] + "\r\n";
+        chunk += male ? "1 SEX M\r\n" : "1 SEX F\r\n";
+        chunk += "1 BIRT\r\n2 DATE " + QByteArray::number(1 + i % 28) + " " + kGedMonths[i % 12] + " "
+                 + QByteArray::number(year) + "\r\n2 PLAC " + kGedPlaces[i % 6] + ", lubelskie, Polska\r\n";
+        chunk += "2 SOUR @S1@\r\n3 PAGE Akt urodzenia nr " + QByteArray::number(i) + "/" + QByteArray::number(year)
+                 + "\r\n3 QUAY 3\r\n";
+        chunk += "1 DEAT\r\n2 DATE ABT " + QByteArray::number(year + 60) + "\r\n2 PLAC " + kGedPlaces[(i + 3) % 6]
+                 + "\r\n";
+        chunk += "1 OCCU rolnik\r\n1 NOTE Zapis z ksiąg parafialnych, przepisany z oryginału.\r\n";
+        chunk += "1 FAMS @F" + QByteArray::number((i + 1) / 2) + "@\r\n";
+        if (i > 2)
+            chunk += "1 FAMC @F" + QByteArray::number((i - 1) / 4 + 1) + "@\r\n";
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    for (int f = 1; f <= kPersons / 2; ++f) {
+        chunk += "0 @F" + QByteArray::number(f) + "@ FAM\r\n1 HUSB @I" + QByteArray::number(2 * f - 1) + "@\r\n1 WIFE @I"
+                 + QByteArray::number(2 * f) + "@\r\n";
+        for (int c = 4 * (f - 1) + 3; c <= 4 * (f - 1) + 6 && c <= kPersons; c += 2)
+            chunk += "1 CHIL @I" + QByteArray::number(c) + "@\r\n";
+        chunk += "1 MARR\r\n2 DATE " + QByteArray::number(1720 + f % 280) + "\r\n2 PLAC " + kGedPlaces[f % 6] + "\r\n";
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    chunk += "0 @S1@ SOUR\r\n1 TITL Księgi metrykalne\r\n0 TRLR\r\n";
+    file.write(chunk);
+    return path;
+}
+
+// A GEDCOM file of 100,000 persons in UTF-8 (about 30 MB), made once per run.
+QString GedcomFile100k()
+{
+    static const QString path = WriteGedcomTree(BenchDir().filePath(QStringLiteral("duzy.ged")));
+    return path;
+}
+
+QString Royal92()
+{
+    return QStringLiteral(VELTRANA_SHARED_TESTDATA "/gedcom/royal92.ged");
+}
+
 void BM_Import(benchmark::State& state, QString (*makeFile)())
 {
     const QString path = makeFile();
@@ -124,6 +187,8 @@ void BM_XmlScanOnly(benchmark::State& state)
 
 BENCHMARK_CAPTURE(BM_Import, yakronik_100k, &YakronikFile100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XmlScanOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Import, gedcom_100k, &GedcomFile100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Import, gedcom_royal92, &Royal92)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

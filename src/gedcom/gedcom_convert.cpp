@@ -108,7 +108,8 @@ int GedcomXrefToId(const _Gedcom& doc, const QString& xref, int* sex)
 
 int ConvertGedcomOsoba(YK_Baza& baza, _Gedcom& doc, int index)
 {
-    _Osoba g = doc.persons[size_t(index)];
+    // The parser has split the name already; splitting again changes nothing, so no copy is needed.
+    _Osoba& g = doc.persons[size_t(index)];
     g.SplitName(doc.agelongTree);
     if (g.xref.isEmpty())
         return -1;

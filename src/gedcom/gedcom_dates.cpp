@@ -1,6 +1,8 @@
 // GEDCOM dates (12 JAN 1900, ABT 1900, BET 1900 AND 1910) to the Polish short form the date value reads.
 #include "gedcom/gedcom.h"
 
+#include <span>
+
 namespace {
 
 constexpr qsizetype kMaxPartChars = 100;
@@ -33,16 +35,34 @@ QString from(const QString& s, qsizetype from)
     return from < 1 ? s.left(kMaxPartChars) : s.mid(from - 1, kMaxPartChars);
 }
 
+struct MonthWords {
+    QString spaced[12];  // " JAN " -> "-01-"
+    QString spacedTo[12];
+    QString trailing[12];  // "JAN " -> "01-"
+    QString trailingTo[12];
+
+    MonthWords()
+    {
+        for (int m = 0; m < 12; ++m) {
+            const QString name = QString::fromUtf16(kMonths[m]);
+            const QString number = QStringLiteral("%1").arg(m + 1, 2, 10, QLatin1Char('0'));
+            spaced[m] = QLatin1Char(' ') + name + QLatin1Char(' ');
+            spacedTo[m] = QLatin1Char('-') + number + QLatin1Char('-');
+            trailing[m] = name + QLatin1Char(' ');
+            trailingTo[m] = number + QLatin1Char('-');
+        }
+    }
+};
+
 void replaceMonths(QString& s)
 {
-    for (int m = 0; m < 12; ++m) {
-        const QString number = QStringLiteral("%1").arg(m + 1, 2, 10, QLatin1Char('0'));
-        s.replace(QStringLiteral(" %1 ").arg(QString::fromUtf16(kMonths[m])), QLatin1Char('-') + number + QLatin1Char('-'));
-    }
-    for (int m = 0; m < 12; ++m) {
-        const QString number = QStringLiteral("%1").arg(m + 1, 2, 10, QLatin1Char('0'));
-        s.replace(QString::fromUtf16(kMonths[m]) + QLatin1Char(' '), number + QLatin1Char('-'));
-    }
+    static const MonthWords words;
+    if (s.size() < 4)
+        return;
+    for (int m = 0; m < 12; ++m)
+        s.replace(words.spaced[m], words.spacedTo[m]);
+    for (int m = 0; m < 12; ++m)
+        s.replace(words.trailing[m], words.trailingTo[m]);
 }
 
 // 1-based position of the first occurrence, 0 when none.
@@ -101,7 +121,7 @@ QString _Gedcom::ConvertDate(const QString& input)
     replaceMonths(first);
     if (!second.isEmpty())
         replaceMonths(second);
-    for (const WordRow& row : kPrefixWords)
+    for (const WordRow& row : prefix.isEmpty() ? std::span<const WordRow>() : std::span<const WordRow>(kPrefixWords))
         prefix.replace(QString::fromUtf16(row.from), QString::fromUtf16(row.to));
     if (first.size() == 9)
         first.prepend(QLatin1Char('0'));

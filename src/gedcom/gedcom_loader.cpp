@@ -67,6 +67,9 @@ bool _Gedcom::LoadFile(const QString& name)
     stage = 0;
     position = 0;
     lastError.clear();
+    // The old lines go before the new file is read: two large files need not fit in memory at once.
+    lines.clear();
+    tokens_ = {};
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
         lines.clear();
@@ -93,11 +96,11 @@ bool _Gedcom::LoadFile(const QString& name)
 
 void _Gedcom::LoadBytes(const QByteArray& bytes)
 {
-    const QString decoded = DecodeGedcomBytes(bytes, &charset);
-    const qsizetype n = decoded.size();
-    const char16_t* t = reinterpret_cast<const char16_t*>(decoded.constData());
-    QString text(n, Qt::Uninitialized);
+    // Filtered in place: the output never runs ahead of the input.
+    QString text = DecodeGedcomBytes(bytes, &charset);
+    const qsizetype n = text.size();
     char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    const char16_t* const t = out;
     qsizetype o = 0, lineStart = 0;
     std::vector<std::pair<int, int>> spans;
     spans.reserve(size_t(n / 24));
@@ -113,6 +116,7 @@ void _Gedcom::LoadBytes(const QByteArray& bytes)
     };
     // The filter: control characters become "?" or blanks, and a bare LF ends a line only before
     // "digit blank", so text that another program wrapped with bare line feeds joins up again.
+    char16_t previous = 0;
     for (qsizetype p = 0; p < n; ++p) {
         const char16_t c = t[p];
         if (c >= 0x20 && c != 0x7F) {
@@ -120,13 +124,14 @@ void _Gedcom::LoadBytes(const QByteArray& bytes)
         } else if (c == u'\r') {
             endLine();
         } else if (c == u'\n') {
-            if ((p > 0 && t[p - 1] == u'\r') || p + 2 >= n || (t[p + 1] >= u'0' && t[p + 1] <= u'9' && t[p + 2] == u' '))
+            if (previous == u'\r' || p + 2 >= n || (t[p + 1] >= u'0' && t[p + 1] <= u'9' && t[p + 2] == u' '))
                 endLine();
         } else if (c == u'\t') {
             out[o++] = u' ';
         } else if (c != 0x7F) {
             out[o++] = u'?';
         }
+        previous = c;
     }
     endLine();
     text.truncate(o);

@@ -10,6 +10,10 @@ template <typename Record, typename Start, typename Rules, typename End>
 void _Gedcom::scanRecords(QStringView type, int recordStage, std::vector<Record>& out, Start start, Rules rules, End end)
 {
     const int n = int(tokens_.size());
+    size_t count = 0;
+    for (const GedcomToken& t : tokens_)
+        count += t.isLevel(0) && t.value == type ? 1 : 0;
+    out.reserve(out.size() + count);
     Record record;
     record.Clear();
     int i = 0;
@@ -29,7 +33,7 @@ void _Gedcom::scanRecords(QStringView type, int recordStage, std::vector<Record>
         }
         record.lastLine = i - 1;
         end(record);
-        out.push_back(record);
+        out.push_back(std::move(record));
         record.Clear();
     }
     ReportProgress(recordStage, -10);
