@@ -203,6 +203,20 @@ TEST_F(Output, FailedWriteIsAFailureAndLeavesNothingBehind)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+TEST_F(Output, UnknownFontsFallBackAndKeepTheNames)
+{
+    FillNames();
+    project->Kolory.NapisyCzcionkaKolory = QStringLiteral("No Such Font Family");
+    project->Parametry.Napis_FontName = QString();
+    project->Parametry.NumeracjaPokolen = 3;
+    const QString out = Path(QStringLiteral("fallback.pdf"));
+    ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), out, 1, dir.path()));
+    auto doc = OpenPdf(out);
+    ASSERT_TRUE(doc);
+    std::unique_ptr<poppler::page> page(doc->create_page(0));
+    EXPECT_TRUE(QString::fromUtf8(page->text().to_utf8().data()).contains(kMotherSurname));
+}
+
 TEST_F(Output, ZeroSizeSheetStillGivesAValidPdf)
 {
     TQ_Parametry& p = project->Parametry;
