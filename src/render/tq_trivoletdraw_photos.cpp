@@ -1,20 +1,215 @@
-// Photos in cells. Placeholders until the photo layer lands here: no photo is drawn, but ring cells
-// still get their photo frame, which the photo panel reads.
+// Photos in cells: a JPEG of just the part of the photo that a cell shows is cut once per run into the
+// working folder and then drawn clipped to the cell.
 #include "render/tq_trivoletdraw.h"
 
 #include "project/tq_trivoletprojekt.h"
+#include "render/miniaturyunit.h"
+#include "render/photo_cache.h"
+#include "render/picture_file_check.h"
+#include "services/globalneunit.h"
 
-void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double, double, double, double, int g, bool, double)
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int kShapeNone = 0;
+constexpr int kShapeBox = 1;
+constexpr int kShapeEllipse = 2;
+constexpr int kShapeOctagon = 3;
+constexpr double kOctagonCut = 0.2;
+constexpr int kImageOptionAlpha = 6;
+constexpr int kOptionOutline = 0;
+constexpr TColor kPhotoOutlineGrey = 0x808080;
+// A photo that is not fitted is kept at three times its frame's size, for print.
+constexpr double kThumbnailFactor = 3.0;
+constexpr int kCacheJpegQuality = 90;
+// A fitted cut keeps the photo's own pixels up to 300 dpi of its frame: more is never printed, and every
+// drawing decodes the whole cut again.
+constexpr double kMaxCutPixelsPerPoint = 300.0 / 72.0;
+
+// Written under a temporary name and renamed only when complete, so a file cut short (a crash, a full disk)
+// never stands under the name that later drawings trust.
+bool SaveJpegAtomically(const QImage& image, const QString& path)
 {
-    if (g > 1)
-        ComputeCellPhotoRect(item);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "jpg");
+    writer.setQuality(kCacheJpegQuality);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
-QString TQ_TrivoletDraw::PreparePhotoFile(const QString&, TQ_DaneItem*, const TQ_Rect&)
+// The crop rectangle, measured on the photo enlarged by Zoom, in pixels of the source.
+QRect SourceCut(const TQPictureInfo& info)
 {
-    return QString();
+    const double k = 1.0 / info.Zoom;
+    auto px = [](double v) { return int(std::clamp(std::trunc(v), double(INT_MIN / 2), double(INT_MAX / 2))); };
+    return QRect(px(info.CropLeft * k), px(info.CropTop * k), px(info.CropWidth() * k), px(info.CropHeight() * k));
 }
 
-void TQ_TrivoletDraw::DrawPicture(const QString&, const TQ_Rect&, int, TColor) {}
+// The largest centred part of a picture of size w x h with the frame's aspect.
+QRect CentredCut(QSize source, double aspect)
+{
+    const double w = source.width(), h = source.height();
+    const double dx = w - h * aspect;
+    const double dy = h - w / aspect;
+    const int left = dx > 0 ? int(std::trunc(dx / 2)) : 0;
+    const int top = dy > 0 ? int(std::trunc(dy / 2)) : 0;
+    return QRect(left, top, source.width() - 2 * left, source.height() - 2 * top);
+}
 
-void TQ_TrivoletDraw::AddFrameShapePath(double, double, double, double, int) {}
+// The cut's size in pixels, made smaller (keeping its aspect) when it holds more than the frame can print.
+QSize CappedCutSize(QSize cut, const TQ_Rect& frame)
+{
+    const double maxW = std::max(1.0, frame.Width() * kMaxCutPixelsPerPoint);
+    const double maxH = std::max(1.0, frame.Height() * kMaxCutPixelsPerPoint);
+    const double scale = std::min({1.0, maxW / cut.width(), maxH / cut.height()});
+    if (scale >= 1.0 || frame.Width() <= 0 || frame.Height() <= 0)
+        return cut;
+    return QSize(std::max(1, int(std::lround(cut.width() * scale))), std::max(1, int(std::lround(cut.height() * scale))));
+}
+
+} // namespace
+
+QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame)
+{
+    if (!item)
+        return {};
+    const TQPictureInfo& info = item->PictureAtr;
+    const QString base = PhotoCacheBase(WorkFolder, photoPath, info, frame);
+    if (base.isEmpty())
+        return {};
+    const QString result = base + QStringLiteral("_rot.jpg");
+    if (QFileInfo::exists(result))
+        return result;
+
+    QImage cut;
+    if (PhotoHasCut(info)) {
+        const QRect rect = SourceCut(info);
+        if (!rect.isEmpty())
+            cut = ReadPictureLimited(photoPath, rect, CappedCutSize(rect.size(), frame));
+    } else {
+        const QSize source = ReadablePictureSize(photoPath);
+        const double aspect = double(frame.Width()) / double(frame.Height());
+        const QSize size(int(std::trunc(kThumbnailFactor * frame.Width())),
+                         int(std::trunc(kThumbnailFactor * frame.Height())));
+        if (source.isValid())
+            cut = ReadPictureLimited(photoPath, CentredCut(source, aspect), size);
+    }
+    // A failed cut still names the file: the cell then shows no photo.
+    if (!cut.isNull() && SaveJpegAtomically(cut, result))
+        gMiniatury.AddTempFile(result);
+    return result;
+}
+
+void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, double, double, int g, bool outermost,
+                                    double cellAngle)
+{
+    if (!item)
+        return;
+    const QString photoPath = MultimediaFilePath(item->Picture);
+    if (g == 1) {
+        // The proband's frame is the square around its disc, set by the cell; the photo is not fitted.
+        const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect);
+        DrawPicture(file, item->PhotoRect, kShapeEllipse, kPhotoOutlineGrey);
+        return;
+    }
+    PdfLibrary& dpl = *PdfLib;
+    dpl.SaveState();
+    AddCellPath(&dpl, cx, cy, outermost, cellAngle);
+    dpl.SetClippingPath();
+    ComputeCellPhotoRect(item);
+    item->PictureAtr.FitToFrame(item->PhotoRect.Width(), item->PhotoRect.Height());
+    const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect);
+    DrawPicture(file, item->PhotoRect, kShapeNone, kPhotoOutlineGrey);
+    dpl.LoadState();
+}
+
+void TQ_TrivoletDraw::DrawPicture(const QString& file, const TQ_Rect& rect, int shape, TColor outlineColour)
+{
+    const double width = rect.Width();
+    const double height = rect.Height();
+    if (width <= 0 || height <= 0 || file.isEmpty())
+        return;
+    PdfLibrary& dpl = *PdfLib;
+    dpl.SetPageTransparencyGroup(1, 0, 0);
+    const int id = dpl.AddImageFromFile(file, kImageOptionAlpha);
+    if (id < 1)
+        return;
+    dpl.SelectImage(id);
+    const double iw = dpl.ImageWidth();
+    const double ih = dpl.ImageHeight();
+    if (iw <= 0 || ih <= 0)
+        return;
+    double fit = std::min(width / iw, height / ih);
+    if (NoUpscale && fit > 1)
+        fit = 1;
+    const double padX = (width - iw * fit) / 2;
+    const double padY = (height - ih * fit) / 2;
+    const double left = rect.Left + padX;
+    const double top = rect.Top + padY;
+    const double areaW = width - 2 * padX;
+    const double areaH = height - 2 * padY;
+
+    if (shape == kShapeNone) {
+        dpl.DrawImage(left, top, areaW, areaH);
+        return;
+    }
+    AddFrameShapePath(left + areaW / 2, top + areaH / 2, areaW, areaH, shape);
+    dpl.SaveState();
+    dpl.SetClippingPath();
+    dpl.DrawImage(left, top, areaW, areaH);
+    dpl.LoadState();
+    AddFrameShapePath(left + areaW / 2, top + areaH / 2, areaW, areaH, shape);
+    SetLineColour(outlineColour);
+    dpl.SetLineWidth(1.0);
+    dpl.DrawPath(kOptionOutline);
+}
+
+void TQ_TrivoletDraw::AddFrameShapePath(double x, double y, double w, double h, int shape)
+{
+    PdfLibrary& dpl = *PdfLib;
+    const double left = x - w / 2;
+    const double top = y - h / 2;
+    const double right = left + w;
+    const double bottom = top + h;
+    switch (shape) {
+    case kShapeBox:
+        dpl.StartPath(x, y);
+        dpl.AddBoxToPath(left, top, w, h);
+        break;
+    case kShapeEllipse:
+        // Two Bézier halves whose control points lie 2/3 of the width out: close to the inscribed ellipse.
+        dpl.StartPath(x, top);
+        dpl.AddCurveToPath(x + 2 * w / 3, top, x + 2 * w / 3, bottom, x, bottom);
+        dpl.AddCurveToPath(x - 2 * w / 3, bottom, x - 2 * w / 3, top, x, top);
+        dpl.ClosePath();
+        break;
+    case kShapeOctagon: {
+        const double c = kOctagonCut * w;
+        dpl.StartPath(left + c, top);
+        dpl.AddLineToPath(right - c, top);
+        dpl.AddLineToPath(right, top + c);
+        dpl.AddLineToPath(right, bottom - c);
+        dpl.AddLineToPath(right - c, bottom);
+        dpl.AddLineToPath(left + c, bottom);
+        dpl.AddLineToPath(left, bottom - c);
+        dpl.AddLineToPath(left, top + c);
+        dpl.ClosePath();
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,324 @@
+#include "render/miniaturyunit.h"
+#include "render/photo_cache.h"
+#include "render/tq_trivoletdraw.h"
+#include "services/globalneunit.h"
+
+#include "render/render_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace render_test;
+
+namespace {
+
+// A picture whose pixel (x, y) has red x / 2 and green y / 2, so a cut shows where it came from.
+QString WriteCoordinatePicture(const QDir& dir, int w, int h, const QString& name = QStringLiteral("coords.png"))
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x / 2) % 256, (y / 2) % 256, 128));
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+QString WriteSolidJpeg(const QDir& dir, const QString& name, QColor colour, int w = 600, int h = 800)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path, "JPEG", 95));
+    return path;
+}
+
+TQPictureInfo FittedInfo(double zoom, double left, double top, double right, double bottom)
+{
+    TQPictureInfo info;
+    info.ImageWidth = 1000;
+    info.ImageHeight = 1000;
+    info.FrameWidth = 100;
+    info.FrameHeight = 100;
+    info.FitScale = 1.0;
+    info.Zoom = zoom;
+    info.CropLeft = left;
+    info.CropTop = top;
+    info.CropRight = right;
+    info.CropBottom = bottom;
+    return info;
+}
+
+bool Near(QColor c, int r, int g, int b, int tolerance = 8)
+{
+    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance
+           && std::abs(c.blue() - b) <= tolerance;
+}
+
+} // namespace
+
+TEST(PreparePhotoFile, CutsTheCentreOfTheFramesAspectAtThreeTimesItsSize)
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    const QString source = WriteCoordinatePicture(d, 480, 480);
+    TQ_TrivoletDraw renderer;
+    renderer.WorkFolder = dir.path();
+    TQ_DaneItem item;
+
+    const TQ_Rect frame{0, 0, 120, 80};
+    const QString file = renderer.PreparePhotoFile(source, &item, frame);
+    EXPECT_EQ(file, PhotoCacheBase(dir.path(), source, item.PictureAtr, frame) + "_rot.jpg");
+    EXPECT_TRUE(file.endsWith("_1500_120_80_rot.jpg"));
+    const QImage cut(file, "JPEG");
+    ASSERT_EQ(cut.size(), QSize(360, 240));
+    // The centre 3:2 part of a square picture: full width, rows 80 to 400 of the source.
+    EXPECT_TRUE(Near(cut.pixelColor(0, 0), 0, 40, 128, 10)) << cut.pixelColor(0, 0).name().toStdString();
+    EXPECT_TRUE(Near(cut.pixelColor(359, 239), 239, 199, 128, 10)) << cut.pixelColor(359, 239).name().toStdString();
+    EXPECT_TRUE(gMiniatury.TempFiles().contains(file));
+
+    // Another frame makes another file; the same frame finds the first one again.
+    const QString other = renderer.PreparePhotoFile(source, &item, TQ_Rect{0, 0, 80, 80});
+    EXPECT_NE(other, file);
+    EXPECT_TRUE(QFileInfo::exists(other));
+    const QDateTime written = QFileInfo(file).lastModified();
+    EXPECT_EQ(renderer.PreparePhotoFile(source, &item, frame), file);
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
+}
+
+TEST(PreparePhotoFile, CutsTheCropRectangleOfAFittedPhotoInSourcePixels)
+{
+    QTemporaryDir dir;
+    const QString source = WriteCoordinatePicture(QDir(dir.path()), 500, 400);
+    TQ_TrivoletDraw renderer;
+    renderer.WorkFolder = dir.path();
+    TQ_DaneItem item;
+    item.PictureAtr = FittedInfo(1.25, 10, 20, 410, 320);
+
+    const QString file = renderer.PreparePhotoFile(source, &item, TQ_Rect{0, 0, 160, 120});
+    EXPECT_TRUE(file.endsWith("_800_100_200_4000_3000_rot.jpg")) << qPrintable(file);
+    const QImage cut(file, "JPEG");
+    ASSERT_EQ(cut.size(), QSize(320, 240));
+    // x 8 .. 327 and y 16 .. 255 of the source.
+    EXPECT_TRUE(Near(cut.pixelColor(0, 0), 4, 8, 128)) << cut.pixelColor(0, 0).name().toStdString();
+    EXPECT_TRUE(Near(cut.pixelColor(319, 239), 163, 127, 128)) << cut.pixelColor(319, 239).name().toStdString();
+}
+
+TEST(PreparePhotoFile, FittedCutKeepsNoMorePixelsThanItsFramePrintsAt300Dpi)
+{
+    QTemporaryDir dir;
+    const QString source = WriteCoordinatePicture(QDir(dir.path()), 500, 400);
+    TQ_TrivoletDraw renderer;
+    renderer.WorkFolder = dir.path();
+    TQ_DaneItem item;
+    item.PictureAtr = FittedInfo(1.0, 0, 0, 400, 300);
+    // 24 x 18 points print 100 x 75 pixels at 300 dpi.
+    const QImage cut(renderer.PreparePhotoFile(source, &item, TQ_Rect{0, 0, 24, 18}), "JPEG");
+    EXPECT_EQ(cut.size(), QSize(100, 75));
+}
+
+TEST(PreparePhotoFile, FailedWriteLeavesNoFileUnderTheTrustedName)
+{
+    // JPEG holds at most 65500 pixels a side: encoding this cut fails part way. A file cut short must never
+    // stand under the name that the next drawing would trust.
+    QTemporaryDir dir;
+    QImage wide(70000, 2, QImage::Format_RGB32);
+    wide.fill(Qt::gray);
+    const QString source = QDir(dir.path()).filePath("wide.png");
+    ASSERT_TRUE(wide.save(source));
+    TQ_TrivoletDraw renderer;
+    renderer.WorkFolder = dir.path();
+    TQ_DaneItem item;
+    item.PictureAtr = FittedInfo(1.0, 0, 0, 70000, 2);
+
+    const QString file = renderer.PreparePhotoFile(source, &item, TQ_Rect{0, 0, 17000, 1});
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"wide.png"}) << "no partial file is left";
+}
+
+TEST(PreparePhotoFile, FrameWithoutHeightGivesNoFile)
+{
+    QTemporaryDir dir;
+    const QString source = WriteSolidJpeg(QDir(dir.path()), "p.jpg", Qt::red);
+    TQ_TrivoletDraw renderer;
+    renderer.WorkFolder = dir.path();
+    TQ_DaneItem item;
+    EXPECT_TRUE(renderer.PreparePhotoFile(source, &item, TQ_Rect{0, 0, 120, 0}).isEmpty());
+    EXPECT_TRUE(renderer.PreparePhotoFile(source, &item, TQ_Rect{0, 0, 0, 0}).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.jpg"});
+}
+
+TEST(PreparePhotoFile, PathThatIsNoReadablePictureGivesNoFile)
+{
+    QTemporaryDir dir;
+    TQ_TrivoletDraw renderer;
+    renderer.WorkFolder = dir.path();
+    const TQ_Rect frame{0, 0, 120, 80};
+    for (const QString& path : {dir.path(), QStringLiteral("/dev/zero"), QDir(dir.path()).filePath("none.jpg")}) {
+        for (const TQPictureInfo& info : {TQPictureInfo(), FittedInfo(1.0, 0, 0, 100, 100)}) {
+            TQ_DaneItem item;
+            item.PictureAtr = info;
+            const QString file = renderer.PreparePhotoFile(path, &item, frame);
+            EXPECT_FALSE(QFileInfo::exists(file)) << qPrintable(path);
+        }
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// ---- Drawn photos, read back from the rendered page ----
+
+namespace {
+
+constexpr QRgb kFatherPhoto = qRgb(255, 0, 255); // magenta
+constexpr QRgb kProbandPhoto = qRgb(0, 255, 255); // cyan
+
+bool IsColour(QColor c, QRgb rgb, int tolerance = 40)
+{
+    return std::abs(c.red() - qRed(rgb)) <= tolerance && std::abs(c.green() - qGreen(rgb)) <= tolerance
+           && std::abs(c.blue() - qBlue(rgb)) <= tolerance;
+}
+
+struct PhotoChart {
+    QTemporaryDir dir;
+    std::unique_ptr<TQ_TrivoletProjekt> project = MakePlainChart(3, 360);
+    TQ_TrivoletDraw renderer;
+    QImage page;
+
+    void Render()
+    {
+        const QString png = QDir(dir.path()).filePath("page.png");
+        ASSERT_TRUE(renderer.GenerateView(false, QString(), project.get(), png, kModePng, dir.path()));
+        page = QImage(png);
+        ASSERT_FALSE(page.isNull());
+    }
+};
+
+} // namespace
+
+TEST(CellPhotos, RingPhotoIsClippedToItsSectorAndProbandPhotoToTheEllipse)
+{
+    PhotoChart chart;
+    const QString oldMultimedia = gMultimediaPath;
+    gMultimediaPath = chart.dir.path();
+    WriteSolidJpeg(QDir(chart.dir.path()), "father.jpg", QColor(kFatherPhoto));
+    WriteSolidJpeg(QDir(chart.dir.path()), "proband.jpg", QColor(kProbandPhoto), 500, 500);
+    chart.project->Parametry.ZakresDanych = 2;
+    TQ_DaneItem* proband = chart.project->Dane.GetItem(0);
+    TQ_DaneItem* father = chart.project->Dane.GetItem(1);
+    proband->Picture = "proband.jpg";
+    proband->PictureShow = true;
+    father->Picture = "father.jpg";
+    father->PictureShow = true;
+    father->PictureAtr.SetImageSize(600, 800);
+    chart.renderer.NoUpscale = false;
+    chart.Render();
+    gMultimediaPath = oldMultimedia;
+
+    const TQ_TrivoletDraw& r = chart.renderer;
+    const double r1 = proband->OuterRadius;
+    const double r2 = father->OuterRadius;
+    // The father's sector is the left half of ring 2 (a 360 degree fan starts at the bottom).
+    EXPECT_TRUE(IsColour(PixelAt(chart.page, PagePoint(r, 270, (r1 + r2) / 2)), kFatherPhoto));
+    EXPECT_TRUE(IsColour(PixelAt(chart.page, PagePoint(r, 210, (r1 + r2) / 2)), kFatherPhoto));
+    // Inside the photo's rectangle yet outside the sector: beyond the outer arc, inside the inner one.
+    const TQ_Rect& rect = father->PhotoRect;
+    EXPECT_LE(rect.Left, int(r.FanCenterX - r2) + 1);
+    const QPointF boxCorner(rect.Left + 3, rect.Top + 3);
+    EXPECT_FALSE(IsColour(PixelAt(chart.page, boxCorner), kFatherPhoto));
+    EXPECT_FALSE(IsColour(PixelAt(chart.page, PagePoint(r, 270, r1 * 0.5)), kFatherPhoto));
+    // The mother's half has no photo.
+    EXPECT_TRUE(Near(PixelAt(chart.page, PagePoint(r, 90, (r1 + r2) / 2)), kMotherColour));
+
+    // The proband: the photo fills the ellipse inscribed in the disc's square, not the square's corners.
+    EXPECT_EQ(proband->PhotoRect.Width(), proband->PhotoRect.Height());
+    EXPECT_TRUE(IsColour(PixelAt(chart.page, PagePoint(r, 0, 0)), kProbandPhoto));
+    EXPECT_TRUE(IsColour(PixelAt(chart.page, PagePoint(r, 45, r1 * 0.85)), kProbandPhoto));
+    EXPECT_FALSE(IsColour(PixelAt(chart.page, PagePoint(r, 45, r1 * 1.25)), kProbandPhoto));
+    EXPECT_TRUE(Near(PixelAt(chart.page, PagePoint(r, 45, r1 * 1.25)), kMotherColour));
+    // Grey outline on the ellipse's edge at the top.
+    const QColor edge = PixelAt(chart.page, QPointF(r.FanCenterX, proband->PhotoRect.Top + 0.3));
+    EXPECT_FALSE(IsColour(edge, kProbandPhoto, 20)) << edge.name().toStdString();
+}
+
+TEST(CellPhotos, NoPhotoWithoutPhotoFlagOrWhenTheChartShowsDataOnly)
+{
+    for (int variant = 0; variant < 2; ++variant) {
+        PhotoChart chart;
+        const QString oldMultimedia = gMultimediaPath;
+        gMultimediaPath = chart.dir.path();
+        WriteSolidJpeg(QDir(chart.dir.path()), "father.jpg", QColor(kFatherPhoto));
+        chart.project->Parametry.ZakresDanych = variant == 0 ? 0 : 2;
+        TQ_DaneItem* father = chart.project->Dane.GetItem(1);
+        father->Picture = "father.jpg";
+        father->PictureShow = variant == 0;
+        chart.Render();
+        gMultimediaPath = oldMultimedia;
+        EXPECT_TRUE(Near(PixelAt(chart.page, PagePoint(chart.renderer, 270, father->OuterRadius - 20)), kFatherColour));
+        EXPECT_TRUE(QDir(chart.dir.path()).entryList({"staticfile_*"}, QDir::Files).isEmpty());
+    }
+}
+
+namespace {
+
+// A renderer drawing straight onto a blank page of 200 x 200 points, origin at the top left.
+struct BarePage {
+    TQ_TrivoletDraw renderer;
+    BarePage()
+    {
+        renderer.PdfLib = std::make_unique<PdfLibrary>();
+        renderer.PdfLib->SetPageDimensions(200, 200);
+        renderer.PdfLib->SetOrigin(1);
+    }
+    QImage Render() { return QImage::fromData(renderer.PdfLib->RenderPageToString(144, 1, PdfLibrary::kFormatPng)); }
+};
+
+} // namespace
+
+TEST(DrawPicture, FitsThePictureCentredAndNeverEnlargesItWithNoUpscale)
+{
+    QTemporaryDir dir;
+    const QString small = WriteSolidJpeg(QDir(dir.path()), "small.jpg", QColor(kProbandPhoto), 20, 40);
+    for (bool noUpscale : {true, false}) {
+        BarePage page;
+        page.renderer.NoUpscale = noUpscale;
+        page.renderer.DrawPicture(small, TQ_Rect{50, 50, 150, 150}, 0, 0x808080);
+        const QImage image = page.Render();
+        ASSERT_FALSE(image.isNull());
+        // Own size: 20 x 40 points about the centre (100, 100); fitted: 50 x 100 points.
+        EXPECT_TRUE(IsColour(PixelAt(image, {100, 100}), kProbandPhoto));
+        EXPECT_TRUE(IsColour(PixelAt(image, {85, 100}), kProbandPhoto) != noUpscale) << noUpscale;
+        EXPECT_TRUE(IsColour(PixelAt(image, {100, 70}), kProbandPhoto) != noUpscale) << noUpscale;
+        EXPECT_FALSE(IsColour(PixelAt(image, {60, 100}), kProbandPhoto));
+    }
+}
+
+TEST(DrawPicture, FrameShapesClipThePhotoAndEmptyRectanglesDrawNothing)
+{
+    QTemporaryDir dir;
+    const QString photo = WriteSolidJpeg(QDir(dir.path()), "sq.jpg", QColor(kFatherPhoto), 300, 300);
+    struct Case {
+        int shape;
+        bool cornerShown; // a point 6 points inside the corner of the square
+        bool edgeMiddleShown; // a point 3 points inside the middle of the top edge
+    };
+    const Case kCases[] = {{0, true, true}, {1, true, true}, {2, false, true}, {3, false, true}};
+    for (const Case& c : kCases) {
+        BarePage page;
+        page.renderer.NoUpscale = false;
+        page.renderer.DrawPicture(photo, TQ_Rect{50, 50, 150, 150}, c.shape, 0x808080);
+        const QImage image = page.Render();
+        EXPECT_TRUE(IsColour(PixelAt(image, {100, 100}), kFatherPhoto)) << c.shape;
+        EXPECT_EQ(IsColour(PixelAt(image, {56, 56}), kFatherPhoto), c.cornerShown) << c.shape;
+        EXPECT_EQ(IsColour(PixelAt(image, {100, 53}), kFatherPhoto), c.edgeMiddleShown) << c.shape;
+        EXPECT_TRUE(Near(PixelAt(image, {45, 100}), kWhite)) << c.shape;
+    }
+    BarePage empty;
+    empty.renderer.DrawPicture(photo, TQ_Rect{50, 50, 150, 50}, 0, 0x808080);
+    empty.renderer.DrawPicture(QString(), TQ_Rect{50, 50, 150, 150}, 2, 0x808080);
+    empty.renderer.DrawPicture(QDir(dir.path()).filePath("missing.jpg"), TQ_Rect{50, 50, 150, 150}, 2, 0x808080);
+    EXPECT_TRUE(Near(PixelAt(empty.Render(), {100, 100}), kWhite));
+}
