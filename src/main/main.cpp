@@ -1,12 +1,27 @@
 #include <QApplication>
+#include <exception>
 
+#include "services/globalneunit.h"
 #include "ui/formmanager.h"
+#include "ui/programstart.h"
+#include "ui/tuidialogs.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Veltrana"));
-    TFormManager manager;
-    manager.show();
-    return app.exec();
+    QApplication::setApplicationName(gProgramTitle);
+    int result = 0;
+    try {
+        CreateProgramObjects();
+        CreateWindows();
+        FormManager->showMaximized();
+        result = app.exec();
+    } catch (const std::exception& error) {
+        UiDialogs().Message(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        UiDialogs().Message(QString());
+    }
+    DestroyWindows();
+    DestroyProgramObjects();
+    return result;
 }

@@ -1,7 +1,1043 @@
 #include "ui/formmanager.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "genealogy/yk_baza.h"
+#include "project/tq_projektplik.h"
+#include "project/tq_trivoletprojekt.h"
+#include "render/pdf/pdflibrary.h"
+#include "render/tq_trivoletdraw.h"
+#include "render/tq_view.h"
+#include "services/globalneunit.h"
+#include "services/waitcursor.h"
+#include "ui/formedycjadanychsingle.h"
+#include "ui/formlistaosobxq.h"
+#include "ui/formoprogramie.h"
+#include "ui/formstartprogram.h"
+#include "ui/formustawienia.h"
+#include "ui/programsettings.h"
+#include "ui/programstart.h"
+#include "ui/tuidialogs.h"
+#include "ui/versioncheck.h"
+
+namespace {
+
+const QString kVersion = QStringLiteral("1.3.1.0");
+const QString kUwaga = QStringLiteral("Uwaga");
+const QString kSaveQuestion = QStringLiteral("Projekt został zmodyfikowany.\n\nCzy zapisać zmiany?");
+const QString kNewProjectCommand = QStringLiteral("NEWPROJECT");
+constexpr double kKeyStepImagePx = 90.0;
+constexpr double kPanelCloseDragPx = 3.0;
+constexpr int kCheckDelayDays = 4;
+constexpr int kCheckAgainDays = 7;
+constexpr int kMaxVersionChars = 100;
+
+// A "Name|*.ext" filter as Qt's file dialogs want it.
+QString DialogFilter(const QString& name, const QString& pattern)
+{
+    return name + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+QIcon GlyphIcon(const QString& glyph, const QColor& colour)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour.darker(140), 1.5));
+    p.setBrush(colour.lighter(170));
+    p.drawRoundedRect(QRectF(2, 2, 28, 28), 5, 5);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(glyph.size() > 2 ? 10 : 16);
+    p.setFont(font);
+    p.setPen(colour.darker(180));
+    p.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+int Today()
+{
+    return ProgramSettings::DayNumber(QDate::currentDate());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------- paint box
+
+TPaintBox::TPaintBox(TFormManager* manager, QWidget* parent) : QWidget(parent), m_manager(manager)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TPaintBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (Canvas.isNull())
+        p.fillRect(rect(), Qt::white);
+    else
+        p.drawImage(0, 0, Canvas);
+}
+
+void TPaintBox::resizeEvent(QResizeEvent*)
+{
+    Canvas = QImage(size(), QImage::Format_RGB32);
+    Canvas.fill(Qt::white);
+    m_manager->FormResize();
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event)
+{
+    m_manager->PaintBoxDrawMouseDown(event->position(), false);
+}
+
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_manager->PaintBoxDrawMouseDown(event->position(), true);
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* event)
+{
+    m_manager->PaintBoxDrawMouseMove(event->position());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent*)
+{
+    m_manager->PaintBoxDrawMouseUp();
+}
+
+void TPaintBox::wheelEvent(QWheelEvent* event)
+{
+    m_manager->FormMouseWheel(event->position(), event->angleDelta().y());
+    event->accept();
+}
+
+void TPaintBox::keyPressEvent(QKeyEvent* event)
+{
+    m_manager->FormKeyDown(event->key(), event->modifiers());
+}
+
+// ---------------------------------------------------------------------------------------------- life cycle
+
 TFormManager::TFormManager(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Nowy projekt - Veltrana"));
-    resize(1200, 800);
+    setObjectName(QStringLiteral("FormManager"));
+    resize(954, 538 + 60);
+    setMinimumSize(700, 500);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    gWersja = kVersion;
+    gTrivoletDraw->Templates = nullptr;
+    gFormatDatyGlobal = QStringLiteral("dd-MMM-yyyy");
+    Projekt = gTrivoletProjekt;
+    PierwszyStart = true;
+
+    BuildToolbar();
+    PanelBack = new QWidget(this);
+    PanelBack->setAutoFillBackground(true);
+    QPalette palette = PanelBack->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    PanelBack->setPalette(palette);
+    PaintBoxDraw = new TPaintBox(this, PanelBack);
+    auto* layout = new QVBoxLayout(PanelBack);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->addWidget(PaintBoxDraw);
+    setCentralWidget(PanelBack);
+    // The photo panel: filled by the photo commands.
+    AdvPanelFunction = new QWidget(PanelBack);
+    AdvPanelFunction->setObjectName(QStringLiteral("AdvPanelFunction"));
+    AdvPanelFunction->setWindowTitle(QStringLiteral("Dopasuj zdjęcie"));
+    AdvPanelFunction->resize(354, 63);
+    AdvPanelFunction->hide();
+    statusBar()->hide();
+    BuildMenus();
+
+    gTrivoletView->ShowMessage = [](const QString& text) { UiDialogs().Message(text); };
+    gTrivoletView->PhotoFile = [](const TQ_DaneItem& cell) {
+        return gTrivoletDraw->PreparePhotoFile(MultimediaFilePath(cell.Picture), const_cast<TQ_DaneItem*>(&cell),
+                                               cell.PhotoRect);
+    };
+    SetRenderMessageHandler([](const QString& text) { UiDialogs().Message(text); });
+
+    UstawFoldery();
+    UstawTytul();
+}
+
+TFormManager::~TFormManager()
+{
+    gTrivoletView->ShowMessage = nullptr;
+    gTrivoletView->PhotoFile = nullptr;
+    gTrivoletView->Canvas = nullptr;
+    SetRenderMessageHandler(nullptr);
+}
+
+void TFormManager::UstawFoldery()
+{
+    SetProgramFolders(UserAppDataFolder(), UserDocumentsFolder());
+    TempPath = ProgramTempPath();
+    // The folders named by the settings file are read afterwards, so only the built-in ones are made here.
+    CreateProgramFolders();
+    gTrivoletDraw->NoUpscale = false;
+    SzablonDomyslny = QDir(gDocumentsPath).filePath(QStringLiteral("szablon.stqp"));
+    UstawieniaIni(true);
+}
+
+void TFormManager::UstawieniaIni(bool read)
+{
+    if (read)
+        ProgramSettings::Read(gIniFile, gYKIniFile, LastProject);
+    else
+        ProgramSettings::Write(gIniFile, AktualnyPlik, QCoreApplication::applicationFilePath());
+}
+
+void TFormManager::SetArguments(const QStringList& arguments)
+{
+    for (QString& word : Argumenty)
+        word.clear();
+    // Words after the program name are read only when there are more than three of them.
+    if (arguments.size() - 1 > 3) {
+        for (int i = 1; i <= 4; ++i)
+            Argumenty[i] = arguments.at(i);
+        if (arguments.size() - 1 > 4)
+            Argumenty[5] = arguments.at(5);
+    }
+}
+
+void TFormManager::FormActivate()
+{
+    if (FormListaOsobXQ)
+        FormListaOsobXQ->FolderCache = gDownloadPath;
+    if (gBazaYK)
+        gBazaYK->CzytajDrugieImie = true;
+    if (!PierwszyStart)
+        return;
+    PierwszyStart = false;
+    SetArguments(QCoreApplication::arguments());
+    if (Argumenty[1].isEmpty() && !LastProject.isEmpty() && QFileInfo(LastProject).isFile() &&
+        OtworzPlik(false, false, LastProject, false)) {
+        LastProject.clear();
+    } else if (QFileInfo(SzablonDomyslny).isFile()) {
+        OtworzPlik(true, true, SzablonDomyslny, false);
+    } else {
+        OtworzPlik(false, true, QString(), false);
+    }
+    if (gSprawdzNowaWersja)
+        Sprawdczyjestnowawersjaprogramu1Click(true);
+    PierwszyResize = true;
+    // The first drawing follows once the window has its size.
+    QTimer::singleShot(0, this, [this] {
+        if (PierwszyResize)
+            FormResize();
+    });
+}
+
+void TFormManager::FormResize()
+{
+    if (!PaintBoxDraw || PaintBoxDraw->Canvas.isNull())
+        return;
+    gTrivoletView->SetCanvas(true, &PaintBoxDraw->Canvas, PaintBoxDraw->width(), PaintBoxDraw->height());
+    if (PierwszyResize) {
+        PierwszyResize = false;
+        GenerujTrivolet(false);
+        if (gPokazOknoStart && FormStartProgram)
+            FormStartProgram->show();
+        if (Argumenty[1] == kNewProjectCommand)
+            ImportZLiniiPolecen();
+    }
+    PaintBoxDrawPaint();
+}
+
+void TFormManager::ImportZLiniiPolecen()
+{
+    Argumenty[1].clear();
+    if (FormUstawienia)
+        FormUstawienia->UstawTryb(1);
+    const QString file = Argumenty[3];
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !gBazaYK || !gBazaYK->Import(file, true, gDownloadPath)) {
+        UiDialogs().Message(QStringLiteral("Nie można wczytać danych z pliku [") + file + QStringLiteral("]!"));
+        return;
+    }
+    YK_Osoba* osoba = nullptr;
+    if (Argumenty[2] == QStringLiteral("YK")) {
+        bool ok = false;
+        const int id = Argumenty[4].trimmed().toInt(&ok);
+        if (!ok) {
+            UiDialogs().Message(QStringLiteral("Nieprawidłowy identyfikator osoby [") + Argumenty[4] +
+                                QStringLiteral("]!"));
+            return;
+        }
+        osoba = gBazaYK->FindOsoba(id);
+    } else {
+        osoba = gBazaYK->FindOsoba(-1, Argumenty[4]);
+    }
+    if (!osoba) {
+        UiDialogs().Message(QStringLiteral("Brak wskazanej osoby w bazie danych!"));
+        return;
+    }
+    Projekt->PlikYK = file;
+    Projekt->ProbantID = osoba->ID;
+    Projekt->ProbantOpis = (osoba->Imiona + QLatin1Char(' ') + osoba->Nazwisko).trimmed();
+    if (!FormUstawienia)
+        return;
+    FormUstawienia->UstawProjekt(Projekt);
+    FormUstawienia->WczytajDanePrzodkow(nullptr);
+    if (FormUstawienia->Zastosowano) {
+        Zmodyfikowany = true;
+        UstawTytul();
+        gTrivoletView->SelectedNumber = -1;
+        GenerujTrivolet(true);
+    }
+}
+
+void TFormManager::UstawTytul()
+{
+    const QString mark = Zmodyfikowany ? QStringLiteral(" *") : QString();
+    const QString name = AktualnyPlik.isEmpty() ? QStringLiteral("Nowy projekt") : QFileInfo(AktualnyPlik).fileName();
+    setWindowTitle(name + mark + QStringLiteral(" - ") + gProgramTitle);
+}
+
+void TFormManager::Zakoncz()
+{
+    close();
+}
+
+void TFormManager::closeEvent(QCloseEvent* event)
+{
+    if (Zmodyfikowany) {
+        switch (UiDialogs().Question(kSaveQuestion, kUwaga)) {
+        case TAnswer::Yes:
+            Zapisz1Click();
+            if (Zmodyfikowany) {
+                event->ignore();
+                return;
+            }
+            break;
+        case TAnswer::No:
+            break;
+        case TAnswer::Cancel:
+            event->ignore();
+            return;
+        }
+    }
+    UstawieniaIni(false);
+    event->accept();
+}
+
+void TFormManager::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+    QMainWindow::changeEvent(event);
+}
+
+void TFormManager::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // An offscreen or unfocused start may never activate the window; the first showing counts as activation.
+    if (PierwszyStart)
+        FormActivate();
+}
+
+// ---------------------------------------------------------------------------------------------- menus
+
+QAction* TFormManager::AddAction(QMenu* menu, const QString& text, void (TFormManager::*handler)())
+{
+    QAction* action = menu->addAction(text);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+QAction* TFormManager::AddSettingsAction(QMenu* menu, const QString& text, int tag)
+{
+    QAction* action = menu->addAction(text);
+    action->setData(tag);
+    connect(action, &QAction::triggered, this, [this, tag] { Ustawienia(tag); });
+    return action;
+}
+
+void TFormManager::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    Plik1 = bar->addMenu(QStringLiteral("Plik"));
+    connect(Plik1, &QMenu::aboutToShow, this, &TFormManager::Plik1Click);
+    AddAction(Plik1, QStringLiteral("Nowy"), &TFormManager::Nowy1Click);
+    AddAction(Plik1, QStringLiteral("Nowy z szablonu..."), &TFormManager::Nowyzszablonu1Click);
+    Plik1->addSeparator();
+    AddAction(Plik1, QStringLiteral("Otwórz..."), &TFormManager::Otwrz1Click);
+    AddAction(Plik1, QStringLiteral("Zapisz"), &TFormManager::Zapisz1Click);
+    AddAction(Plik1, QStringLiteral("Zapisz jako..."), &TFormManager::Zapiszjako1Click);
+    Plik1->addSeparator();
+    AddAction(Plik1, QStringLiteral("Zapisz jako szablon..."), &TFormManager::Zapiszjakoszablon1Click);
+    AddAction(Plik1, QStringLiteral("Zapisz jako domyślne ustawienia [własne]"),
+              &TFormManager::Zapiszjakoszablondomylny1Click);
+    Plik1->addSeparator();
+    QMenu* eksport = Plik1->addMenu(QStringLiteral("Eksportuj jako"));
+    struct ExportItem {
+        const char* text;
+        int tag;
+    };
+    for (const ExportItem& item : {ExportItem{"PDF...", 1}, ExportItem{"JPEG...", 3}, ExportItem{"PNG...", 2}}) {
+        QAction* action = eksport->addAction(QString::fromUtf8(item.text));
+        action->setData(item.tag);
+        const int tag = item.tag;
+        connect(action, &QAction::triggered, this, [this, tag] { Eksportuj(tag); });
+    }
+    QAction* zamow = Plik1->addAction(QStringLiteral("Zamów wydruk..."));
+    zamow->setEnabled(false); // the print order comes with its window's contents
+    Plik1->addSeparator();
+    AddAction(Plik1, QStringLiteral("Wczytaj ustawienia z szablonu..."),
+              &TFormManager::Wczytajustawieniazszablonu1Click);
+    Wczytajustawieniazszablonudomylnego1 = AddAction(Plik1, QStringLiteral("Wczytaj domyślne ustawienia [własne]"),
+                                                      &TFormManager::Wczytajustawieniazszablonudomylnego1Click);
+    AddAction(Plik1, QStringLiteral("Wczytaj domyślne ustawienia [systemowe]"),
+              &TFormManager::Wczytajustawieniasystemowe1Click);
+    Plik1->addSeparator();
+    Ususzablondomylny1 =
+        AddAction(Plik1, QStringLiteral("Usuń domyślne ustawienia [własne]"), &TFormManager::Ususzablondomylny1Click);
+    Plik1->addSeparator();
+    AddAction(Plik1, QStringLiteral("Zakończ"), &TFormManager::Zakoncz);
+    Konert1 = AddAction(Plik1, QStringLiteral("Konwert"), &TFormManager::Konert1Click);
+    Konert1->setVisible(false);
+
+    Edycja1 = bar->addMenu(QStringLiteral("Edycja"));
+    AddAction(Edycja1, QStringLiteral("Edytuj dane w ramce"), &TFormManager::EdytujDane);
+    Dopasujzdjciedoramki1 = Edycja1->addAction(QStringLiteral("Dopasuj zdjęcie w ramce"));
+    Dopasujzdjciedoramki1->setVisible(false);
+    Edycja1->addSeparator();
+    QMenu* dane = Edycja1->addMenu(QStringLiteral("Dane przodków"));
+    AddSettingsAction(dane, QStringLiteral("Importuj dane z pliku GEDCOM lub programu Yakronik..."), 1);
+    dane->addSeparator();
+    // The cell data commands come with the photo panel.
+    for (const char* text : {"Dla kobiet uaktualnij pole [Nazwisko] na podstawie nazwiska męża",
+                             "Włącz wyświetlanie zdjęć dla wszystkich osób",
+                             "Wyłącz wyświetlanie zdjęć dla wszystkich osób",
+                             "Włącz wyświetlanie zdjęć dla wszystkich osób dla wybranego pokolenia",
+                             "Wyłącz wyświetlanie zdjęć dla wszystkich osób dla wybranego pokolenia"})
+        dane->addAction(QString::fromUtf8(text))->setEnabled(false);
+    dane->addSeparator();
+    AddAction(dane, QStringLiteral("Usuń dane z projektu..."), &TFormManager::Usudanezprojektu1Click);
+    QMenu* ustawienia = Edycja1->addMenu(QStringLiteral("Ustawienia trivoleta"));
+    AddSettingsAction(ustawienia, QStringLiteral("Ogólne..."), 2);
+    AddSettingsAction(ustawienia, QStringLiteral("Kolorystyka..."), 7);
+    AddSettingsAction(ustawienia, QStringLiteral("Tło..."), 3);
+    AddSettingsAction(ustawienia, QStringLiteral("Wykończenie..."), 4);
+    AddSettingsAction(ustawienia, QStringLiteral("Tytuł i stopka..."), 5);
+    Edycja1->addSeparator();
+    AddSettingsAction(Edycja1, QStringLiteral("Preferencje..."), 6);
+
+    QMenu* nawigacja = bar->addMenu(QStringLiteral("Nawigacja"));
+    AddAction(nawigacja, QStringLiteral("Powiększ"), &TFormManager::Powieksz);
+    AddAction(nawigacja, QStringLiteral("Pomniejsz"), &TFormManager::Pomiejsz);
+    AddAction(nawigacja, QStringLiteral("Dostosuj do rozmiaru strony"), &TFormManager::PowiekszDoStrony);
+
+    QMenu* pomoc = bar->addMenu(QStringLiteral("Pomoc"));
+    AddAction(pomoc, QStringLiteral("Pomoc (online)"), &TFormManager::Wywietlpomoc1Click);
+    AddAction(pomoc, QStringLiteral("Szybki start..."), &TFormManager::Szybkistart1Click);
+    pomoc->addSeparator();
+    AddAction(pomoc, QStringLiteral("Sprawdź, czy jest nowa wersja programu"), &TFormManager::Sprawdz);
+    pomoc->addSeparator();
+    AddAction(pomoc, QStringLiteral("O programie"), &TFormManager::Oprogramie1Click);
+}
+
+void TFormManager::BuildToolbar()
+{
+    AdvPanel1 = addToolBar(QStringLiteral("Narzędzia"));
+    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    AdvPanel1->setMovable(false);
+    AdvPanel1->setFixedHeight(41);
+    AdvPanel1->setIconSize(QSize(28, 28));
+    struct Button {
+        const char* name;
+        const char* hint;
+        const char* glyph;
+        QColor colour;
+        int tag;
+        void (TFormManager::*handler)();
+    };
+    const QColor file(0x4a, 0x7e, 0xbb), view(0x5a, 0x9e, 0x5a), settings(0xc0, 0x80, 0x30);
+    const Button buttons[] = {
+        {"SpeedButton5", "Nowy", "N", file, 0, &TFormManager::Nowy1Click},
+        {"SpeedButton4", "Otwórz", "O", file, 0, &TFormManager::Otwrz1Click},
+        {"SpeedButton8", "Zapisz", "Z", file, 0, &TFormManager::Zapisz1Click},
+        {"SpeedButton6", "Eksportuj jako PDF", "PDF", QColor(0xc0, 0x40, 0x40), 1, nullptr},
+        {"SpeedButtonZamowwydruk", "Zamów wydruk...", nullptr, file, 1, nullptr},
+        {"SpeedButton7", "Pomniejsz", "−", view, 0, &TFormManager::Pomiejsz},
+        {"SpeedButton3", "Powiększ", "+", view, 0, &TFormManager::Powieksz},
+        {"SpeedButton2", "Dostosuj do rozmiaru strony", "[ ]", view, 0, &TFormManager::PowiekszDoStrony},
+        {"SpeedButton9", "Importuj dane przodków", "YK", settings, 1, nullptr},
+        {"SpeedButtonUstawieniaOgolne", "Ustawienia trivoleta - ogólne", "Og", settings, 2, nullptr},
+        {"SpeedButton10", "Kolorystyka trivoleta", "Kol", settings, 7, nullptr},
+        {"SpeedButton11", "Tło strony", "Tło", settings, 3, nullptr},
+        {"SpeedButton12", "Wykończenie strony", "Wyk", settings, 4, nullptr},
+        {"SpeedButton14", "Tytuł i stopka trivoleta", "Tyt", settings, 5, nullptr},
+        {"SpeedButton13", "Preferencje", "Pref", settings, 6, nullptr},
+    };
+    for (const Button& b : buttons) {
+        const QString name = QString::fromUtf8(b.name);
+        const QString hint = QString::fromUtf8(b.hint);
+        QAction* action = nullptr;
+        if (b.glyph) {
+            action = AdvPanel1->addAction(GlyphIcon(QString::fromUtf8(b.glyph), b.colour), hint);
+            action->setToolTip(hint);
+        } else {
+            action = AdvPanel1->addAction(hint); // the print order shows its caption
+        }
+        action->setObjectName(name);
+        action->setData(b.tag);
+        const int tag = b.tag;
+        if (name == QStringLiteral("SpeedButton5"))
+            action->setVisible(false);
+        if (b.handler)
+            connect(action, &QAction::triggered, this, b.handler);
+        else if (name == QStringLiteral("SpeedButton6"))
+            connect(action, &QAction::triggered, this, [this] { Eksportuj(1); });
+        else if (name == QStringLiteral("SpeedButtonZamowwydruk"))
+            action->setEnabled(false);
+        else
+            connect(action, &QAction::triggered, this, [this, tag] { Ustawienia(tag); });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------- preview
+
+void TFormManager::GenerujTrivolet(bool keepView)
+{
+    TWaitCursor wait;
+    TQ_View& view = *gTrivoletView;
+    double cx = 0, cy = 0, ix = 0, iy = 0, scale = 0;
+    keepView = keepView && view.HasImage() && view.Scale > 0;
+    if (keepView) {
+        cx = std::trunc(view.ViewWidth * 0.5);
+        cy = std::trunc(view.ViewHeight * 0.5);
+        ix = view.DrawToOrig(cx) + view.PanX;
+        iy = view.DrawToOrig(cy) + view.PanY;
+        scale = view.Scale;
+    }
+    view.FreeImage();
+    gTrivoletDraw->GenerateView(false, QString(), Projekt, QString(), kModePreview, TempPath);
+    view.SetChart(Projekt, gTrivoletDraw->FanCenterX, gTrivoletDraw->FanCenterY);
+    if (gTrivoletDraw->PreviewStream)
+        view.LoadFromStream(*gTrivoletDraw->PreviewStream);
+    view.SetCanvas(true, &PaintBoxDraw->Canvas, PaintBoxDraw->width(), PaintBoxDraw->height());
+    if (keepView)
+        view.RestoreState(scale, cx, cy, ix, iy);
+    PaintBoxDrawPaint();
+    if (view.SelectedNumber == -1)
+        closePanelFunction();
+}
+
+void TFormManager::PaintBoxDrawPaint()
+{
+    if (PaintBoxDraw->Canvas.isNull())
+        return;
+    PaintBoxDraw->Canvas.fill(Qt::white);
+    gTrivoletView->Paint();
+    PaintBoxDraw->update();
+}
+
+bool TFormManager::ViewPoint(const QPointF& pos, double& x, double& y) const
+{
+    const TQ_View& view = *gTrivoletView;
+    x = std::trunc(pos.x() - view.OffsetX - view.Margin);
+    y = std::trunc(pos.y() - view.OffsetY - view.Margin);
+    return view.HasImage() && x >= 0 && x <= view.ViewWidth && y >= 0 && y <= view.ViewHeight;
+}
+
+void TFormManager::SetPaintCursor(Qt::CursorShape shape)
+{
+    PaintBoxDraw->setCursor(shape);
+}
+
+void TFormManager::PaintBoxDrawMouseDown(const QPointF& pos, bool doubleClick)
+{
+    TQ_View& view = *gTrivoletView;
+    PierwszyRuch = true;
+    double x = 0, y = 0;
+    if (!ViewPoint(pos, x, y)) {
+        PierwszyRuch = false;
+        return;
+    }
+    SetPaintCursor(DragCursor);
+    closePanelFunction();
+    view.CheckPoint(x, y);
+    view.SetDragging(true);
+    view.SetDragStart(x, y);
+    view.SetDragPoint(x, y);
+    PaintBoxDrawPaint();
+    if (doubleClick) {
+        PierwszyRuch = false;
+        view.SetDragging(false);
+        EdytujDane();
+        return;
+    }
+    if (view.SelectedNumber == -1)
+        return;
+    const TQ_DaneItem* cell = Projekt->Dane.GetItem(view.SelectedNumber - 1);
+    if (!cell || !Projekt->Parametry.ShowsPhotos())
+        return;
+    if (cell->PictureShow && !cell->Picture.isEmpty() && QFileInfo(MultimediaFilePath(cell->Picture)).isFile())
+        showPanelFunction();
+}
+
+void TFormManager::PaintBoxDrawMouseMove(const QPointF& pos)
+{
+    TQ_View& view = *gTrivoletView;
+    double x = 0, y = 0;
+    const bool inside = ViewPoint(pos, x, y);
+    if (PierwszyRuch) {
+        SetPaintCursor(DragCursor);
+        view.CheckPoint(x, y);
+        view.SetDragging(true);
+        view.SetDragStart(x, y);
+        view.SetDragPoint(x, y);
+        PierwszyRuch = false;
+    }
+    if (!inside) {
+        SetPaintCursor(Qt::ArrowCursor);
+        return;
+    }
+    SetPaintCursor(view.IsDragging() ? DragCursor : Qt::PointingHandCursor);
+    if (view.IsDragging()) {
+        view.SetDragPoint(x, y);
+        view.UpdateDrag();
+        PaintBoxDrawPaint();
+        if (view.DragDeltaX > kPanelCloseDragPx || view.DragDeltaY > kPanelCloseDragPx)
+            closePanelFunction();
+    }
+}
+
+void TFormManager::PaintBoxDrawMouseUp()
+{
+    PierwszyRuch = false;
+    gTrivoletView->SetDragging(false);
+    SetPaintCursor(Qt::ArrowCursor);
+    PaintBoxDrawPaint();
+}
+
+bool TFormManager::FormMouseWheel(const QPointF& pos, int wheelDelta)
+{
+    double x = 0, y = 0;
+    if (!ViewPoint(pos, x, y))
+        return true;
+    gTrivoletView->ZoomStep(wheelDelta > 0, x, y);
+    PaintBoxDrawPaint();
+    return true;
+}
+
+void TFormManager::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    TQ_View& view = *gTrivoletView;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        EdytujDane();
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (arrow && !ctrl && view.HasImage()) {
+        view.SetDragging(true);
+        view.DragDeltaX = key == Qt::Key_Left ? kKeyStepImagePx : key == Qt::Key_Right ? -kKeyStepImagePx : 0;
+        view.DragDeltaY = key == Qt::Key_Up ? kKeyStepImagePx : key == Qt::Key_Down ? -kKeyStepImagePx : 0;
+        PaintBoxDrawPaint();
+        view.SetDragging(false);
+    }
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    if (keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
+        view.ZoomStep(key == Qt::Key_Plus, -2, -2);
+        PaintBoxDrawPaint();
+    }
+    if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        view.ZoomStep(key == Qt::Key_Up, -2, -2);
+        PaintBoxDrawPaint();
+    }
+}
+
+void TFormManager::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key(), event->modifiers());
+}
+
+void TFormManager::Powieksz()
+{
+    gTrivoletView->ZoomStep(true, -2, -2);
+    PaintBoxDrawPaint();
+}
+
+void TFormManager::Pomiejsz()
+{
+    gTrivoletView->ZoomStep(false, -2, -2);
+    PaintBoxDrawPaint();
+}
+
+void TFormManager::PowiekszDoStrony()
+{
+    gTrivoletView->ZoomFit();
+    PaintBoxDrawPaint();
+}
+
+void TFormManager::ZastosujUstawienia()
+{
+    if (!FormUstawienia || !FormUstawienia->Zastosowano)
+        return;
+    gTrivoletView->SelectedNumber = -1;
+    Zmodyfikowany = true;
+    UstawTytul();
+    GenerujTrivolet(true);
+}
+
+// ---------------------------------------------------------------------------------------------- project commands
+
+bool TFormManager::OtworzPlik(bool szablon, bool reset, const QString& path, bool regenerate)
+{
+    QString error;
+    if (!WczytajProjekt(*Projekt, path, !szablon, reset, &error)) {
+        // The project stays as it was.
+        UiDialogs().Message(QStringLiteral("Nie można wczytać pliku [") + path + QStringLiteral("]!\n\n") + error);
+        return false;
+    }
+    if (!szablon)
+        AktualnyPlik = path;
+    if (reset)
+        AktualnyPlik.clear();
+    if (regenerate)
+        GenerujTrivolet(false);
+    // A template's look applied to the project changes it: the project file does not hold it yet.
+    Zmodyfikowany = szablon && !reset;
+    UstawTytul();
+    return true;
+}
+
+bool TFormManager::ZapiszPlik(bool asTemplate, const QString& path)
+{
+    QString error;
+    if (!ZapiszProjekt(*Projekt, path, asTemplate, &error)) {
+        UiDialogs().Message(QStringLiteral("Nie można zapisać pliku [") + path + QStringLiteral("]!\n\n") + error);
+        return false;
+    }
+    // A template holds only the look: the project itself is still unsaved.
+    if (!asTemplate) {
+        Zmodyfikowany = false;
+        AktualnyPlik = path;
+    }
+    UstawTytul();
+    return true;
+}
+
+bool TFormManager::CzyZapisacZmiany()
+{
+    if (!Zmodyfikowany)
+        return true;
+    switch (UiDialogs().Question(kSaveQuestion, kUwaga)) {
+    case TAnswer::Yes:
+        Zapisz1Click();
+        return !Zmodyfikowany;
+    case TAnswer::No:
+        return true;
+    case TAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TFormManager::Nowy1Click()
+{
+    if (CzyZapisacZmiany())
+        OtworzPlik(false, true, QString(), true);
+}
+
+void TFormManager::Nowyzszablonu1Click()
+{
+    if (!CzyZapisacZmiany())
+        return;
+    const QString file = UiDialogs().OpenFile(gDokumentyPathS, DialogFilter(QStringLiteral("Szablony"), "*.stqp"),
+                                              QStringLiteral("Wybierz szablon dla nowego projektu"));
+    if (!file.isEmpty())
+        OtworzPlik(true, true, file, true);
+}
+
+void TFormManager::Otwrz1Click()
+{
+    if (!CzyZapisacZmiany())
+        return;
+    const QString file = UiDialogs().OpenFile(gDokumentyPathP, DialogFilter(QStringLiteral("Projekty"), "*.tqp"),
+                                              QStringLiteral("Wybierz plik z projektem"));
+    if (!file.isEmpty())
+        OtworzPlik(false, false, file, true);
+}
+
+void TFormManager::Zapisz1Click()
+{
+    if (AktualnyPlik.isEmpty())
+        Zapiszjako1Click();
+    else
+        ZapiszPlik(false, AktualnyPlik);
+}
+
+void TFormManager::Zapiszjako1Click()
+{
+    const QString file =
+        UiDialogs().SaveFile(gDokumentyPathP, QString(), DialogFilter(QStringLiteral("Projekty"), "*.tqp"),
+                             QStringLiteral("tqp"), QStringLiteral("Zapisz projekt do pliku"));
+    if (!file.isEmpty())
+        ZapiszPlik(false, file);
+}
+
+void TFormManager::Zapiszjakoszablon1Click()
+{
+    const QString file =
+        UiDialogs().SaveFile(gDokumentyPathS, QString(), DialogFilter(QStringLiteral("Szablony"), "*.stqp"),
+                             QStringLiteral("stqp"), QStringLiteral("Zapisz projekt jako szablon"));
+    if (!file.isEmpty())
+        ZapiszPlik(true, file);
+}
+
+void TFormManager::Wczytajustawieniazszablonu1Click()
+{
+    const QString file = UiDialogs().OpenFile(gDokumentyPathS, DialogFilter(QStringLiteral("Szablony"), "*.stqp"),
+                                              QStringLiteral("Wybierz szablon"));
+    if (!file.isEmpty())
+        OtworzPlik(true, false, file, true);
+}
+
+void TFormManager::Zapiszjakoszablondomylny1Click()
+{
+    ZapiszPlik(true, SzablonDomyslny);
+}
+
+void TFormManager::Wczytajustawieniazszablonudomylnego1Click()
+{
+    if (QFileInfo(SzablonDomyslny).isFile())
+        OtworzPlik(true, false, SzablonDomyslny, true);
+}
+
+void TFormManager::Ususzablondomylny1Click()
+{
+    if (QFileInfo(SzablonDomyslny).isFile())
+        QFile::remove(SzablonDomyslny);
+}
+
+void TFormManager::Wczytajustawieniasystemowe1Click()
+{
+    OtworzPlik(true, false, QString(), true);
+}
+
+void TFormManager::Plik1Click()
+{
+    const bool exists = QFileInfo(SzablonDomyslny).isFile();
+    Wczytajustawieniazszablonudomylnego1->setEnabled(exists);
+    Ususzablondomylny1->setEnabled(exists);
+}
+
+void TFormManager::Usudanezprojektu1Click()
+{
+    if (UiDialogs().Question(QStringLiteral("Czy chcesz usunąć z projektu wszystkie dane przodków?"), kUwaga) !=
+        TAnswer::Yes)
+        return;
+    Projekt->Dane.ClearAll();
+    Projekt->Naglowek.Item(1).Tresc = DomyslnaTrescNaglowka(QStringLiteral("_1"));
+    FormUstawienia->Zastosowano = true;
+    gTrivoletView->SelectedNumber = -1;
+    ZastosujUstawienia();
+    FormUstawienia->Zastosowano = false;
+}
+
+void TFormManager::Eksportuj(int kind)
+{
+    const QString extension = kind == 2 ? QStringLiteral("png") : kind == 3 ? QStringLiteral("jpeg") : QStringLiteral("pdf");
+    if (AktualnyPlik.isEmpty()) {
+        UiDialogs().Message(QStringLiteral("Aby wykonać tę funkcję należy zapisać projekt do pliku!"));
+        Zapisz1Click();
+        if (AktualnyPlik.isEmpty())
+            return;
+    }
+    const QString fileName = QFileInfo(AktualnyPlik).completeBaseName() + QLatin1Char('.') + extension;
+    const QString folder = QDir(gDokumentyPathE).filePath(extension.toUpper());
+    // The dialog starts in the type's subfolder, which a first export has to make.
+    QDir().mkpath(folder);
+    const QString file = UiDialogs().SaveFile(folder, fileName, DialogFilter(QStringLiteral("Pliki"), "*." + extension),
+                                              extension, QStringLiteral("Zapisz do pliku: ") + extension.toUpper());
+    if (file.isEmpty())
+        return;
+    const QFileInfo before(file);
+    const QDateTime oldTime = before.exists() ? before.lastModified() : QDateTime();
+    bool ok = false;
+    {
+        TWaitCursor wait;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ok = gTrivoletDraw->GenerateView(false, QString(), Projekt, file, kind, TempPath);
+    }
+    const QFileInfo after(file);
+    const bool written = ok && after.isFile() && after.size() > 0 && (!oldTime.isValid() || after.lastModified() != oldTime);
+    if (!written) {
+        QString text = QStringLiteral("Nie można zapisać pliku [") + file + QStringLiteral("]!");
+        if (!gTrivoletDraw->LastError.isEmpty())
+            text += QStringLiteral("\n\n") + gTrivoletDraw->LastError;
+        UiDialogs().Message(text);
+        return;
+    }
+    UiDialogs().OpenUrl(QUrl::fromLocalFile(after.absoluteFilePath()));
+}
+
+void TFormManager::Ustawienia(int tag)
+{
+    if (!FormUstawienia)
+        return;
+    FormUstawienia->Zastosowano = false;
+    FormUstawienia->UstawTryb(tag);
+    FormUstawienia->UstawProjekt(Projekt);
+    FormUstawienia->exec();
+    ZastosujUstawienia();
+}
+
+// ---------------------------------------------------------------------------------------------- cell commands
+
+void TFormManager::EdytujDane()
+{
+    const TQ_View& view = *gTrivoletView;
+    if (view.SelectedNumber < 1 || !FormEdycjaDanychSingle)
+        return;
+    FormEdycjaDanychSingle->SetPerson(view.SelectedNumber, view.SelectedGeneration, Projekt);
+    FormEdycjaDanychSingle->setWindowTitle(gProgramTitle);
+    FormEdycjaDanychSingle->exec();
+    if (FormEdycjaDanychSingle->Zapisano) {
+        Zmodyfikowany = true;
+        UstawTytul();
+        GenerujTrivolet(true);
+    }
+}
+
+void TFormManager::showPanelFunction()
+{
+    PanelNumer = gTrivoletView->SelectedNumber;
+    PanelZmieniony = false;
+}
+
+void TFormManager::closePanelFunction()
+{
+    AdvPanelFunction->hide();
+    PanelZmieniony = false;
+}
+
+// ---------------------------------------------------------------------------------------------- version check
+
+QString TFormManager::VersionQueryUrl()
+{
+    return QStringLiteral("http://") + gWebServerHost + QStringLiteral("/akt.php?akc=check&id=TQ&ver=") + gWersja;
+}
+
+QString TFormManager::UpdatePageUrl()
+{
+    return QStringLiteral("http://") + gWebServerHost + QStringLiteral("/update.php?id=TQ&ver=") + gWersja;
+}
+
+QString TFormManager::HelpPageUrl()
+{
+    return QStringLiteral("https://") + gHelpServerHost + QStringLiteral("/pomoc-techniczna/pomoc-veltrana/");
+}
+
+QString TFormManager::ParseVersionReply(const QByteArray& reply)
+{
+    const QString text = QString::fromUtf8(reply);
+    if (text.size() <= 3 || !text.startsWith(QStringLiteral("OK:")))
+        return {};
+    return text.mid(3, kMaxVersionChars);
+}
+
+void TFormManager::Sprawdczyjestnowawersjaprogramu1Click(bool automatic)
+{
+    if (!automatic) {
+        UiDialogs().OpenUrl(QUrl(UpdatePageUrl()));
+        return;
+    }
+    int due = ProgramSettings::ReadNextCheckDay(gIniFile);
+    if (due == 0) {
+        due = Today() + kCheckDelayDays;
+        if (!ProgramSettings::WriteNextCheckDay(gIniFile, due))
+            return;
+    }
+    if (due >= Today() || VersionCheck)
+        return;
+    // The query runs in the background; the start goes on without waiting for the server.
+    VersionCheck = new TVersionCheck(this);
+    connect(VersionCheck, &TVersionCheck::Finished, this, [this](bool ok, const QByteArray& reply) {
+        const QString latest = ok ? ParseVersionReply(reply) : QString();
+        OnVersionReply(!latest.isEmpty() && latest != gWersja);
+    });
+    VersionCheck->Start(QUrl(VersionQueryUrl()));
+}
+
+void TFormManager::OnVersionReply(bool newer)
+{
+    if (!newer)
+        return;
+    ProgramSettings::WriteNextCheckDay(gIniFile, Today() + kCheckAgainDays);
+    if (UiDialogs().Question(QStringLiteral("Jest nowa wersja programu. Czy chcesz ją pobrać?"), kUwaga) ==
+        TAnswer::Yes)
+        UiDialogs().OpenUrl(QUrl(UpdatePageUrl()));
+}
+
+void TFormManager::Sprawdz()
+{
+    Sprawdczyjestnowawersjaprogramu1Click(false);
+}
+
+void TFormManager::Wywietlpomoc1Click()
+{
+    UiDialogs().OpenUrl(QUrl(HelpPageUrl()));
+}
+
+// ---------------------------------------------------------------------------------------------- small windows
+
+void TFormManager::Szybkistart1Click()
+{
+    if (FormStartProgram) {
+        FormStartProgram->show();
+        FormStartProgram->raise();
+    }
+}
+
+void TFormManager::Oprogramie1Click()
+{
+    if (FormOProgramie)
+        FormOProgramie->exec();
+}
+
+QStringList TFormManager::ConvertTargets(const QString& pdfFile, int pages)
+{
+    const QFileInfo info(pdfFile);
+    const QString base = info.dir().filePath(info.completeBaseName());
+    QStringList targets;
+    for (int n = 1; n <= pages; ++n)
+        targets << base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".png");
+    return targets;
+}
+
+void TFormManager::Konert1Click()
+{
+    const QString file = UiDialogs().OpenFile(QString(), QStringLiteral("*.pdf"), QString());
+    if (file.isEmpty())
+        return;
+    int pages = 0;
+    {
+        PdfLibrary pdf;
+        if (pdf.LoadFromFile(file, QString()))
+            pages = pdf.PageCount();
+    }
+    TWaitCursor wait;
+    // The pictures are PNG files, so they are named so.
+    const QStringList targets = ConvertTargets(file, pages);
+    for (int n = 1; n <= targets.size(); ++n)
+        gTrivoletDraw->ConvertPdfToPng(file, targets.at(n - 1), n);
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The program settings file (an INI file in the user's config folder): folders, the last project, the default
+// data file and the preferences, read once at start and written once at close; and the one value read from
+// the Yakronik program's own settings file.
+#include <QDate>
+#include <QString>
+
+namespace ProgramSettings {
+
+// Reads every key into the program-wide variables; a missing file or key keeps the current value.
+// lastProject receives Baza/LastProject.
+void Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject);
+// Writes the keys of the file in their fixed order; false when the file could not be written.
+bool Write(const QString& iniFile, const QString& lastProject, const QString& programFile);
+
+// Dane/Baza of the Yakronik settings file; empty when the file or the key is missing. Its values are Windows
+// paths with backslashes and commas, so it is read as plain text rather than through QSettings.
+QString ReadYKDataFile(const QString& ykIniFile);
+// A value of a plain INI text (sections and keys without regard to case); empty when missing.
+QString IniTextValue(const QString& text, const QString& section, const QString& key);
+
+// Day numbers of the date-time scale whose day 0 is 30 December 1899.
+int DayNumber(const QDate& date);
+// Aktualizacja/Sprawdz, the day of the next automatic version check; 0 when missing or unreadable.
+int ReadNextCheckDay(const QString& iniFile);
+bool WriteNextCheckDay(const QString& iniFile, int day);
+
+} // namespace ProgramSettings

@@ -1,0 +1,63 @@
+#include "ui/tuidialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+TUiDialogs* gDialogs = nullptr;
+
+} // namespace
+
+TUiDialogs& UiDialogs()
+{
+    static TQtUiDialogs qtDialogs;
+    return gDialogs ? *gDialogs : qtDialogs;
+}
+
+void SetUiDialogs(TUiDialogs* dialogs)
+{
+    gDialogs = dialogs;
+}
+
+void TQtUiDialogs::Message(const QString& text)
+{
+    QMessageBox::information(m_parent ? m_parent : QApplication::activeWindow(), QApplication::applicationName(),
+                             text);
+}
+
+TAnswer TQtUiDialogs::Question(const QString& text, const QString& caption)
+{
+    const auto button =
+        QMessageBox::question(m_parent ? m_parent : QApplication::activeWindow(), caption, text,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (button == QMessageBox::Yes)
+        return TAnswer::Yes;
+    return button == QMessageBox::No ? TAnswer::No : TAnswer::Cancel;
+}
+
+QString TQtUiDialogs::OpenFile(const QString& folder, const QString& filter, const QString& title)
+{
+    return QFileDialog::getOpenFileName(m_parent ? m_parent : QApplication::activeWindow(), title, folder, filter);
+}
+
+QString TQtUiDialogs::SaveFile(const QString& folder, const QString& fileName, const QString& filter,
+                               const QString& defaultSuffix, const QString& title)
+{
+    QFileDialog dialog(m_parent ? m_parent : QApplication::activeWindow(), title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (!fileName.isEmpty())
+        dialog.selectFile(QDir(folder).filePath(fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool TQtUiDialogs::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The one way the windows ask the user something or show something outside the program: message boxes,
+// questions, file dialogs and opening files or web pages. Tests put their own answers in its place.
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+enum class TAnswer { Yes, No, Cancel };
+
+class TUiDialogs {
+public:
+    virtual ~TUiDialogs() = default;
+    virtual void Message(const QString& text) = 0;
+    // A Yes/No/Cancel question.
+    virtual TAnswer Question(const QString& text, const QString& caption) = 0;
+    // The chosen file, or empty text when the user cancelled.
+    virtual QString OpenFile(const QString& folder, const QString& filter, const QString& title) = 0;
+    virtual QString SaveFile(const QString& folder, const QString& fileName, const QString& filter,
+                             const QString& defaultSuffix, const QString& title) = 0;
+    // A file in the program meant for it, or a web page in the browser.
+    virtual bool OpenUrl(const QUrl& url) = 0;
+};
+
+// Message boxes, file dialogs and the desktop's default programs.
+class TQtUiDialogs : public TUiDialogs {
+public:
+    explicit TQtUiDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    void SetParent(QWidget* parent) { m_parent = parent; }
+    void Message(const QString& text) override;
+    TAnswer Question(const QString& text, const QString& caption) override;
+    QString OpenFile(const QString& folder, const QString& filter, const QString& title) override;
+    QString SaveFile(const QString& folder, const QString& fileName, const QString& filter,
+                     const QString& defaultSuffix, const QString& title) override;
+    bool OpenUrl(const QUrl& url) override;
+
+private:
+    QWidget* m_parent;
+};
+
+// The dialogs in use; the Qt ones unless a test set others.
+TUiDialogs& UiDialogs();
+// Puts dialogs in place (not owned); null goes back to the Qt ones.
+void SetUiDialogs(TUiDialogs* dialogs);
