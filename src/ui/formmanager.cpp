@@ -146,6 +146,7 @@ TFormManager::TFormManager(QWidget* parent) : QMainWindow(parent)
     gFormatDatyGlobal = QStringLiteral("dd-MMM-yyyy");
     Projekt = gTrivoletProjekt;
     PierwszyStart = true;
+    CommandLine = QCoreApplication::arguments();
 
     BuildToolbar();
     PanelBack = new QWidget(this);
@@ -227,7 +228,7 @@ void TFormManager::FormActivate()
     if (!PierwszyStart)
         return;
     PierwszyStart = false;
-    SetArguments(QCoreApplication::arguments());
+    SetArguments(CommandLine);
     if (Argumenty[1].isEmpty() && !LastProject.isEmpty() && QFileInfo(LastProject).isFile() &&
         OtworzPlik(false, false, LastProject, false)) {
         LastProject.clear();
@@ -268,23 +269,24 @@ void TFormManager::ImportZLiniiPolecen()
     if (FormUstawienia)
         FormUstawienia->UstawTryb(1);
     const QString file = Argumenty[3];
-    if (file.isEmpty() || !QFileInfo(file).isFile() || !gBazaYK || !gBazaYK->Import(file, true, gDownloadPath)) {
+    const bool byId = Argumenty[2] == QStringLiteral("YK");
+    bool idOk = false;
+    const int id = Argumenty[4].trimmed().toInt(&idOk);
+    // The words come from outside: a missing file or a person id that is no number ends the import with a message.
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
         UiDialogs().Message(QStringLiteral("Nie można wczytać danych z pliku [") + file + QStringLiteral("]!"));
         return;
     }
-    YK_Osoba* osoba = nullptr;
-    if (Argumenty[2] == QStringLiteral("YK")) {
-        bool ok = false;
-        const int id = Argumenty[4].trimmed().toInt(&ok);
-        if (!ok) {
-            UiDialogs().Message(QStringLiteral("Nieprawidłowy identyfikator osoby [") + Argumenty[4] +
-                                QStringLiteral("]!"));
-            return;
-        }
-        osoba = gBazaYK->FindOsoba(id);
-    } else {
-        osoba = gBazaYK->FindOsoba(-1, Argumenty[4]);
+    if (byId && !idOk) {
+        UiDialogs().Message(QStringLiteral("Nieprawidłowy identyfikator osoby [") + Argumenty[4] +
+                            QStringLiteral("]!"));
+        return;
     }
+    if (!gBazaYK || !gBazaYK->Import(file, true, gDownloadPath)) {
+        UiDialogs().Message(QStringLiteral("Nie można wczytać danych z pliku [") + file + QStringLiteral("]!"));
+        return;
+    }
+    YK_Osoba* osoba = byId ? gBazaYK->FindOsoba(id) : gBazaYK->FindOsoba(-1, Argumenty[4]);
     if (!osoba) {
         UiDialogs().Message(QStringLiteral("Brak wskazanej osoby w bazie danych!"));
         return;

@@ -55,8 +55,9 @@ public:
     bool PierwszyResize = false;
     bool Zmodyfikowany = false;
     QString SzablonDomyslny;
-    // Command-line words 1 to 5 (index 0 unused).
+    // Command-line words 1 to 5 (index 0 unused), taken from CommandLine at the first activation.
     std::array<QString, 6> Argumenty;
+    QStringList CommandLine;
     bool PanelZmieniony = false;
     int PanelNumer = -1;
     TQPictureInfo PanelKopia;

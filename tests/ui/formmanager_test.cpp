@@ -1,9 +1,598 @@
 #include <gtest/gtest.h>
 
-#include "ui/formmanager.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTest>
+#include <QToolBar>
+#include <cmath>
+#include <poppler-document.h>
+#include <poppler-page.h>
 
-TEST(FormManager, NewProjectCaption)
+#include "project/tq_projektplik.h"
+#include "project/tq_trivoletprojekt.h"
+#include "render/tq_trivoletdraw.h"
+#include "render/tq_view.h"
+#include "services/globalneunit.h"
+#include "ui/formedycjadanychsingle.h"
+#include "ui/formlistaosobxq.h"
+#include "ui/formmanager.h"
+#include "ui/formoprogramie.h"
+#include "ui/formpicturescaler.h"
+#include "ui/formstartprogram.h"
+#include "ui/formustawienia.h"
+#include "ui/formzleceniewydruku.h"
+#include "ui/programsettings.h"
+#include "ui/programstart.h"
+#include "ui_test_support.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral(" - Veltrana");
+
+void Settle()
 {
-    TFormManager manager;
-    EXPECT_EQ(manager.windowTitle(), QStringLiteral("Nowy projekt - Veltrana"));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A whole program for one test: its objects, its windows and scripted dialogs, started on demand.
+struct Program : testing::Test {
+    TTestDialogs dialogs;
+
+    void SetUp() override
+    {
+        ClearUserFolders();
+        SetUiDialogs(&dialogs);
+        CreateProgramObjects();
+    }
+    void TearDown() override
+    {
+        if (FormManager)
+            FormManager->hide();
+        DestroyWindows();
+        DestroyProgramObjects();
+        SetUiDialogs(nullptr);
+    }
+    // The settings file as the previous run left it.
+    static void PreviousSettings(const QString& lastProject, bool quickStart = false)
+    {
+        QSettings ini(QDir(ConfigFolder()).filePath("zelvort/Veltrana/Veltrana.ini"), QSettings::IniFormat);
+        ini.setValue("Baza/LastProject", lastProject);
+        ini.setValue("Ogolne/gPokazOknoStart", quickStart ? "1" : "0");
+        ini.setValue("Ogolne/SprawdzNowaWersja", "0");
+    }
+    static QString DocPath(const QString& name) { return QDir(DocumentsFolder()).filePath(name); }
+    // A project file of the given name and chart name, written outside the program.
+    static QString ProjectFile(const QString& fileName, const QString& name, int generations = 6)
+    {
+        TQ_TrivoletProjekt p;
+        EXPECT_TRUE(WczytajProjekt(p, QString(), true, true));
+        p.Name = name;
+        p.Parametry.PokoleniaNum = generations;
+        p.Dane.GetItem(0)->Imie = "Jan";
+        p.Dane.GetItem(0)->Nazwisko = "Kowalski";
+        const QString file = DocPath(fileName);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        EXPECT_TRUE(ZapiszProjekt(p, file, fileName.endsWith(".stqp")));
+        return file;
+    }
+    TFormManager& Start(const QStringList& arguments = {"veltrana"})
+    {
+        CreateWindows();
+        FormManager->CommandLine = arguments;
+        FormManager->resize(1000, 760);
+        FormManager->show();
+        Settle();
+        return *FormManager;
+    }
+    void Modify()
+    {
+        FormManager->Zmodyfikowany = true;
+        FormManager->UstawTytul();
+    }
+    static QSettings Ini() { return QSettings(gIniFile, QSettings::IniFormat); }
+};
+
+QAction* FindAction(QWidget* window, const QString& text)
+{
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(Program, FirstStartMakesFoldersAndShowsAnEmptyProject)
+{
+    PreviousSettings("", true);
+    TFormManager& w = Start();
+    for (const char* folder : {"Temp", "Projekty", "Eksport", "Szablony", "Download", "Multimedia"})
+        EXPECT_TRUE(QFileInfo(DocPath(folder)).isDir()) << folder;
+    EXPECT_TRUE(QFileInfo(QDir(ConfigFolder()).filePath("zelvort/Veltrana")).isDir());
+    EXPECT_EQ(w.windowTitle(), "Nowy projekt" + kTitle);
+    EXPECT_EQ(w.AktualnyPlik, "");
+    EXPECT_FALSE(w.Zmodyfikowany);
+    EXPECT_EQ(gTrivoletProjekt->ProbantID, -1);
+    EXPECT_EQ(gWersja, "1.3.1.0");
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
+    // Every window exists, the quick-start window is up, and the chart has been drawn once.
+    ASSERT_TRUE(FormUstawienia && FormOProgramie && FormEdycjaDanychSingle && FormStartProgram && FormListaOsobXQ &&
+                FormZlecenieWydruku && FormPictureScaler);
+    EXPECT_EQ(FormUstawienia->windowTitle(), "Ustawienia");
+    EXPECT_EQ(FormListaOsobXQ->windowTitle(), QString::fromUtf8("Wybierz osobę"));
+    EXPECT_EQ(FormListaOsobXQ->FolderCache, gDownloadPath);
+    EXPECT_TRUE(FormStartProgram->isVisible());
+    EXPECT_EQ(FormStartProgram->windowTitle(), "Veltrana");
+    EXPECT_TRUE(gTrivoletView->HasImage());
+    EXPECT_GT(gTrivoletView->Scale, 0);
+}
+
+TEST_F(Program, MenusAndToolbarCarryTheirCommands)
+{
+    PreviousSettings("");
+    TFormManager& w = Start();
+    QStringList menus;
+    for (QAction* a : w.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"Plik", "Edycja", "Nawigacja", "Pomoc"}));
+    for (const char* text :
+         {"Nowy", "Nowy z szablonu...", "Otwórz...", "Zapisz", "Zapisz jako...", "Zapisz jako szablon...",
+          "Zapisz jako domyślne ustawienia [własne]", "PDF...", "JPEG...", "PNG...", "Zamów wydruk...",
+          "Wczytaj ustawienia z szablonu...", "Wczytaj domyślne ustawienia [własne]",
+          "Wczytaj domyślne ustawienia [systemowe]", "Usuń domyślne ustawienia [własne]", "Zakończ", "Konwert",
+          "Edytuj dane w ramce", "Importuj dane z pliku GEDCOM lub programu Yakronik...", "Usuń dane z projektu...",
+          "Ogólne...", "Kolorystyka...", "Tło...", "Wykończenie...", "Tytuł i stopka...", "Preferencje...",
+          "Powiększ", "Pomniejsz", "Dostosuj do rozmiaru strony", "Pomoc (online)", "Szybki start...",
+          "Sprawdź, czy jest nowa wersja programu", "O programie"})
+        EXPECT_NE(FindAction(&w, QString::fromUtf8(text)), nullptr) << text;
+    EXPECT_FALSE(FindAction(&w, "Konwert")->isVisible());
+    QStringList hints;
+    for (QAction* a : w.AdvPanel1->actions())
+        hints << a->text();
+    EXPECT_EQ(hints, QString::fromUtf8("Nowy|Otwórz|Zapisz|Eksportuj jako PDF|Zamów wydruk...|Pomniejsz|Powiększ|"
+                                       "Dostosuj do rozmiaru strony|Importuj dane przodków|"
+                                       "Ustawienia trivoleta - ogólne|Kolorystyka trivoleta|Tło strony|"
+                                       "Wykończenie strony|Tytuł i stopka trivoleta|Preferencje")
+                         .split('|'));
+    // The settings window opens with the button's page set and the project handed over.
+    QTimer::singleShot(0, FormUstawienia, [] { FormUstawienia->reject(); });
+    FindAction(&w, QString::fromUtf8("Tło strony"))->trigger();
+    EXPECT_EQ(FormUstawienia->Tryb, 3);
+    EXPECT_EQ(FormUstawienia->Projekt, gTrivoletProjekt);
+    EXPECT_FALSE(w.Zmodyfikowany);
+}
+
+TEST_F(Program, ReopensTheLastProjectAndRemembersItAtClose)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Rodzina Kowalskich");
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    EXPECT_EQ(w.AktualnyPlik, file);
+    EXPECT_EQ(w.windowTitle(), "Kowalski.tqp" + kTitle);
+    EXPECT_EQ(gTrivoletProjekt->Name, "Rodzina Kowalskich");
+    EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Nazwisko, "Kowalski");
+    EXPECT_EQ(w.LastProject, "");
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(Ini().value("Baza/LastProject").toString(), file);
+    EXPECT_EQ(Ini().value("Ogolne/Wersja").toString(), "1.3.1.0");
+}
+
+TEST_F(Program, MissingLastProjectFallsBackToTheDefaultTemplate)
+{
+    TQ_TrivoletProjekt look;
+    WczytajProjekt(look, QString(), true, true);
+    look.Parametry.ZakresKata = 200;
+    ASSERT_TRUE(ZapiszProjekt(look, DocPath("szablon.stqp"), true));
+    PreviousSettings(DocPath("Projekty/usuniety.tqp"));
+    TFormManager& w = Start();
+    EXPECT_EQ(gTrivoletProjekt->Parametry.ZakresKata, 200);
+    EXPECT_EQ(w.AktualnyPlik, "");
+    EXPECT_EQ(w.windowTitle(), "Nowy projekt" + kTitle);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(Ini().value("Baza/LastProject").toString(), "");
+}
+
+TEST_F(Program, WordsThatAreNoCommandSkipTheLastProject)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy");
+    PreviousSettings(file);
+    TFormManager& w = Start({"veltrana", "OTHER", "YK", "x.yk8", "5"});
+    EXPECT_EQ(w.AktualnyPlik, "");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(Program, CommandLineImportChecksItsWords)
+{
+    PreviousSettings("");
+    Start({"veltrana", "NEWPROJECT", "YK", DocPath("brak.yk8"), "12"});
+    EXPECT_EQ(dialogs.Messages, QStringList{"Nie można wczytać danych z pliku [" + DocPath("brak.yk8") + "]!"});
+    TearDown();
+    SetUp();
+    PreviousSettings("");
+    const QString data = DocPath("dane.yk8");
+    QDir().mkpath(DocumentsFolder());
+    QFile(data).open(QIODevice::WriteOnly);
+    TFormManager& w = Start({"veltrana", "NEWPROJECT", "YK", data, "dwanaście", "extra"});
+    EXPECT_EQ(w.Argumenty[5], "extra");
+    EXPECT_EQ(dialogs.Messages, QStringList{QString::fromUtf8("Nieprawidłowy identyfikator osoby [dwanaście]!")});
+    EXPECT_EQ(gTrivoletProjekt->ProbantID, -1);
+}
+
+TEST_F(Program, SaveOpenAndTheModifiedFlag)
+{
+    PreviousSettings("");
+    TFormManager& w = Start();
+    Modify();
+    EXPECT_EQ(w.windowTitle(), "Nowy projekt *" + kTitle);
+    // "Zapisz" of a project never saved asks for a name.
+    const QString file = DocPath("Projekty/Nowak.tqp");
+    dialogs.Files = {file};
+    w.Zapisz1Click();
+    EXPECT_EQ(dialogs.DialogTitles.last(), "Zapisz projekt do pliku");
+    EXPECT_EQ(dialogs.DialogFolders.last(), gDokumentyPathP);
+    EXPECT_EQ(dialogs.DialogFilters.last(), "Projekty (*.tqp)");
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(w.AktualnyPlik, file);
+    EXPECT_FALSE(w.Zmodyfikowany);
+    EXPECT_EQ(w.windowTitle(), "Nowak.tqp" + kTitle);
+
+    // Saving the look as a template or as the default template leaves the project unsaved.
+    gTrivoletProjekt->Parametry.ZakresKata = 250;
+    Modify();
+    dialogs.Files = {DocPath("Szablony/wzor.stqp")};
+    w.Zapiszjakoszablon1Click();
+    EXPECT_EQ(dialogs.DialogTitles.last(), "Zapisz projekt jako szablon");
+    EXPECT_TRUE(QFileInfo(DocPath("Szablony/wzor.stqp")).isFile());
+    EXPECT_TRUE(w.Zmodyfikowany);
+    EXPECT_EQ(w.AktualnyPlik, file);
+    w.Plik1Click();
+    EXPECT_FALSE(w.Wczytajustawieniazszablonudomylnego1->isEnabled());
+    w.Zapiszjakoszablondomylny1Click();
+    EXPECT_TRUE(QFileInfo(w.SzablonDomyslny).isFile());
+    EXPECT_TRUE(w.Zmodyfikowany);
+    EXPECT_EQ(w.windowTitle(), "Nowak.tqp *" + kTitle);
+    w.Plik1Click();
+    EXPECT_TRUE(w.Wczytajustawieniazszablonudomylnego1->isEnabled());
+    EXPECT_TRUE(w.Ususzablondomylny1->isEnabled());
+
+    // Applying a template's look changes the project: it is still to be saved.
+    w.Zapisz1Click();
+    EXPECT_FALSE(w.Zmodyfikowany);
+    gTrivoletProjekt->Parametry.ZakresKata = 300;
+    w.Wczytajustawieniazszablonudomylnego1Click();
+    EXPECT_EQ(gTrivoletProjekt->Parametry.ZakresKata, 250);
+    EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, "");
+    EXPECT_TRUE(w.Zmodyfikowany);
+    w.Wczytajustawieniasystemowe1Click();
+    EXPECT_TRUE(w.Zmodyfikowany);
+    EXPECT_EQ(w.AktualnyPlik, file);
+    w.Ususzablondomylny1Click();
+    EXPECT_FALSE(QFileInfo(w.SzablonDomyslny).exists());
+    w.Plik1Click();
+    EXPECT_FALSE(w.Wczytajustawieniazszablonudomylnego1->isEnabled());
+
+    // Opening asks about the changes first; Cancel keeps everything.
+    const QString other = ProjectFile("Projekty/Inny.tqp", "Inny projekt");
+    dialogs.Answers = {TAnswer::Cancel};
+    w.Otwrz1Click();
+    EXPECT_EQ(w.AktualnyPlik, file);
+    EXPECT_EQ(dialogs.Questions.last(), QString::fromUtf8("Uwaga|Projekt został zmodyfikowany.\n\nCzy zapisać zmiany?"));
+    dialogs.Answers = {TAnswer::No};
+    dialogs.Files = {other};
+    w.Otwrz1Click();
+    EXPECT_EQ(dialogs.DialogTitles.last(), "Wybierz plik z projektem");
+    EXPECT_EQ(w.AktualnyPlik, other);
+    EXPECT_EQ(gTrivoletProjekt->Name, "Inny projekt");
+    EXPECT_FALSE(w.Zmodyfikowany);
+    EXPECT_EQ(w.windowTitle(), "Inny.tqp" + kTitle);
+
+    // "Nowy" on a modified project answered Yes saves it first.
+    gTrivoletProjekt->Name = "Zmieniony";
+    Modify();
+    dialogs.Answers = {TAnswer::Yes};
+    w.Nowy1Click();
+    EXPECT_EQ(w.AktualnyPlik, "");
+    EXPECT_EQ(w.windowTitle(), "Nowy projekt" + kTitle);
+    TQ_TrivoletProjekt check;
+    ASSERT_TRUE(WczytajProjekt(check, other, true, false));
+    EXPECT_EQ(check.Name, "Zmieniony");
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
+}
+
+TEST_F(Program, FailedSaveKeepsTheFlagAndTheOldFileAndSaysSo)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy");
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    gTrivoletProjekt->Name = "Zmieniony";
+    Modify();
+    // A folder that cannot be made: a file stands where it would be.
+    QFile blocker(DocPath("Projekty/plik"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString bad = DocPath("Projekty/plik/Nowy.tqp");
+    dialogs.Files = {bad};
+    w.Zapiszjako1Click();
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages.first().startsWith(QString::fromUtf8("Nie można zapisać pliku [") + bad + "]!"));
+    EXPECT_TRUE(w.Zmodyfikowany);
+    EXPECT_EQ(w.AktualnyPlik, file);
+    EXPECT_EQ(w.windowTitle(), "Kowalski.tqp *" + kTitle);
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    // The close question then stays open when the save did not happen.
+    dialogs.Answers = {TAnswer::Yes};
+    w.AktualnyPlik = bad;
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.Zmodyfikowany);
+}
+
+TEST_F(Program, CloseQuestionYesNoCancel)
+{
+    PreviousSettings("");
+    TFormManager& w = Start();
+    Modify();
+    dialogs.Answers = {TAnswer::Cancel};
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(QFileInfo(gIniFile).exists() && Ini().contains("Ogolne/Wersja"));
+    // Yes, then a cancelled save dialog: the window stays and the project stays modified.
+    dialogs.Answers = {TAnswer::Yes};
+    dialogs.Files = {QString()};
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.Zmodyfikowany);
+    // Yes with a file: saved, then closed.
+    dialogs.Answers = {TAnswer::Yes};
+    dialogs.Files = {DocPath("Projekty/Zamkniety.tqp")};
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(QFileInfo(DocPath("Projekty/Zamkniety.tqp")).isFile());
+    EXPECT_EQ(Ini().value("Baza/LastProject").toString(), DocPath("Projekty/Zamkniety.tqp"));
+    EXPECT_EQ(dialogs.Questions.size(), 3);
+}
+
+TEST_F(Program, CloseAnsweredNoDropsTheChanges)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy");
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    gTrivoletProjekt->Name = "Zmieniony";
+    Modify();
+    dialogs.Answers = {TAnswer::No};
+    EXPECT_TRUE(w.close());
+    TQ_TrivoletProjekt check;
+    ASSERT_TRUE(WczytajProjekt(check, file, true, false));
+    EXPECT_EQ(check.Name, "Kowalscy");
+    EXPECT_EQ(Ini().value("Baza/LastProject").toString(), file);
+}
+
+TEST_F(Program, ClearingTheAncestorsAsksAndMarksTheProject)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy");
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    gTrivoletProjekt->PlikYK = "dane.yk8";
+    dialogs.Answers = {TAnswer::No};
+    w.Usudanezprojektu1Click();
+    EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, "Jan");
+    EXPECT_FALSE(w.Zmodyfikowany);
+    dialogs.Answers = {TAnswer::Yes};
+    w.Usudanezprojektu1Click();
+    EXPECT_EQ(dialogs.Questions.last(),
+              QString::fromUtf8("Uwaga|Czy chcesz usunąć z projektu wszystkie dane przodków?"));
+    EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, "");
+    EXPECT_EQ(gTrivoletProjekt->Naglowek.Item(1).Tresc, QString::fromUtf8("Imię i nazwisko probanta"));
+    EXPECT_EQ(gTrivoletProjekt->PlikYK, "dane.yk8");
+    EXPECT_TRUE(w.Zmodyfikowany);
+    EXPECT_FALSE(FormUstawienia->Zastosowano);
+}
+
+TEST_F(Program, ExportWritesPdfPngAndJpegAndOpensThem)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy", 5);
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    struct Case {
+        int kind;
+        QString extension;
+    };
+    for (const Case& c : {Case{1, "pdf"}, Case{2, "png"}, Case{3, "jpeg"}}) {
+        const QString folder = QDir(gDokumentyPathE).filePath(c.extension.toUpper());
+        const QString target = QDir(folder).filePath("Kowalski." + c.extension);
+        dialogs.Files = {target};
+        w.Eksportuj(c.kind);
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << "the export makes its folder";
+        EXPECT_EQ(dialogs.DialogFolders.last(), folder);
+        EXPECT_EQ(dialogs.DialogFileNames.last(), "Kowalski." + c.extension);
+        EXPECT_EQ(dialogs.DialogTitles.last(), "Zapisz do pliku: " + c.extension.toUpper());
+        EXPECT_EQ(dialogs.DialogFilters.last(), "Pliki (*." + c.extension + ")");
+        ASSERT_TRUE(QFileInfo(target).isFile()) << c.extension.toStdString();
+        ASSERT_FALSE(dialogs.Opened.isEmpty());
+        EXPECT_EQ(dialogs.Opened.last(), QUrl::fromLocalFile(target));
+    }
+    std::unique_ptr<poppler::document> pdf(
+        poppler::document::load_from_file(QDir(gDokumentyPathE).filePath("PDF/Kowalski.pdf").toStdString()));
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->pages(), 1);
+    for (const char* picture : {"PNG/Kowalski.png", "JPEG/Kowalski.jpeg"}) {
+        const QImage image(QDir(gDokumentyPathE).filePath(picture));
+        EXPECT_FALSE(image.isNull()) << picture;
+        EXPECT_GT(image.width(), 100);
+    }
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
+}
+
+TEST_F(Program, ExportNeverOpensAFileThatWasNotWritten)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy", 5);
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    QFile blocker(DocPath("Eksport/zajete"));
+    QDir().mkpath(DocPath("Eksport"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (int kind : {1, 2, 3}) {
+        dialogs.Files = {DocPath("Eksport/zajete/Kowalski.out")};
+        w.Eksportuj(kind);
+    }
+    EXPECT_TRUE(dialogs.Opened.isEmpty());
+    EXPECT_EQ(dialogs.Messages.size(), 3);
+}
+
+TEST_F(Program, ExportOfAnUnsavedProjectAsksForAProjectFileFirst)
+{
+    PreviousSettings("");
+    TFormManager& w = Start();
+    dialogs.Files = {QString()};
+    w.Eksportuj(2);
+    EXPECT_EQ(dialogs.Messages,
+              QStringList{QString::fromUtf8("Aby wykonać tę funkcję należy zapisać projekt do pliku!")});
+    EXPECT_EQ(dialogs.DialogTitles, QStringList{"Zapisz projekt do pliku"});
+    EXPECT_TRUE(dialogs.Opened.isEmpty());
+}
+
+TEST_F(Program, ZoomPanAndAClickThatSelectsACell)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy", 5);
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    TQ_View& view = *gTrivoletView;
+    ASSERT_TRUE(view.HasImage());
+    const double fit = view.Scale;
+    EXPECT_DOUBLE_EQ(fit, view.FitScale);
+    // Zoom commands and the wheel step by 0.05.
+    w.Powieksz();
+    EXPECT_NEAR(view.Scale, fit + 0.05, 1e-9);
+    const QPointF inside(w.PaintBoxDraw->width() / 2.0, w.PaintBoxDraw->height() / 2.0);
+    QWheelEvent wheel(inside, w.PaintBoxDraw->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w.PaintBoxDraw, &wheel);
+    EXPECT_NEAR(view.Scale, fit + 0.10, 1e-9);
+    // The wheel over the margin is swallowed.
+    w.FormMouseWheel(QPointF(2, 2), 120);
+    EXPECT_NEAR(view.Scale, fit + 0.10, 1e-9);
+    w.FormKeyDown(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_NEAR(view.Scale, fit + 0.15, 1e-9);
+    // A drag moves the view.
+    const double panX = view.PanX;
+    QTest::mousePress(w.PaintBoxDraw, Qt::LeftButton, {}, inside.toPoint());
+    QTest::mouseMove(w.PaintBoxDraw, (inside + QPointF(5, 0)).toPoint());
+    QTest::mouseMove(w.PaintBoxDraw, (inside - QPointF(60, 0)).toPoint());
+    QTest::mouseRelease(w.PaintBoxDraw, Qt::LeftButton, {}, (inside - QPointF(60, 0)).toPoint());
+    EXPECT_GT(view.PanX, panX);
+    EXPECT_FALSE(view.IsDragging());
+    // An arrow key moves by 90 image pixels.
+    const double panY = view.PanY;
+    w.FormKeyDown(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_NEAR(view.PanY, panY + 90, 1e-6);
+    w.PowiekszDoStrony();
+    EXPECT_DOUBLE_EQ(view.Scale, fit);
+
+    // A click in the middle of the father's cell selects number 2.
+    const TQ_DaneItem& father = *gTrivoletProjekt->Dane.GetItem(1);
+    ASSERT_EQ(father.Generation, 2);
+    const double r = (father.OuterRadius + father.InnerRadius) / 2;
+    const double a = (father.StartAngle + father.SpanAngle / 2 - 90) * M_PI / 180;
+    const QPointF chart(gTrivoletDraw->FanCenterX + r * std::cos(a), gTrivoletDraw->FanCenterY + r * std::sin(a));
+    const QPointF onBox((2 * chart.x() - view.PanX) * view.Scale + view.OffsetX + view.Margin,
+                        (2 * chart.y() - view.PanY) * view.Scale + view.OffsetY + view.Margin);
+    QTest::mouseClick(w.PaintBoxDraw, Qt::LeftButton, {}, onBox.toPoint());
+    EXPECT_EQ(view.SelectedNumber, 2);
+    EXPECT_EQ(view.SelectedGeneration, 2);
+    // A click in the margin changes nothing; one in a blank corner of the chart clears the selection.
+    QTest::mouseClick(w.PaintBoxDraw, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(view.SelectedNumber, 2);
+    QTest::mouseClick(w.PaintBoxDraw, Qt::LeftButton, {},
+                      QPoint(int(view.Margin + view.OffsetX + 3), int(view.Margin + view.OffsetY + 3)));
+    EXPECT_EQ(view.SelectedNumber, -1);
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
+}
+
+TEST_F(Program, RegenerationKeepsZoomAndCentre)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy", 5);
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    TQ_View& view = *gTrivoletView;
+    for (int i = 0; i < 4; ++i)
+        w.Powieksz();
+    const double scale = view.Scale;
+    const double cx = std::trunc(view.ViewWidth * 0.5), cy = std::trunc(view.ViewHeight * 0.5);
+    const QPointF centre(cx / view.Scale + view.PanX, cy / view.Scale + view.PanY);
+    w.GenerujTrivolet(true);
+    EXPECT_DOUBLE_EQ(view.Scale, scale);
+    EXPECT_NEAR(cx / view.Scale + view.PanX, centre.x(), 1e-6);
+    EXPECT_NEAR(cy / view.Scale + view.PanY, centre.y(), 1e-6);
+    w.GenerujTrivolet(false);
+    EXPECT_DOUBLE_EQ(view.Scale, view.FitScale);
+}
+
+TEST_F(Program, QuickStartAndAboutWindows)
+{
+    PreviousSettings("", true);
+    TFormManager& w = Start();
+    ASSERT_TRUE(FormStartProgram->isVisible());
+    EXPECT_FALSE(FormStartProgram->AdvOfficeCheckBoxPokaz->isChecked());
+    EXPECT_EQ(FormStartProgram->AdvOfficeCheckBoxPokaz->text(), QString::fromUtf8("Nie pokazuj więcej tego okna"));
+    FormStartProgram->AdvOfficeCheckBoxPokaz->setChecked(true);
+    FormStartProgram->close(); // the close box acts as "Zamknij"
+    EXPECT_FALSE(gPokazOknoStart);
+    w.Szybkistart1Click();
+    EXPECT_TRUE(FormStartProgram->isVisible());
+    EXPECT_TRUE(FormStartProgram->AdvOfficeCheckBoxPokaz->isChecked());
+    FormStartProgram->reject();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(Ini().value("Ogolne/gPokazOknoStart").toString(), "0");
+    EXPECT_TRUE(FormStartProgram->HelpText().contains(QString::fromUtf8("Przesuwanie widoku")));
+
+    QTimer::singleShot(0, FormOProgramie, [] { FormOProgramie->accept(); });
+    w.Oprogramie1Click();
+    EXPECT_EQ(FormOProgramie->windowTitle(), "Veltrana v.1.3.1.0");
+}
+
+TEST_F(Program, HelpAndUpdatePagesOpenInTheBrowser)
+{
+    PreviousSettings("");
+    TFormManager& w = Start();
+    gWebServerHost = "www.example.org";
+    gHelpServerHost = "pomoc.example.org";
+    w.Wywietlpomoc1Click();
+    w.Sprawdz();
+    EXPECT_EQ(dialogs.Opened, (QList<QUrl>{QUrl("https://pomoc.example.org/pomoc-techniczna/pomoc-veltrana/"),
+                                           QUrl("http://www.example.org/update.php?id=TQ&ver=1.3.1.0")}));
+}
+
+TEST(Conversion, NamesItsPicturesPng)
+{
+    EXPECT_EQ(TFormManager::ConvertTargets("/tmp/a.pdf", 3),
+              (QStringList{"/tmp/a_1.png", "/tmp/a_2.png", "/tmp/a_3.png"}));
+    EXPECT_TRUE(TFormManager::ConvertTargets("/tmp/a.pdf", 0).isEmpty());
+}
+
+TEST_F(Program, ConversionWritesOnePictureAPage)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy", 5);
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    const QString pdf = DocPath("Eksport/PDF/Kowalski.pdf");
+    dialogs.Files = {pdf};
+    w.Eksportuj(1);
+    ASSERT_TRUE(QFileInfo(pdf).isFile());
+    dialogs.Files = {pdf};
+    w.Konert1Click();
+    EXPECT_EQ(dialogs.DialogFilters.last(), "*.pdf");
+    const QImage page(DocPath("Eksport/PDF/Kowalski_1.png"));
+    EXPECT_FALSE(page.isNull());
+    EXPECT_FALSE(QFileInfo(DocPath("Eksport/PDF/Kowalski_1.jpeg")).exists());
 }

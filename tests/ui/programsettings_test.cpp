@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "services/globalneunit.h"
+#include "ui/programsettings.h"
+
+namespace {
+
+void WriteBytes(const QString& file, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+// The program-wide values as the main window's constructor leaves them before the file is read.
+void BuiltInValues(const QString& documents)
+{
+    gDokumentyPathS = documents + "/Szablony";
+    gDokumentyPathP = documents + "/Projekty";
+    gDokumentyPathE = documents + "/Eksport";
+    gPlikYK.clear();
+    gFormatDatyGlobal = "dd-MMM-yyyy";
+    gFormatPrefiksDataUrGlobal = "*";
+    gFormatPrefiksDataZgGlobal = QString(QChar(0x2020));
+    gSprawdzNowaWersja = gImportYKGedcomZmienTytul = gImportYKGedcomUzyjRodowego = gPokazOknoStart = false;
+    gWersja = "1.3.1.0";
+}
+
+struct SettingsFiles : testing::Test {
+    QTemporaryDir dir;
+    QString ini, ykIni;
+    void SetUp() override
+    {
+        ini = dir.filePath("Veltrana/Veltrana.ini");
+        ykIni = dir.filePath("yk/yk8.ini");
+        BuiltInValues(dir.filePath("docs"));
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsFiles, MissingFileGivesEveryDefault)
+{
+    QString last = "old";
+    ProgramSettings::Read(ini, ykIni, last);
+    EXPECT_EQ(last, "");
+    EXPECT_EQ(gDokumentyPathS, dir.filePath("docs/Szablony"));
+    EXPECT_EQ(gDokumentyPathE, dir.filePath("docs/Eksport"));
+    EXPECT_TRUE(gSprawdzNowaWersja);
+    EXPECT_TRUE(gImportYKGedcomZmienTytul);
+    EXPECT_TRUE(gImportYKGedcomUzyjRodowego);
+    EXPECT_TRUE(gPokazOknoStart);
+    EXPECT_EQ(gFormatDatyGlobal, "dd-MMM-yyyy");
+    EXPECT_EQ(gFormatPrefiksDataUrGlobal, "*");
+    EXPECT_EQ(gFormatPrefiksDataZgGlobal, QString(QChar(0x2020)));
+    EXPECT_EQ(gPlikYK, "");
+}
+
+TEST_F(SettingsFiles, WriteThenReadGivesTheSameValues)
+{
+    gDokumentyPathS = dir.filePath("Moje szablony, stare");
+    gDokumentyPathP = dir.filePath("Projekty ąęłńóśźż");
+    gPlikYK = "C:\\Dane\\Kowalscy, Nowakowie.yk8";
+    gFormatDatyGlobal = "yyyy-MM-dd";
+    gFormatPrefiksDataUrGlobal = " ";         // a single blank is stored as "#"
+    gFormatPrefiksDataZgGlobal = QString("zm.") + QChar(0x2020);
+    gSprawdzNowaWersja = false;
+    gImportYKGedcomZmienTytul = true;
+    gImportYKGedcomUzyjRodowego = false;
+    gPokazOknoStart = false;
+    ASSERT_TRUE(ProgramSettings::Write(ini, "/home/u/Projekty/Kowalski.tqp", "/opt/veltrana/veltrana"));
+
+    QSettings raw(ini, QSettings::IniFormat);
+    EXPECT_EQ(raw.value("Ogolne/gFormatPrefiksDataUrGlobal").toString(), "#");
+    EXPECT_EQ(raw.value("Ogolne/Wersja").toString(), "1.3.1.0");
+    EXPECT_EQ(raw.value("Ogolne/Exe").toString(), "/opt/veltrana/veltrana");
+    EXPECT_EQ(raw.value("Ogolne/SprawdzNowaWersja").toString(), "0");
+
+    const auto saved = std::tuple{gDokumentyPathS, gDokumentyPathP, gPlikYK, gFormatDatyGlobal, gFormatPrefiksDataZgGlobal};
+    BuiltInValues(dir.filePath("docs"));
+    QString last;
+    ProgramSettings::Read(ini, ykIni, last);
+    EXPECT_EQ(last, "/home/u/Projekty/Kowalski.tqp");
+    EXPECT_EQ((std::tuple{gDokumentyPathS, gDokumentyPathP, gPlikYK, gFormatDatyGlobal, gFormatPrefiksDataZgGlobal}),
+              saved);
+    EXPECT_EQ(gDokumentyPathE, dir.filePath("docs/Eksport"));
+    EXPECT_EQ(gFormatPrefiksDataUrGlobal, " ");
+    EXPECT_FALSE(gSprawdzNowaWersja);
+    EXPECT_TRUE(gImportYKGedcomZmienTytul);
+    EXPECT_FALSE(gImportYKGedcomUzyjRodowego);
+    EXPECT_FALSE(gPokazOknoStart);
+}
+
+TEST_F(SettingsFiles, HandWrittenValuesAndTheirFallbacks)
+{
+    WriteBytes(ini, "[Foldery]\ngDokumentyPathS=   \ngDokumentyPathP=/srv/projekty\n"
+                    "[Ogolne]\nSprawdzNowaWersja=0x0\nImportYKGedcomZmienTytul=1.5\nImportYKGedcomUzyjRodowego=0\n"
+                    "gPokazOknoStart=7\ngFormatPrefiksDataUrGlobal=ur#\n"
+                    "[Aktualizacja]\nSprawdz=46000\n");
+    QString last;
+    ProgramSettings::Read(ini, ykIni, last);
+    EXPECT_EQ(gDokumentyPathS, dir.filePath("docs/Szablony")); // blanks keep the built-in folder
+    EXPECT_EQ(gDokumentyPathP, "/srv/projekty");
+    EXPECT_TRUE(gSprawdzNowaWersja);            // not a whole number: the default
+    EXPECT_TRUE(gImportYKGedcomZmienTytul);     // likewise
+    EXPECT_FALSE(gImportYKGedcomUzyjRodowego);
+    EXPECT_TRUE(gPokazOknoStart);               // any whole number but 0
+    EXPECT_EQ(gFormatPrefiksDataUrGlobal, "ur ");
+    // Writing leaves the version check's own key alone.
+    ASSERT_TRUE(ProgramSettings::Write(ini, "", "x"));
+    EXPECT_EQ(ProgramSettings::ReadNextCheckDay(ini), 46000);
+    QSettings raw(ini, QSettings::IniFormat);
+    EXPECT_TRUE(raw.contains("Baza/LastProject"));
+    EXPECT_EQ(raw.value("Baza/LastProject").toString(), "");
+}
+
+TEST_F(SettingsFiles, EmptyDataFileIsTakenFromTheYakronikSettings)
+{
+    // A Windows program's file: code page 1250, backslashes and a comma in the path.
+    const QByteArray path = "C:\\Users\\J\xF3zef\\Dokumenty\\Drzewo, wersja 2\\rodzina.yk8";
+    WriteBytes(ykIni, "[Okno]\nBaza=nie ta\n[Dane]\r\nJezyk=PL\r\nbaza = " + path + "\r\n");
+    QString last;
+    ProgramSettings::Read(ini, ykIni, last);
+    EXPECT_EQ(gPlikYK, QString::fromUtf8("C:\\Users\\Józef\\Dokumenty\\Drzewo, wersja 2\\rodzina.yk8"));
+    // It reaches our own file at close, and a data file named there wins over the Yakronik one.
+    ASSERT_TRUE(ProgramSettings::Write(ini, "", "x"));
+    WriteBytes(ykIni, "[Dane]\nBaza=D:\\inny.yk8\n");
+    gPlikYK.clear();
+    ProgramSettings::Read(ini, ykIni, last);
+    EXPECT_EQ(gPlikYK, QString::fromUtf8("C:\\Users\\Józef\\Dokumenty\\Drzewo, wersja 2\\rodzina.yk8"));
+}
+
+TEST(IniText, ReadsSectionAndKeyWithoutRegardToCase)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[Dane]\nBaza=a\\b,c", "a\\b,c"},
+        {"[dane]\nBAZA = \"C:\\x y\\z.yk8\" ", "C:\\x y\\z.yk8"},
+        {"[Inne]\nBaza=no\n[Dane]\n;Baza=comment\nBaza=yes", "yes"},
+        {"[Dane]\nBazaX=no", ""},
+        {"Baza=outside", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgramSettings::IniTextValue(QString::fromUtf8(c.text), "Dane", "Baza"), QString::fromUtf8(c.expected))
+            << c.text;
+    // UTF-16 with a byte-order mark reads the same.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("yk8.ini");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar ch : QString::fromUtf8("[Dane]\r\nBaza=Ż:\\ó.yk8\r\n")) {
+        bytes.append(char(ch.unicode() & 0xFF));
+        bytes.append(char(ch.unicode() >> 8));
+    }
+    WriteBytes(file, bytes);
+    EXPECT_EQ(ProgramSettings::ReadYKDataFile(file), QString::fromUtf8("Ż:\\ó.yk8"));
+    EXPECT_EQ(ProgramSettings::ReadYKDataFile(dir.filePath("missing.ini")), "");
+}
+
+TEST(DayNumbers, CountFromTheEndOf1899)
+{
+    EXPECT_EQ(ProgramSettings::DayNumber(QDate(1899, 12, 30)), 0);
+    EXPECT_EQ(ProgramSettings::DayNumber(QDate(1900, 1, 1)), 2);
+    EXPECT_EQ(ProgramSettings::DayNumber(QDate(2024, 1, 1)), 45292);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Scripted answers for the windows' questions and dialogs, and a fresh program for each test.
+#include <QDir>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QUrl>
+#include <deque>
+#include <gtest/gtest.h>
+
+#include "ui/tuidialogs.h"
+
+class TTestDialogs : public TUiDialogs {
+public:
+    QStringList Messages;
+    QStringList Questions;
+    QStringList DialogTitles;
+    QStringList DialogFolders;
+    QStringList DialogFileNames;
+    QStringList DialogFilters;
+    QList<QUrl> Opened;
+    std::deque<TAnswer> Answers;
+    std::deque<QString> Files;
+
+    void Message(const QString& text) override { Messages << text; }
+    TAnswer Question(const QString& text, const QString& caption) override
+    {
+        Questions << caption + QStringLiteral("|") + text;
+        if (Answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return TAnswer::Cancel;
+        }
+        const TAnswer answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    QString OpenFile(const QString& folder, const QString& filter, const QString& title) override
+    {
+        return NextFile(folder, QString(), filter, title);
+    }
+    QString SaveFile(const QString& folder, const QString& fileName, const QString& filter, const QString&,
+                     const QString& title) override
+    {
+        return NextFile(folder, fileName, filter, title);
+    }
+    bool OpenUrl(const QUrl& url) override
+    {
+        Opened << url;
+        return true;
+    }
+
+private:
+    QString NextFile(const QString& folder, const QString& fileName, const QString& filter, const QString& title)
+    {
+        DialogFolders << folder;
+        DialogFileNames << fileName;
+        DialogFilters << filter;
+        DialogTitles << title;
+        if (Files.empty()) {
+            ADD_FAILURE() << "unexpected file dialog: " << title.toStdString();
+            return {};
+        }
+        const QString file = Files.front();
+        Files.pop_front();
+        return file;
+    }
+};
+
+// The user's folders of this test run, emptied before each test.
+inline QString DocumentsFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).isEmpty()
+                    ? QDir::homePath()
+                    : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("Veltrana"));
+}
+
+inline QString ConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+inline void ClearUserFolders()
+{
+    QDir(DocumentsFolder()).removeRecursively();
+    QDir(ConfigFolder()).removeRecursively();
+}
