@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "genealogy/yk_baza.h"
+#include "genealogy/yk_nazwy.h"
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "render/pdf/pdflibrary.h"
@@ -293,7 +294,7 @@ void TFormManager::ImportZLiniiPolecen()
     }
     Projekt->PlikYK = file;
     Projekt->ProbantID = osoba->ID;
-    Projekt->ProbantOpis = (osoba->Imiona + QLatin1Char(' ') + osoba->Nazwisko).trimmed();
+    Projekt->ProbantOpis = FormatOsobaName(*osoba, 4);
     if (!FormUstawienia)
         return;
     FormUstawienia->UstawProjekt(Projekt);

@@ -84,3 +84,8 @@ inline void ClearUserFolders()
     QDir(DocumentsFolder()).removeRecursively();
     QDir(ConfigFolder()).removeRecursively();
 }
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

@@ -8,7 +8,9 @@
 #include <QTcpSocket>
 
 #include "services/globalneunit.h"
+#include "render/tq_trivoletdraw.h"
 #include "ui/formmanager.h"
+#include "ui/versioncheck.h"
 #include "ui/programsettings.h"
 #include "ui/programstart.h"
 #include "ui_test_support.h"
@@ -77,6 +79,7 @@ struct VersionCheck : testing::Test {
             ini.setValue("Aktualizacja/Sprawdz", QString::number(storedDay));
         ini.sync();
         CreateWindows();
+        SetRenderMessageHandler([](const QString&) {});
         FormManager->CommandLine = {"veltrana"};
         FormManager->show();
         return *FormManager;
@@ -183,6 +186,7 @@ TEST_F(VersionCheck, ServerErrorOrNoServerIsSilent)
     ini.setValue("Ogolne/gPokazOknoStart", "0");
     ini.sync();
     CreateWindows();
+    SetRenderMessageHandler([](const QString&) {});
     FormManager->CommandLine = {"veltrana"};
     FormManager->show();
     Wait();
