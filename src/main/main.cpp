@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScreen>
 #include <exception>
 
 #include "services/globalneunit.h"
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
     try {
         CreateProgramObjects();
         CreateWindows();
+        // Without a window manager "maximized" means nothing: start at the screen's size anyway.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            FormManager->resize(screen->availableGeometry().size());
         FormManager->showMaximized();
         result = app.exec();
     } catch (const std::exception& error) {

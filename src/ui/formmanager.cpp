@@ -143,7 +143,6 @@ TFormManager::TFormManager(QWidget* parent) : QMainWindow(parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     gWersja = kVersion;
-    gTrivoletDraw->Templates = nullptr;
     gFormatDatyGlobal = QStringLiteral("dd-MMM-yyyy");
     Projekt = gTrivoletProjekt;
     PierwszyStart = true;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTest>
@@ -631,7 +632,9 @@ TEST_F(Program, ConversionWritesOnePictureAPage)
     dialogs.Files = {pdf};
     w.Konert1Click();
     EXPECT_EQ(dialogs.DialogFilters.last(), "*.pdf");
-    const QImage page(DocPath("Eksport/PDF/Kowalski_1.png"));
-    EXPECT_FALSE(page.isNull());
+    // The page is rendered at 300 dpi: read its header rather than the whole picture.
+    QImageReader page(DocPath("Eksport/PDF/Kowalski_1.png"));
+    EXPECT_EQ(page.format(), "png");
+    EXPECT_GT(page.size().width(), 1000);
     EXPECT_FALSE(QFileInfo(DocPath("Eksport/PDF/Kowalski_1.jpeg")).exists());
 }
