@@ -20,7 +20,7 @@
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "render/pdf/pdflibrary.h"
-#include "render/tq_trivoletdraw.h"
+#include "ui/chartrenderer.h"
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
 #include "services/waitcursor.h"
@@ -40,6 +40,7 @@ const QString kVersion = QStringLiteral("1.3.1.0");
 const QString kUwaga = QStringLiteral("Uwaga");
 const QString kSaveQuestion = QStringLiteral("Projekt został zmodyfikowany.\n\nCzy zapisać zmiany?");
 const QString kNewProjectCommand = QStringLiteral("NEWPROJECT");
+constexpr int kPreviewMode = 0;
 constexpr double kKeyStepImagePx = 90.0;
 constexpr double kPanelCloseDragPx = 3.0;
 constexpr int kCheckDelayDays = 4;
@@ -170,10 +171,9 @@ TFormManager::TFormManager(QWidget* parent) : QMainWindow(parent)
 
     gTrivoletView->ShowMessage = [](const QString& text) { UiDialogs().Message(text); };
     gTrivoletView->PhotoFile = [](const TQ_DaneItem& cell) {
-        return gTrivoletDraw->PreparePhotoFile(MultimediaFilePath(cell.Picture), const_cast<TQ_DaneItem*>(&cell),
-                                               cell.PhotoRect);
+        return ChartRenderer::PhotoFile(const_cast<TQ_DaneItem&>(cell));
     };
-    SetRenderMessageHandler([](const QString& text) { UiDialogs().Message(text); });
+    ChartRenderer::SetMessageHandler([](const QString& text) { UiDialogs().Message(text); });
 
     UstawFoldery();
     UstawTytul();
@@ -184,7 +184,7 @@ TFormManager::~TFormManager()
     gTrivoletView->ShowMessage = nullptr;
     gTrivoletView->PhotoFile = nullptr;
     gTrivoletView->Canvas = nullptr;
-    SetRenderMessageHandler(nullptr);
+    ChartRenderer::SetMessageHandler(nullptr);
 }
 
 void TFormManager::UstawFoldery()
@@ -193,7 +193,7 @@ void TFormManager::UstawFoldery()
     TempPath = ProgramTempPath();
     // The folders named by the settings file are read afterwards, so only the built-in ones are made here.
     CreateProgramFolders();
-    gTrivoletDraw->NoUpscale = false;
+    ChartRenderer::SetNoUpscale(false);
     SzablonDomyslny = QDir(gDocumentsPath).filePath(QStringLiteral("szablon.stqp"));
     UstawieniaIni(true);
 }
@@ -531,10 +531,10 @@ void TFormManager::GenerujTrivolet(bool keepView)
         scale = view.Scale;
     }
     view.FreeImage();
-    gTrivoletDraw->GenerateView(false, QString(), Projekt, QString(), kModePreview, TempPath);
-    view.SetChart(Projekt, gTrivoletDraw->FanCenterX, gTrivoletDraw->FanCenterY);
-    if (gTrivoletDraw->PreviewStream)
-        view.LoadFromStream(*gTrivoletDraw->PreviewStream);
+    ChartRenderer::Generate(Projekt, QString(), kPreviewMode, TempPath);
+    view.SetChart(Projekt, ChartRenderer::FanCentre().x(), ChartRenderer::FanCentre().y());
+    if (const QByteArray* preview = ChartRenderer::Preview())
+        view.LoadFromStream(*preview);
     view.SetCanvas(true, &PaintBoxDraw->Canvas, PaintBoxDraw->width(), PaintBoxDraw->height());
     if (keepView)
         view.RestoreState(scale, cx, cy, ix, iy);
@@ -878,14 +878,14 @@ void TFormManager::Eksportuj(int kind)
     {
         TWaitCursor wait;
         QDir().mkpath(QFileInfo(file).absolutePath());
-        ok = gTrivoletDraw->GenerateView(false, QString(), Projekt, file, kind, TempPath);
+        ok = ChartRenderer::Generate(Projekt, file, kind, TempPath);
     }
     const QFileInfo after(file);
     const bool written = ok && after.isFile() && after.size() > 0 && (!oldTime.isValid() || after.lastModified() != oldTime);
     if (!written) {
         QString text = QStringLiteral("Nie można zapisać pliku [") + file + QStringLiteral("]!");
-        if (!gTrivoletDraw->LastError.isEmpty())
-            text += QStringLiteral("\n\n") + gTrivoletDraw->LastError;
+        if (!ChartRenderer::LastError().isEmpty())
+            text += QStringLiteral("\n\n") + ChartRenderer::LastError();
         UiDialogs().Message(text);
         return;
     }
@@ -1041,5 +1041,5 @@ void TFormManager::Konert1Click()
     // The pictures are PNG files, so they are named so.
     const QStringList targets = ConvertTargets(file, pages);
     for (int n = 1; n <= targets.size(); ++n)
-        gTrivoletDraw->ConvertPdfToPng(file, targets.at(n - 1), n);
+        ChartRenderer::ConvertPdfPage(file, targets.at(n - 1), n);
 }

@@ -2,7 +2,7 @@
 
 #include "genealogy/yk_baza.h"
 #include "project/tq_trivoletprojekt.h"
-#include "render/tq_trivoletdraw.h"
+#include "ui/chartrenderer.h"
 #include "render/tq_view.h"
 #include "ui/formedycjadanychsingle.h"
 #include "ui/formlistaosobxq.h"
@@ -26,8 +26,7 @@ void CreateProgramObjects()
 {
     if (!gTrivoletProjekt)
         gTrivoletProjekt = new TQ_TrivoletProjekt;
-    if (!gTrivoletDraw)
-        gTrivoletDraw = new TQ_TrivoletDraw;
+    ChartRenderer::Create();
     if (!gTrivoletView)
         gTrivoletView = new TQ_View;
     if (!gBazaYK)
@@ -38,8 +37,7 @@ void DestroyProgramObjects()
 {
     delete gTrivoletView;
     gTrivoletView = nullptr;
-    delete gTrivoletDraw;
-    gTrivoletDraw = nullptr;
+    ChartRenderer::Destroy();
     delete gTrivoletProjekt;
     gTrivoletProjekt = nullptr;
     ImportykShutdown();

@@ -18,7 +18,7 @@
 
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
-#include "render/tq_trivoletdraw.h"
+#include "ui/chartrenderer.h"
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
 #include "ui/formedycjadanychsingle.h"
@@ -89,7 +89,7 @@ struct Program : testing::Test {
     {
         CreateWindows();
         // The renderer's own complaints are kept apart from the window's messages.
-        SetRenderMessageHandler([this](const QString& text) { renderMessages << text; });
+        ChartRenderer::SetMessageHandler([this](const QString& text) { renderMessages << text; });
         gTrivoletView->ShowMessage = [this](const QString& text) { renderMessages << text; };
         FormManager->CommandLine = arguments;
         FormManager->resize(1000, 760);
@@ -111,11 +111,10 @@ bool RendererDraws()
     static const bool draws = [] {
         TQ_TrivoletProjekt p;
         WczytajProjekt(p, QString(), true, true);
-        TQ_TrivoletDraw draw;
-        SetRenderMessageHandler([](const QString&) {});
-        draw.GenerateView(false, QString(), &p, QString(), kModePreview, QDir::tempPath());
-        SetRenderMessageHandler(nullptr);
-        return draw.PreviewStream && !QImage::fromData(*draw.PreviewStream).isNull();
+        ChartRenderer::SetMessageHandler([](const QString&) {});
+        ChartRenderer::Generate(&p, QString(), 0, QDir::tempPath());
+        ChartRenderer::SetMessageHandler(nullptr);
+        return ChartRenderer::Preview() && !QImage::fromData(*ChartRenderer::Preview()).isNull();
     }();
     return draws;
 }
@@ -542,7 +541,8 @@ TEST_F(Program, ZoomPanAndAClickThatSelectsACell)
     ASSERT_EQ(father.Generation, 2);
     const double r = (father.OuterRadius + father.InnerRadius) / 2;
     const double a = (father.StartAngle + father.SpanAngle / 2 - 90) * M_PI / 180;
-    const QPointF chart(gTrivoletDraw->FanCenterX + r * std::cos(a), gTrivoletDraw->FanCenterY + r * std::sin(a));
+    const QPointF centre = ChartRenderer::FanCentre();
+    const QPointF chart(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
     const QPointF onBox((2 * chart.x() - view.PanX) * view.Scale + view.OffsetX + view.Margin,
                         (2 * chart.y() - view.PanY) * view.Scale + view.OffsetY + view.Margin);
     QTest::mouseClick(w.PaintBoxDraw, Qt::LeftButton, {}, onBox.toPoint());

@@ -8,7 +8,7 @@
 #include <QTcpSocket>
 
 #include "services/globalneunit.h"
-#include "render/tq_trivoletdraw.h"
+#include "ui/chartrenderer.h"
 #include "ui/formmanager.h"
 #include "ui/versioncheck.h"
 #include "ui/programsettings.h"
@@ -79,7 +79,7 @@ struct VersionCheck : testing::Test {
             ini.setValue("Aktualizacja/Sprawdz", QString::number(storedDay));
         ini.sync();
         CreateWindows();
-        SetRenderMessageHandler([](const QString&) {});
+        ChartRenderer::SetMessageHandler([](const QString&) {});
         FormManager->CommandLine = {"veltrana"};
         FormManager->show();
         return *FormManager;
@@ -186,7 +186,7 @@ TEST_F(VersionCheck, ServerErrorOrNoServerIsSilent)
     ini.setValue("Ogolne/gPokazOknoStart", "0");
     ini.sync();
     CreateWindows();
-    SetRenderMessageHandler([](const QString&) {});
+    ChartRenderer::SetMessageHandler([](const QString&) {});
     FormManager->CommandLine = {"veltrana"};
     FormManager->show();
     Wait();

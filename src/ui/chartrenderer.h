@@ -1,0 +1,32 @@
+#pragma once
+// What the windows ask of the chart renderer: the preview picture, the export files, a PDF page as a picture
+// and the cut photo of a cell. One place that holds the program's renderer.
+#include <QByteArray>
+#include <QPointF>
+#include <QString>
+#include <functional>
+
+class TQ_TrivoletProjekt;
+class TQ_DaneItem;
+class TQ_FileTemplates;
+
+namespace ChartRenderer {
+
+void Create();
+void Destroy();
+// Whether a renderer is built into this program.
+bool Available();
+// mode 0 the preview picture, 1 PDF, 2 PNG, 3 JPEG file.
+bool Generate(TQ_TrivoletProjekt* project, const QString& outFile, int mode, const QString& workDir);
+// JPEG bytes of the last preview; null before the first.
+const QByteArray* Preview();
+// The fan's centre on the chart page of the last drawing, in page points.
+QPointF FanCentre();
+QString LastError();
+QString PhotoFile(TQ_DaneItem& cell);
+bool ConvertPdfPage(const QString& pdfFile, const QString& outFile, int page);
+void SetMessageHandler(std::function<void(const QString&)> handler);
+void SetNoUpscale(bool on);
+void SetTemplates(TQ_FileTemplates* templates);
+
+} // namespace ChartRenderer
