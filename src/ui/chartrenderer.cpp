@@ -3,8 +3,6 @@
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
 
-// The renderer is built by its own part of the program; until it is there, the windows run without pictures.
-#if __has_include("render/tq_trivoletdraw.h")
 #include "render/tq_trivoletdraw.h"
 
 namespace ChartRenderer {
@@ -19,11 +17,6 @@ void Destroy()
 {
     delete gTrivoletDraw;
     gTrivoletDraw = nullptr;
-}
-
-bool Available()
-{
-    return true;
 }
 
 bool Generate(TQ_TrivoletProjekt* project, const QString& outFile, int mode, const QString& workDir)
@@ -72,52 +65,3 @@ void SetTemplates(TQ_FileTemplates* templates)
 }
 
 } // namespace ChartRenderer
-
-#else
-
-namespace ChartRenderer {
-
-namespace {
-std::function<void(const QString&)> gMessages;
-} // namespace
-
-void Create() {}
-void Destroy() {}
-bool Available()
-{
-    return false;
-}
-bool Generate(TQ_TrivoletProjekt*, const QString&, int, const QString&)
-{
-    return false;
-}
-const QByteArray* Preview()
-{
-    return nullptr;
-}
-QPointF FanCentre()
-{
-    return {};
-}
-QString LastError()
-{
-    return {};
-}
-QString PhotoFile(TQ_DaneItem&)
-{
-    return {};
-}
-bool ConvertPdfPage(const QString&, const QString&, int)
-{
-    return false;
-}
-void SetMessageHandler(std::function<void(const QString&)> handler)
-{
-    gMessages = std::move(handler);
-}
-void SetNoUpscale(bool) {}
-void SetTemplates(TQ_FileTemplates*) {}
-
-} // namespace ChartRenderer
-
-#endif

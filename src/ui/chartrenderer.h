@@ -14,8 +14,6 @@ namespace ChartRenderer {
 
 void Create();
 void Destroy();
-// Whether a renderer is built into this program.
-bool Available();
 // mode 0 the preview picture, 1 PDF, 2 PNG, 3 JPEG file.
 bool Generate(TQ_TrivoletProjekt* project, const QString& outFile, int mode, const QString& workDir);
 // JPEG bytes of the last preview; null before the first.
