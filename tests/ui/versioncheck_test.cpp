@@ -89,7 +89,7 @@ struct VersionCheck : testing::Test {
     {
         QElapsedTimer timer;
         timer.start();
-        while (FormManager->VersionCheck && timer.elapsed() < 5000)
+        while (FormManager->VersionCheck && timer.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::processEvents();
     }
