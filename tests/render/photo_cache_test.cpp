@@ -4,25 +4,14 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "render/render_fixture.h"
+
 #include <limits>
+
+using namespace render_test;
 
 namespace {
 
-TQPictureInfo FittedInfo(double zoom, double left, double top, double right, double bottom)
-{
-    TQPictureInfo info;
-    info.ImageWidth = 1000;
-    info.ImageHeight = 1000;
-    info.FrameWidth = 100;
-    info.FrameHeight = 100;
-    info.FitScale = 1.0;
-    info.Zoom = zoom;
-    info.CropLeft = left;
-    info.CropTop = top;
-    info.CropRight = right;
-    info.CropBottom = bottom;
-    return info;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "project/tq_trivoletprojekt.h"
 #include "render/tq_trivoletdraw.h"
+#include "render/pdf/pdflibrary.h"
 
 #include <QColor>
 #include <QImage>
@@ -83,6 +84,40 @@ inline bool Near(const QColor& c, int colour, int tolerance = 40)
 }
 
 constexpr int kWhite = 0xFFFFFF;
+
+// The renderer on a bare page of the given size in points, drawing only the layer under test.
+struct BarePage {
+    std::unique_ptr<TQ_TrivoletProjekt> project = MakePlainChart(2, 360);
+    TQ_TrivoletDraw renderer;
+
+    BarePage(double width, double height)
+    {
+        renderer.Project = project.get();
+        renderer.PdfLib = std::make_unique<PdfLibrary>();
+        renderer.PdfLib->SetPageDimensions(width, height);
+        renderer.PdfLib->SetOrigin(1);
+        renderer.PageWidth = width;
+        renderer.PageHeight = height;
+    }
+    QImage Render() { return QImage::fromData(renderer.PdfLib->RenderPageToString(144, 1, PdfLibrary::kFormatPng)); }
+};
+
+// A crop of a 1000 x 1000 picture fitted into a 100 x 100 frame.
+inline TQPictureInfo FittedInfo(double zoom, double left, double top, double right, double bottom)
+{
+    TQPictureInfo info;
+    info.ImageWidth = 1000;
+    info.ImageHeight = 1000;
+    info.FrameWidth = 100;
+    info.FrameHeight = 100;
+    info.FitScale = 1.0;
+    info.Zoom = zoom;
+    info.CropLeft = left;
+    info.CropTop = top;
+    info.CropRight = right;
+    info.CropBottom = bottom;
+    return info;
+}
 
 } // namespace render_test
 

@@ -22,21 +22,8 @@ constexpr int kGreen = 0x00FF00;
 constexpr int kYellow = 0x00FFFF;
 constexpr int kPurple = 0x800080;
 
-// The renderer on a bare 600 x 400 point page, drawing only the layer under test.
-struct LayerPage {
-    std::unique_ptr<TQ_TrivoletProjekt> project = MakePlainChart(2, 360);
-    TQ_TrivoletDraw renderer;
-
-    LayerPage()
-    {
-        renderer.Project = project.get();
-        renderer.PdfLib = std::make_unique<PdfLibrary>();
-        renderer.PdfLib->SetPageDimensions(kPageW, kPageH);
-        renderer.PdfLib->SetOrigin(1);
-        renderer.PageWidth = kPageW;
-        renderer.PageHeight = kPageH;
-    }
-    QImage Render() { return QImage::fromData(renderer.PdfLib->RenderPageToString(144, 1, PdfLibrary::kFormatPng)); }
+struct LayerPage : BarePage {
+    LayerPage() : BarePage(kPageW, kPageH) {}
 };
 
 QString SavePicture(const QDir& dir, const QString& name, const QImage& image)

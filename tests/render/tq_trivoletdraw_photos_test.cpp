@@ -36,21 +36,6 @@ QString WriteSolidJpeg(const QDir& dir, const QString& name, QColor colour, int 
     return path;
 }
 
-TQPictureInfo FittedInfo(double zoom, double left, double top, double right, double bottom)
-{
-    TQPictureInfo info;
-    info.ImageWidth = 1000;
-    info.ImageHeight = 1000;
-    info.FrameWidth = 100;
-    info.FrameHeight = 100;
-    info.FitScale = 1.0;
-    info.Zoom = zoom;
-    info.CropLeft = left;
-    info.CropTop = top;
-    info.CropRight = right;
-    info.CropBottom = bottom;
-    return info;
-}
 
 bool Near(QColor c, int r, int g, int b, int tolerance = 8)
 {
@@ -265,17 +250,6 @@ TEST(CellPhotos, NoPhotoWithoutPhotoFlagOrWhenTheChartShowsDataOnly)
 namespace {
 
 // A renderer drawing straight onto a blank page of 200 x 200 points, origin at the top left.
-struct BarePage {
-    TQ_TrivoletDraw renderer;
-    BarePage()
-    {
-        renderer.PdfLib = std::make_unique<PdfLibrary>();
-        renderer.PdfLib->SetPageDimensions(200, 200);
-        renderer.PdfLib->SetOrigin(1);
-    }
-    QImage Render() { return QImage::fromData(renderer.PdfLib->RenderPageToString(144, 1, PdfLibrary::kFormatPng)); }
-};
-
 } // namespace
 
 TEST(DrawPicture, FitsThePictureCentredAndNeverEnlargesItWithNoUpscale)
@@ -283,7 +257,7 @@ TEST(DrawPicture, FitsThePictureCentredAndNeverEnlargesItWithNoUpscale)
     QTemporaryDir dir;
     const QString small = WriteSolidJpeg(QDir(dir.path()), "small.jpg", QColor(kProbandPhoto), 20, 40);
     for (bool noUpscale : {true, false}) {
-        BarePage page;
+        BarePage page(200, 200);
         page.renderer.NoUpscale = noUpscale;
         page.renderer.DrawPicture(small, TQ_Rect{50, 50, 150, 150}, 0, 0x808080);
         const QImage image = page.Render();
@@ -307,7 +281,7 @@ TEST(DrawPicture, FrameShapesClipThePhotoAndEmptyRectanglesDrawNothing)
     };
     const Case kCases[] = {{0, true, true}, {1, true, true}, {2, false, true}, {3, false, true}};
     for (const Case& c : kCases) {
-        BarePage page;
+        BarePage page(200, 200);
         page.renderer.NoUpscale = false;
         page.renderer.DrawPicture(photo, TQ_Rect{50, 50, 150, 150}, c.shape, 0x808080);
         const QImage image = page.Render();
@@ -316,7 +290,7 @@ TEST(DrawPicture, FrameShapesClipThePhotoAndEmptyRectanglesDrawNothing)
         EXPECT_EQ(IsColour(PixelAt(image, {100, 53}), kFatherPhoto), c.edgeMiddleShown) << c.shape;
         EXPECT_TRUE(Near(PixelAt(image, {45, 100}), kWhite)) << c.shape;
     }
-    BarePage empty;
+    BarePage empty(200, 200);
     empty.renderer.DrawPicture(photo, TQ_Rect{50, 50, 150, 50}, 0, 0x808080);
     empty.renderer.DrawPicture(QString(), TQ_Rect{50, 50, 150, 150}, 2, 0x808080);
     empty.renderer.DrawPicture(QDir(dir.path()).filePath("missing.jpg"), TQ_Rect{50, 50, 150, 150}, 2, 0x808080);

@@ -18,23 +18,13 @@ constexpr int kBlue = 0xFF0000;
 constexpr int kGreen = 0x00FF00;
 constexpr int kBlack = 0x000000;
 
-struct TitlePage {
-    std::unique_ptr<TQ_TrivoletProjekt> project = MakePlainChart(2, 360);
-    TQ_TrivoletDraw renderer;
-
-    TitlePage()
+struct TitlePage : BarePage {
+    TitlePage() : BarePage(kPageW, kPageH)
     {
-        renderer.Project = project.get();
-        renderer.PdfLib = std::make_unique<PdfLibrary>();
-        renderer.PdfLib->SetPageDimensions(kPageW, kPageH);
-        renderer.PdfLib->SetOrigin(1);
-        renderer.PageWidth = kPageW;
-        renderer.PageHeight = kPageH;
         renderer.FanCenterX = 400;
         renderer.FanCenterY = 380;
         renderer.FanRadius = 150;
     }
-    QImage Render() { return QImage::fromData(renderer.PdfLib->RenderPageToString(144, 1, PdfLibrary::kFormatPng)); }
 };
 
 TQ_NaglowekItem Line(const QString& text, int pozycja, double marginCm)
