@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "project/tq_trivoletprojekt.h"
+#include "render/rotate.h"
 
 TQ_View* gTrivoletView = nullptr;
 
@@ -389,4 +390,44 @@ void TQ_View::ComputePhotoRect(TQ_DaneItem& cell, double fanCenterX, double fanC
     const int left = int(bounds.x() * 0.5);
     const int top = int(bounds.y() * 0.5);
     SetPhotoRect(cell, left, top, int(left + bounds.width() * 0.5), int(top + bounds.height() * 0.5));
+}
+
+void TQ_View::FillGradientRect(QPaintDevice* canvas, int x, int y, int w, int h, int direction, TColor first,
+                               TColor second, bool outline)
+{
+    if (!canvas)
+        return;
+    QPainter p;
+    if (!p.begin(canvas))
+        return;
+    FillGradientRect(p, x, y, w, h, direction, first, second, outline);
+    p.end();
+}
+
+void TQ_View::FillGradientRect(QPainter& canvas, int x, int y, int w, int h, int direction, TColor first,
+                               TColor second, bool outline)
+{
+    constexpr int kOutlinePx = 2;
+    const QColor from = QColor::fromRgba(ColorToARGB(first, 255));
+    const QColor to = QColor::fromRgba(ColorToARGB(second, 255));
+    const QRect rect(x, y, w, h);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    if (outline) {
+        canvas.setPen(QPen(QBrush(from), kOutlinePx));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(rect);
+    } else if (direction >= 0 && direction <= 2) {
+        // The horizontal and vertical end points lie a pixel outside the rectangle, so both edges get a
+        // blend, not the pure end colour.
+        const QPointF ends[3][2] = {{{x - 1.0, double(y)}, {x + w + 1.0, double(y)}},
+                                    {{double(x), y - 1.0}, {double(x), y + h + 1.0}},
+                                    {{double(x), double(y)}, {double(x) + w, double(y) + h}}};
+        QLinearGradient gradient(ends[direction][0], ends[direction][1]);
+        gradient.setColorAt(0, from);
+        gradient.setColorAt(1, to);
+        gradient.setSpread(QGradient::RepeatSpread);
+        canvas.fillRect(rect, gradient);
+    }
+    canvas.restore();
 }

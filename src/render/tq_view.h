@@ -1,6 +1,8 @@
 #pragma once
 // The chart preview: shows the renderer's preview image with zoom, pan and a selected cell, and hit-tests
 // view points against the cells' ring sectors. Paints with QPainter into any paint device.
+#include "project/pp_settings.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPainterPath>
@@ -84,6 +86,13 @@ public:
     double CheckPoint(double x, double y);
     // The cell's photo rectangle in chart units, from its written geometry; independent of zoom and pan.
     static void ComputePhotoRect(TQ_DaneItem& cell, double fanCenterX, double fanCenterY);
+    // Fills (x, y, w, h) with a two-colour gradient, direction 0 horizontal, 1 vertical, 2 diagonal; any other
+    // direction fills nothing. With outline only the rectangle's 2-pixel outline is drawn, in the first colour.
+    static void FillGradientRect(QPaintDevice* canvas, int x, int y, int w, int h, int direction, TColor first,
+                                 TColor second, bool outline);
+    // The same on a painter already open on the device; its state is kept.
+    static void FillGradientRect(QPainter& canvas, int x, int y, int w, int h, int direction, TColor first,
+                                 TColor second, bool outline);
 
     const QImage& Image() const { return m_image; }
 
