@@ -93,6 +93,23 @@ void FillAndOutline(QPainter& p, const QRectF& rect, const QColor& fill, const Q
     FillAndOutline(p, path, &fill, pen);
 }
 
+// An arc of the circle of radius r about (cx, cy) joined to the path by a line; radius 0 is the centre itself, so
+// an inner radius of 0 gives a pie slice.
+void AddArc(QPainterPath& path, double cx, double cy, double r, double from, double sweep)
+{
+    const QRectF circle(cx - r, cy - r, 2 * r, 2 * r);
+    if (r == 0) {
+        if (path.elementCount() == 0)
+            path.moveTo(cx, cy);
+        else
+            path.lineTo(cx, cy);
+        return;
+    }
+    if (path.elementCount() == 0)
+        path.arcMoveTo(circle, from);
+    path.arcTo(circle, from, sweep);
+}
+
 // Written under a temporary name and renamed when complete: a failed write never leaves a half file behind.
 bool SaveImage(const QImage& image, const QString& path, const QByteArray& format)
 {
@@ -305,12 +322,9 @@ int DrawRingSector(QPainter* surface, QPaintDevice* canvas, float cx, float cy, 
         return 1;
     // Chart angles run clockwise from twelve o'clock, Qt's anticlockwise from three o'clock.
     const double from = -(double(start) - 90);
-    const QRectF circle1(cx - r1, cy - r1, 2.0 * r1, 2.0 * r1);
-    const QRectF circle2(cx - r2, cy - r2, 2.0 * r2, 2.0 * r2);
     QPainterPath path;
-    path.arcMoveTo(circle1, from);
-    path.arcTo(circle1, from, -double(sweep));
-    path.arcTo(circle2, from - sweep, double(sweep));
+    AddArc(path, cx, cy, r1, from, -double(sweep));
+    AddArc(path, cx, cy, r2, from - sweep, double(sweep));
     path.closeSubpath();
     const QColor fill = Argb(kMarkBlue, kMarkAlpha);
     FillAndOutline(*p, path, &fill, SolidPen(Qt::white, 1, Qt::RoundJoin));

@@ -221,8 +221,9 @@ TEST(RotateImageFile, FailsWithZeroSizesAndLeavesNoFile)
         EXPECT_EQ(RotateImageFile(false, c.source, 1, c.target, w, h), 0) << qPrintable(c.source);
         EXPECT_EQ(w, 0);
         EXPECT_EQ(h, 0);
-        if (!c.target.isEmpty())
+        if (!c.target.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(c.target)) << qPrintable(c.target);
+        }
     }
 }
 
@@ -409,6 +410,19 @@ TEST(DrawRingSector, MarksTheSectorClockwiseFromTwelveOClock)
             EXPECT_TRUE(PixelIs(image, x, y, washed, washed, 255)) << p.angle << " " << p.radius;
         else
             EXPECT_TRUE(PixelIs(image, x, y, 255, 255, 255)) << p.angle << " " << p.radius;
+    }
+}
+
+TEST(DrawRingSector, InnerRadiusZeroGivesAPieSlice)
+{
+    for (bool innerFirst : {false, true}) {
+        QImage image = WhiteCanvas();
+        DrawRingSector(nullptr, &image, 100, 100, innerFirst ? 0 : 80, innerFirst ? 80 : 0, 90, 90);
+        // 3 o'clock to 6 o'clock, down to the centre.
+        EXPECT_TRUE(PixelIs(image, 106, 106, 165, 165, 255)) << innerFirst;
+        EXPECT_TRUE(PixelIs(image, 150, 150, 165, 165, 255)) << innerFirst;
+        EXPECT_TRUE(PixelIs(image, 94, 106, 255, 255, 255)) << innerFirst;
+        EXPECT_TRUE(PixelIs(image, 106, 94, 255, 255, 255)) << innerFirst;
     }
 }
 
