@@ -12,6 +12,9 @@
 #include <poppler-document.h>
 #include <poppler-page.h>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pl_Buffer.hh>
 
 #include <cmath>
 #include <memory>
@@ -369,6 +372,55 @@ TEST_F(PdfLibraryFiles, PdfKeepsSizeSearchablePolishTextAndEmbeddedSubsets)
         EXPECT_TRUE(f.is_embedded()) << f.name();
         EXPECT_TRUE(f.is_subset()) << f.name();
     }
+}
+
+// Outlined texts stay text in the PDF and the viewer outlines them (render mode 2): each in its own outline
+// colour (a ligature's own mark in between must not shift them), and what comes after them keeps its colour.
+TEST_F(PdfLibraryFiles, OutlinedTextIsPaintedByTheViewerInItsOwnColours)
+{
+    auto pdf = NewPage();
+    SelectFont(*pdf, "DejaVu Sans", 20);  // has the "fi" ligature
+    pdf->SetTextColor(0, 1, 0);
+    pdf->SetLineColor(1, 0, 0);
+    pdf->SetLineWidth(1);
+    pdf->SetTextMode(2);
+    pdf->DrawText(20, 190, "Rafinacja");
+    SelectFont(*pdf, "Arial [Bold]", 120);
+    pdf->SetLineColor(0, 0, 1);
+    pdf->SetLineWidth(6);
+    pdf->DrawText(20, 150, "I");
+    pdf->SetTextMode(0);
+    pdf->SetFillColor(0, 1, 0);
+    pdf->DrawBox(150, 20, 40, 40, 1);
+    ASSERT_EQ(pdf->SaveToFile(Path("outlined.pdf")), 1);
+
+    QPDF document;
+    document.processFile(Path("outlined.pdf").toStdString().c_str());
+    QPDFPageObjectHelper page = QPDFPageDocumentHelper(document).getAllPages().at(0);
+    Pl_Buffer buffer("content");
+    page.pipeContents(&buffer);
+    std::unique_ptr<Buffer> bytes(buffer.getBuffer());
+    const QByteArray content(reinterpret_cast<const char*>(bytes->getBuffer()), qsizetype(bytes->getSize()));
+    EXPECT_TRUE(content.contains(" 2 Tr")) << content.toStdString();
+    EXPECT_FALSE(content.contains("/MCID")) << content.toStdString();
+    EXPECT_FALSE(document.getRoot().hasKey("/StructTreeRoot"));
+
+    PdfLibrary reader;
+    const int handle = reader.DAOpenFileReadOnly(Path("outlined.pdf"), "");
+    ASSERT_GT(handle, 0);
+    ASSERT_EQ(reader.DARenderPageToFile(handle, reader.DAFindPage(handle, 1), PdfLibrary::kFormatPng, 72,
+                                        Path("outlined.png")),
+              1);
+    reader.DACloseFile(handle);
+    const QImage image(Path("outlined.png"));
+    EXPECT_TRUE(Near(image, 36, 100, 0, 255, 0, 30));
+    EXPECT_TRUE(Near(image, 28, 100, 0, 0, 255, 60));
+    EXPECT_TRUE(Near(image, 170, 40, 0, 255, 0));
+
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(Path("outlined.pdf").toStdString()));
+    std::unique_ptr<poppler::page> popplerPage(doc->create_page(0));
+    const poppler::byte_array utf8 = popplerPage->text().to_utf8();
+    EXPECT_TRUE(QString::fromUtf8(utf8.data(), int(utf8.size())).contains("Rafinacja"));
 }
 
 TEST_F(PdfLibraryFiles, JpegPhotoKeepsItsBytes)

@@ -277,7 +277,28 @@ Operation textOperation(std::vector<TextPiece> pieces, TextMode mode, const Pain
     auto draw = [pieces = std::move(pieces), doFill, doStroke, fill, outline, alpha,
                  outlines = std::move(outlines)](
                     cairo_t* cr, const ReplayContext& context) {
-        // A PDF gets the fill as text (found by search); outlines, and every glyph of a raster, are paths.
+        // A PDF gets its text as text (found by search) and lets the viewer outline it; a raster gets every
+        // glyph as a path.
+        if (context.vector && doStroke && context.textOutlines && !outline.paint.gradient) {
+            cairo_matrix_t ctm;
+            cairo_get_matrix(cr, &ctm);
+            const double scale = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
+            TextOutlineStyle style;
+            style.renderMode = doFill ? 2 : 1;
+            style.r = outline.paint.r;
+            style.g = outline.paint.g;
+            style.b = outline.paint.b;
+            style.width = outline.width * scale;
+            style.dashOn = outline.dashOn * scale;
+            style.dashOff = outline.dashOff * scale;
+            style.cap = outline.cap;
+            context.textOutlines->push_back(style);
+            cairo_tag_begin(cr, kOutlinedTextTag, "");
+            setSource(cr, doFill ? fill : outline.paint, alpha);
+            showTextPieces(cr, pieces);
+            cairo_tag_end(cr, kOutlinedTextTag);
+            return;
+        }
         if (context.vector && doFill) {
             setSource(cr, fill, alpha);
             showTextPieces(cr, pieces);

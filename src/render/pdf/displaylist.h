@@ -91,9 +91,25 @@ struct Picture {
     ~Picture();
 };
 
+// How an outlined text is to be painted by the PDF viewer (text render mode 1 or 2), for the text that was
+// written between the marks of one outlined-text section.
+struct TextOutlineStyle {
+    int renderMode = 2;  // 1 outline only, 2 fill and outline
+    double r = 0, g = 0, b = 0;
+    double width = 0;    // in the PDF page's user space
+    double dashOn = 0, dashOff = 0;
+    cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
+};
+// The marked-content tag that frames each outlined text in the PDF written by cairo; it is replaced by the
+// text render mode when the file is finished.
+inline constexpr const char* kOutlinedTextTag = "Span";
+
 struct ReplayContext {
     bool vector = false;          // PDF output: keep text as text and pictures as their bytes
     Box cull = Box::everything(); // the part of the page that is wanted, in the page's points
+    // PDF output: outlined texts are written as text in marked sections, their styles collected here in page
+    // order. Null: outlines are drawn as paths.
+    std::vector<TextOutlineStyle>* textOutlines = nullptr;
 };
 
 struct Operation {

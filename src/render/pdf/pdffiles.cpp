@@ -6,9 +6,12 @@
 #include <cairo-pdf.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
+#include <set>
 
 namespace pdfdraw {
 
@@ -30,9 +33,182 @@ std::string legacyPassword(const QString& password)
     return password.toLatin1().toStdString();
 }
 
+std::string number(double v)
+{
+    return QByteArray::number(v, 'f', 4).toStdString();
+}
+
+// Turns each outlined-text section that cairo marked into text painted by the viewer with render mode 1 or 2:
+// the mark becomes "q <stroke colour, width, cap, dash> <mode> Tr" and its end "Q". Whatever cairo set inside
+// the section (fill colour, alpha, font) is set again after the Q, because cairo goes on assuming it.
+class OutlinedTextFilter : public QPDFObjectHandle::TokenFilter {
+public:
+    explicit OutlinedTextFilter(std::vector<TextOutlineStyle> styles) : styles_(std::move(styles)) {}
+
+    void handleToken(const QPDFTokenizer::Token& token) override
+    {
+        if (token.getType() != QPDFTokenizer::tt_word) {
+            operands_.push_back(token);
+            return;
+        }
+        const std::string& op = token.getValue();
+        if (op == "BDC" || op == "BMC") {
+            // cairo also marks ligatures with the same tag (ActualText); only the numbered marks are ours.
+            const bool ours = op == "BDC" && firstOperandIs("/" + std::string(kOutlinedTextTag)) &&
+                hasOperand("/MCID") && next_ < styles_.size();
+            sections_.push_back(ours);
+            if (ours) {
+                operands_.clear();
+                writeSectionStart(styles_[next_++]);
+                inside_ = true;
+                depth_ = 0;
+                restore_.clear();
+                return;
+            }
+        } else if (op == "EMC" && !sections_.empty()) {
+            const bool ours = sections_.back();
+            sections_.pop_back();
+            if (ours) {
+                operands_.clear();
+                write("\nQ\n");
+                write(restore_);
+                inside_ = false;
+                return;
+            }
+        } else if (inside_) {
+            if (op == "q")
+                ++depth_;
+            else if (op == "Q")
+                --depth_;
+            else if (depth_ == 0 && kStateOperators.count(op))
+                restore_ += text(token) + "\n";  // operands keep their leading space
+        }
+        flush();
+        writeToken(token);
+    }
+
+    void handleEOF() override { flush(); }
+
+private:
+    inline static const std::set<std::string> kStateOperators = {
+        "cs", "sc", "scn", "g", "rg", "k", "CS", "SC", "SCN", "G", "RG", "K", "w", "J", "j", "M", "d",
+        "gs", "ri", "i", "Tf", "Tc", "Tw", "Tz", "TL", "Ts", "Tr"};
+
+    bool firstOperandIs(const std::string& name) const
+    {
+        for (const auto& t : operands_) {
+            if (t.getType() == QPDFTokenizer::tt_space || t.getType() == QPDFTokenizer::tt_comment)
+                continue;
+            return t.getType() == QPDFTokenizer::tt_name && t.getValue() == name;
+        }
+        return false;
+    }
+    bool hasOperand(const std::string& name) const
+    {
+        for (const auto& t : operands_) {
+            if (t.getType() == QPDFTokenizer::tt_name && t.getValue() == name)
+                return true;
+        }
+        return false;
+    }
+    // The operator with its operands, as written.
+    std::string text(const QPDFTokenizer::Token& op) const
+    {
+        std::string s;
+        for (const auto& t : operands_)
+            s += t.getRawValue();
+        return s + op.getRawValue();
+    }
+    void flush()
+    {
+        for (const auto& t : operands_)
+            writeToken(t);
+        operands_.clear();
+    }
+    void writeSectionStart(const TextOutlineStyle& s)
+    {
+        std::string out = "\nq " + number(s.r) + " " + number(s.g) + " " + number(s.b) + " RG " + number(s.width) +
+            " w " + std::to_string(int(s.cap == CAIRO_LINE_CAP_ROUND ? 1 : s.cap == CAIRO_LINE_CAP_SQUARE ? 2 : 0)) +
+            " J ";
+        if (s.dashOn > 0 || s.dashOff > 0)
+            out += "[" + number(s.dashOn) + " " + number(s.dashOff) + "] 0 d ";
+        out += std::to_string(s.renderMode) + " Tr\n";
+        write(out);
+    }
+
+    std::vector<TextOutlineStyle> styles_;
+    size_t next_ = 0;
+    std::vector<QPDFTokenizer::Token> operands_;
+    std::vector<bool> sections_;
+    bool inside_ = false;
+    int depth_ = 0;
+    std::string restore_;
+};
+
+// Applies the encryption parameters to a writer.
+bool setEncryption(QPDFWriter& writer, const Encryption& e, QString* error)
+{
+    if (e.strength != 2 && e.strength != 3) {
+        *error = QStringLiteral("unsupported encryption strength %1").arg(e.strength);
+        return false;
+    }
+    const int p = e.permissions;
+    const qpdf_r3_print_e print = (p & kPermPrintFull) ? qpdf_r3p_full
+        : (p & kPermPrint)                              ? qpdf_r3p_low
+                                                        : qpdf_r3p_none;
+    if (e.strength == 2) {
+        const std::string user = legacyPassword(e.user), owner = legacyPassword(e.owner);
+        writer.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), p & kPermAccess, p & kPermCopy,
+                                                 p & kPermAssemble, p & kPermNotes, p & kPermForms,
+                                                 p & kPermChange, print, true, true);
+    } else {
+        const std::string user = e.user.toUtf8().toStdString(), owner = e.owner.toUtf8().toStdString();
+        writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), p & kPermAccess, p & kPermCopy,
+                                         p & kPermAssemble, p & kPermNotes, p & kPermForms, p & kPermChange,
+                                         print, true);
+    }
+    return true;
+}
+
+// Rewrites cairo's PDF: outlined texts get their render mode (the marks and the structure tree that cairo made
+// for them go), and the file is encrypted when asked.
+QByteArray finishPdf(const QByteArray& pdf, const std::vector<std::vector<TextOutlineStyle>>& outlines,
+                     const Encryption* encryption, QString* error)
+{
+    try {
+        QPDF document;
+        document.setSuppressWarnings(true);
+        document.processMemoryFile("document", pdf.constData(), size_t(pdf.size()));
+        bool marked = false;
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
+        for (size_t i = 0; i < pages.size() && i < outlines.size(); ++i) {
+            if (outlines[i].empty())
+                continue;
+            marked = true;
+            pages[i].addContentTokenFilter(std::make_shared<OutlinedTextFilter>(outlines[i]));
+            pages[i].getObjectHandle().removeKey("/StructParents");
+        }
+        if (marked) {
+            QPDFObjectHandle root = document.getRoot();
+            root.removeKey("/StructTreeRoot");
+            root.removeKey("/MarkInfo");
+        }
+        QPDFWriter writer(document);
+        writer.setOutputMemory();
+        if (encryption && !setEncryption(writer, *encryption, error))
+            return {};
+        writer.write();
+        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    } catch (const std::exception& ex) {
+        *error = QString::fromUtf8(ex.what());
+        return {};
+    }
+}
+
 } // namespace
 
-QByteArray writePdf(const std::vector<std::shared_ptr<Page>>& pages, QString* error)
+QByteArray writePdf(const std::vector<std::shared_ptr<Page>>& pages, QString* error, const Encryption* encryption)
 {
     if (pages.empty()) {
         *error = QStringLiteral("the document has no page");
@@ -43,12 +219,16 @@ QByteArray writePdf(const std::vector<std::shared_ptr<Page>>& pages, QString* er
         cairo_pdf_surface_create_for_stream(appendBytes, &out, pages.front()->width, pages.front()->height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Veltrana");
     cairo_t* cr = cairo_create(surface);
-    ReplayContext context;
-    context.vector = true;
-    for (const auto& page : pages) {
-        cairo_pdf_surface_set_size(surface, page->width, page->height);
-        page->replay(cr, context);
+    std::vector<std::vector<TextOutlineStyle>> outlines(pages.size());
+    bool anyOutline = false;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        ReplayContext context;
+        context.vector = true;
+        context.textOutlines = &outlines[i];
+        cairo_pdf_surface_set_size(surface, pages[i]->width, pages[i]->height);
+        pages[i]->replay(cr, context);
         cairo_show_page(cr);
+        anyOutline = anyOutline || !outlines[i].empty();
     }
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
@@ -60,43 +240,14 @@ QByteArray writePdf(const std::vector<std::shared_ptr<Page>>& pages, QString* er
         *error = QString::fromUtf8(cairo_status_to_string(status));
         return {};
     }
-    return out;
+    if (!anyOutline && !encryption)
+        return out;
+    return finishPdf(out, outlines, encryption, error);
 }
 
 QByteArray encryptPdf(const QByteArray& pdf, const Encryption& e, QString* error)
 {
-    if (e.strength != 2 && e.strength != 3) {
-        *error = QStringLiteral("unsupported encryption strength %1").arg(e.strength);
-        return {};
-    }
-    const int p = e.permissions;
-    const qpdf_r3_print_e print = (p & kPermPrintFull) ? qpdf_r3p_full
-        : (p & kPermPrint)                              ? qpdf_r3p_low
-                                                        : qpdf_r3p_none;
-    try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processMemoryFile("document", pdf.constData(), size_t(pdf.size()));
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        if (e.strength == 2) {
-            const std::string user = legacyPassword(e.user), owner = legacyPassword(e.owner);
-            writer.setR4EncryptionParametersInsecure(user.c_str(), owner.c_str(), p & kPermAccess, p & kPermCopy,
-                                                     p & kPermAssemble, p & kPermNotes, p & kPermForms,
-                                                     p & kPermChange, print, true, true);
-        } else {
-            const std::string user = e.user.toUtf8().toStdString(), owner = e.owner.toUtf8().toStdString();
-            writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), p & kPermAccess, p & kPermCopy,
-                                             p & kPermAssemble, p & kPermNotes, p & kPermForms, p & kPermChange,
-                                             print, true);
-        }
-        writer.write();
-        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-    } catch (const std::exception& ex) {
-        *error = QString::fromUtf8(ex.what());
-        return {};
-    }
+    return finishPdf(pdf, {}, &e, error);
 }
 
 bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error)

@@ -22,7 +22,9 @@ enum PermissionBit {
     kPermAssemble = 64, kPermPrintFull = 128,
 };
 
-QByteArray writePdf(const std::vector<std::shared_ptr<Page>>& pages, QString* error);
+// Writes the pages as a PDF, encrypted when `encryption` is given.
+QByteArray writePdf(const std::vector<std::shared_ptr<Page>>& pages, QString* error,
+                    const Encryption* encryption = nullptr);
 QByteArray encryptPdf(const QByteArray& pdf, const Encryption& encryption, QString* error);
 // Writes bytes to a temporary file beside fileName and renames it into place.
 bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error);

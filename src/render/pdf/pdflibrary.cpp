@@ -773,14 +773,9 @@ int PdfLibrary::DrawCapturedPage(int captureId, double left, double top, double 
 int PdfLibrary::SaveToFile(const QString& fileName)
 {
     QString error;
-    QByteArray pdf = writePdf(d->pages, &error);
+    const QByteArray pdf = writePdf(d->pages, &error, d->encrypt ? &d->encryption : nullptr);
     if (pdf.isEmpty())
         return d->fail(QStringLiteral("PDF not written: %1").arg(error));
-    if (d->encrypt) {
-        pdf = encryptPdf(pdf, d->encryption, &error);
-        if (pdf.isEmpty())
-            return d->fail(QStringLiteral("PDF not encrypted: %1").arg(error));
-    }
     if (!writeFileAtomically(fileName, pdf, &error))
         return d->fail(QStringLiteral("cannot write %1: %2").arg(fileName, error));
     return 1;
