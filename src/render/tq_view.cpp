@@ -418,8 +418,6 @@ void TQ_View::FillGradientRect(QPainter& canvas, int x, int y, int w, int h, int
         canvas.setBrush(Qt::NoBrush);
         canvas.drawRect(rect);
     } else if (direction >= 0 && direction <= 2) {
-        // The horizontal and vertical end points lie a pixel outside the rectangle, so both edges get a
-        // blend, not the pure end colour.
         const QPointF ends[3][2] = {{{x - 1.0, double(y)}, {x + w + 1.0, double(y)}},
                                     {{double(x), y - 1.0}, {double(x), y + h + 1.0}},
                                     {{double(x), double(y)}, {double(x) + w, double(y) + h}}};
