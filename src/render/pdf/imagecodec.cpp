@@ -25,18 +25,24 @@ bool isJpeg(const QByteArray& bytes)
     return bytes.size() > 3 && std::memcmp(bytes.constData(), kJpegSignature, 3) == 0;
 }
 
+// The surface keeps a shared reference to the bytes (no copy), so a cached picture holds them only once.
 void attachMime(cairo_surface_t* surface, const char* type, const QByteArray& bytes)
 {
-    unsigned char* copy = static_cast<unsigned char*>(std::malloc(size_t(bytes.size())));
-    if (!copy)
-        return;
-    std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
-    if (cairo_surface_set_mime_data(surface, type, copy, (unsigned long)bytes.size(), std::free, copy) !=
-        CAIRO_STATUS_SUCCESS)
-        std::free(copy);
+    auto* kept = new QByteArray(ownedBytes(bytes));
+    auto release = [](void* data) { delete static_cast<QByteArray*>(data); };
+    if (cairo_surface_set_mime_data(surface, type, reinterpret_cast<const unsigned char*>(kept->constData()),
+                                    (unsigned long)kept->size(), release, kept) != CAIRO_STATUS_SUCCESS)
+        delete kept;
 }
 
 } // namespace
+
+QByteArray ownedBytes(const QByteArray& bytes)
+{
+    // data_ptr() only reads here; Qt 6.4 has no const overload.
+    const bool owned = const_cast<QByteArray&>(bytes).data_ptr().isMutable();
+    return owned ? bytes : QByteArray(bytes.constData(), bytes.size());
+}
 
 std::shared_ptr<Picture> decodePicture(const QByteArray& bytes)
 {

@@ -12,6 +12,8 @@ namespace pdfdraw {
 // Decodes a picture (any format Qt reads, within a memory limit); null when the bytes are not a readable
 // picture. A JPEG keeps its original bytes for the PDF.
 std::shared_ptr<Picture> decodePicture(const QByteArray& bytes);
+// The same bytes in memory of their own: a copy only when `bytes` wraps memory it does not own.
+QByteArray ownedBytes(const QByteArray& bytes);
 
 // JPEG of `rows` rows of BGRX pixels (cairo RGB24), with a restart marker after every row of blocks, so that
 // strips encoded apart can be joined by joinJpegStrips. Empty on failure.

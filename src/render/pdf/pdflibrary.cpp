@@ -3,6 +3,7 @@
 #include "render/pdf/displaylist.h"
 #include "render/pdf/imagecodec.h"
 #include "render/pdf/pdffiles.h"
+#include "render/pdf/picturecache.h"
 #include "render/pdf/textshaper.h"
 
 #include <QFile>
@@ -180,7 +181,7 @@ struct PdfLibrary::Impl {
 
     int addPicture(const QByteArray& bytes)
     {
-        auto p = decodePicture(bytes);
+        auto p = PictureCache::shared().get(bytes);
         if (!p)
             return fail(QStringLiteral("not a readable picture"));
         const int id = nextPictureId++;
