@@ -2,9 +2,12 @@
 //   chart-render PROJECT.tqp OUT.pdf|OUT.png|OUT.jpg [--plotter]
 //   chart-render PROJECT.tqp --preview OUT.jpg
 // Prints the page size and the time taken; exits non-zero on failure.
+#include "project/tq_filetemplates.h"
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
+#include "render/template_folder.h"
 #include "render/tq_trivoletdraw.h"
+#include "services/globalneunit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,7 +84,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // As in the program: photos from the user's Multimedia folder, pictures from the built-in templates.
+    SetProgramFolders(UserAppDataFolder(), UserDocumentsFolder());
+    TQ_FileTemplates templates;
+    templates.SetFolder(BuiltInTemplatesFolder());
+    templates.EncryptPlainPictures(gTemplatePassphrase);
     TQ_TrivoletDraw renderer;
+    renderer.Templates = &templates;
     renderer.NoUpscale = false;
     SetRenderMessageHandler([](const QString& text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
     QElapsedTimer timer;

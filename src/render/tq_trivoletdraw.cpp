@@ -1,6 +1,8 @@
 // Renderer entry: draws the layers in their fixed order and produces the output of the chosen mode.
 #include "render/tq_trivoletdraw.h"
 
+#include "services/globalneunit.h"
+
 #include "project/tq_trivoletprojekt.h"
 
 #include <QDir>
@@ -10,9 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 
-const char* const kDefaultPdfOwnerPassword = "qwpk__!@t!@!@+!@+3*~%415293";
 
 TQ_TrivoletDraw* gTrivoletDraw = nullptr;
+TQ_FileTemplates* gFileTemplates = nullptr;
 
 namespace {
 

@@ -115,7 +115,6 @@ private:
                        double offsetY, int g, bool paternal, bool hasPhoto);
 };
 
-extern const char* const kDefaultPdfOwnerPassword;
 
 // Colour channel 0..255 to the library's 0..1.
 double ColorChannelToUnit(double channel);
@@ -144,3 +143,5 @@ void SetRenderMessageHandler(std::function<void(const QString&)> handler);
 void ShowRenderMessage(const QString& text);
 
 extern TQ_TrivoletDraw* gTrivoletDraw;
+// The program's one template picture store, built with the renderer.
+extern TQ_FileTemplates* gFileTemplates;

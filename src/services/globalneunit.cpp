@@ -1,5 +1,7 @@
 #include "services/globalneunit.h"
 
+#include "project/cryptograph.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,8 @@ const QString kDefaultPrintServerHost = QStringLiteral("druk.zelvort.pl");
 const QString kDefaultWebServerHost = QStringLiteral("www.zelvort.pl");
 const QString kDefaultHelpServerHost = QStringLiteral("www.zelvort.pl");
 QString gPrintServerHost = kDefaultPrintServerHost;
+QString gTemplatePassphrase = QString::fromLatin1(kDefaultTemplatePassphrase);
+QString gPdfOwnerPassword = QString::fromLatin1(kDefaultPdfOwnerPassword);
 QString gWebServerHost = kDefaultWebServerHost;
 QString gHelpServerHost = kDefaultHelpServerHost;
 

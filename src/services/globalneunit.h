@@ -29,6 +29,12 @@ extern QString gPrintServerHost;              // print orders over https
 extern QString gWebServerHost;                // version query and update page
 extern QString gHelpServerHost;               // online help over https
 
+// Built-in passwords, as settings with their built-in default: the cipher of the template pictures and the
+// owner password of exported PDF files.
+extern QString gTemplatePassphrase;
+extern QString gPdfOwnerPassword;
+inline constexpr char kDefaultPdfOwnerPassword[] = "qwpk__!@t!@!@+!@+3*~%415293";
+
 extern const QString kDefaultPrintServerHost;
 extern const QString kDefaultWebServerHost;
 extern const QString kDefaultHelpServerHost;

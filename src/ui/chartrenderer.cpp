@@ -1,5 +1,6 @@
 #include "ui/chartrenderer.h"
 
+#include "project/tq_filetemplates.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
 
@@ -11,12 +12,16 @@ void Create()
 {
     if (!gTrivoletDraw)
         gTrivoletDraw = new TQ_TrivoletDraw;
+    if (!gFileTemplates)
+        gFileTemplates = new TQ_FileTemplates;
 }
 
 void Destroy()
 {
     delete gTrivoletDraw;
     gTrivoletDraw = nullptr;
+    delete gFileTemplates;
+    gFileTemplates = nullptr;
 }
 
 bool Generate(TQ_TrivoletProjekt* project, const QString& outFile, int mode, const QString& workDir)
@@ -62,6 +67,14 @@ void SetNoUpscale(bool on)
 void SetTemplates(TQ_FileTemplates* templates)
 {
     gTrivoletDraw->Templates = templates;
+}
+
+void UseProgramSettings(const QString& templatesFolder)
+{
+    gFileTemplates->SetFolder(templatesFolder);
+    gFileTemplates->EncryptPlainPictures(gTemplatePassphrase);
+    gTrivoletDraw->Templates = gFileTemplates;
+    gTrivoletDraw->PdfOwnerPassword = gPdfOwnerPassword;
 }
 
 } // namespace ChartRenderer

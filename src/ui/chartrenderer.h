@@ -26,5 +26,9 @@ bool ConvertPdfPage(const QString& pdfFile, const QString& outFile, int page);
 void SetMessageHandler(std::function<void(const QString&)> handler);
 void SetNoUpscale(bool on);
 void SetTemplates(TQ_FileTemplates* templates);
+// The program's one template picture store: its folder is set, the plain pictures lying there are
+// enciphered with the configured passphrase, and the renderer is given the store. Also hands the renderer
+// the configured PDF owner password.
+void UseProgramSettings(const QString& templatesFolder);
 
 } // namespace ChartRenderer

@@ -20,6 +20,7 @@
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "render/pdf/pdflibrary.h"
+#include "render/template_folder.h"
 #include "ui/chartrenderer.h"
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
@@ -176,6 +177,8 @@ TFormManager::TFormManager(QWidget* parent) : QMainWindow(parent)
     ChartRenderer::SetMessageHandler([](const QString& text) { UiDialogs().Message(text); });
 
     UstawFoldery();
+    // After the settings file is read, so that its passphrase and PDF password are the ones used.
+    ChartRenderer::UseProgramSettings(BuiltInTemplatesFolder());
     UstawTytul();
 }
 

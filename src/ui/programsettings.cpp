@@ -86,6 +86,9 @@ void Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject
     gWebServerHost = ReadText(ini, QStringLiteral("Serwery/WebServer"), gWebServerHost);
     gHelpServerHost = ReadText(ini, QStringLiteral("Serwery/HelpServer"), gHelpServerHost);
     gPrintServerHost = ReadText(ini, QStringLiteral("Serwery/PrintServer"), gPrintServerHost);
+    // So are the built-in passwords; they are never written back, so the file holds them only when set by hand.
+    gTemplatePassphrase = ReadText(ini, QStringLiteral("Hasla/Szablony"), gTemplatePassphrase);
+    gPdfOwnerPassword = ReadText(ini, QStringLiteral("Hasla/Pdf"), gPdfOwnerPassword);
     if (gPlikYK.isEmpty())
         gPlikYK = ReadYKDataFile(ykIniFile);
 }

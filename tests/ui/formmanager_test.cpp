@@ -15,10 +15,13 @@
 #include <cmath>
 #include <poppler-document.h>
 #include <poppler-page.h>
+#include <qpdf/QPDF.hh>
 
+#include "project/tq_filetemplates.h"
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "ui/chartrenderer.h"
+#include "render/tq_trivoletdraw.h"
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
 #include "ui/formedycjadanychsingle.h"
@@ -460,6 +463,35 @@ TEST_F(Program, ExportWritesPdfPngAndJpegAndOpensThem)
         EXPECT_GT(image.width(), 100);
     }
     EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
+}
+
+// The built-in passwords are settings: an exported PDF's owner password is the configured one. The renderer
+// draws the built-in pictures from the program's one template store.
+TEST_F(Program, RendererGetsTheTemplateStoreAndTheConfiguredPdfPassword)
+{
+    REQUIRE_RENDERER();
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy", 3);
+    PreviousSettings(file);
+    QSettings(QDir(ConfigFolder()).filePath("zelvort/Veltrana/Veltrana.ini"), QSettings::IniFormat)
+        .setValue("Hasla/Pdf", "Haslo-Wlasciciela-7");
+    TFormManager& w = Start();
+    ASSERT_TRUE(gFileTemplates);
+    EXPECT_EQ(gTrivoletDraw->Templates, gFileTemplates);
+    const TQ_FileTemplate* motif = gFileTemplates->GetTemplate("tlo_1.shp", true);
+    ASSERT_TRUE(motif);
+    EXPECT_TRUE(motif->Data.startsWith("\xFF\xD8\xFF")) << "deciphers to the JPEG built beside the program";
+
+    const QString target = DocPath("Eksport/PDF/Kowalski.pdf");
+    dialogs.Files = {target};
+    w.Eksportuj(1);
+    ASSERT_TRUE(QFileInfo(target).isFile());
+    for (const char* password : {"Haslo-Wlasciciela-7", ""}) {
+        QPDF pdf;
+        pdf.processFile(target.toStdString().c_str(), password);
+        EXPECT_EQ(pdf.ownerPasswordMatched(), *password != 0) << password;
+    }
+    w.UstawieniaIni(false);
+    EXPECT_FALSE(Ini().contains("Hasla/Szablony")) << "built-in passwords are never written out";
 }
 
 TEST_F(Program, ExportNeverOpensAFileThatWasNotWritten)

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "project/cryptograph.h"
 #include "services/globalneunit.h"
 #include "ui/programsettings.h"
 
@@ -30,6 +31,8 @@ void BuiltInValues(const QString& documents)
     gFormatPrefiksDataZgGlobal = QString(QChar(0x2020));
     gSprawdzNowaWersja = gImportYKGedcomZmienTytul = gImportYKGedcomUzyjRodowego = gPokazOknoStart = false;
     gWersja = "1.3.1.0";
+    gTemplatePassphrase = QString::fromLatin1(kDefaultTemplatePassphrase);
+    gPdfOwnerPassword = QString::fromLatin1(kDefaultPdfOwnerPassword);
 }
 
 struct SettingsFiles : testing::Test {
@@ -60,6 +63,8 @@ TEST_F(SettingsFiles, MissingFileGivesEveryDefault)
     EXPECT_EQ(gFormatPrefiksDataUrGlobal, "*");
     EXPECT_EQ(gFormatPrefiksDataZgGlobal, QString(QChar(0x2020)));
     EXPECT_EQ(gPlikYK, "");
+    EXPECT_EQ(gTemplatePassphrase, QString::fromLatin1(kDefaultTemplatePassphrase));
+    EXPECT_EQ(gPdfOwnerPassword, QString::fromLatin1(kDefaultPdfOwnerPassword));
 }
 
 TEST_F(SettingsFiles, WriteThenReadGivesTheSameValues)
@@ -102,7 +107,7 @@ TEST_F(SettingsFiles, HandWrittenValuesAndTheirFallbacks)
     WriteBytes(ini, "[Foldery]\ngDokumentyPathS=   \ngDokumentyPathP=/srv/projekty\n"
                     "[Ogolne]\nSprawdzNowaWersja=0x0\nImportYKGedcomZmienTytul=1.5\nImportYKGedcomUzyjRodowego=0\n"
                     "gPokazOknoStart=7\ngFormatPrefiksDataUrGlobal=ur#\n"
-                    "[Aktualizacja]\nSprawdz=46000\n");
+                    "[Aktualizacja]\nSprawdz=46000\n[Hasla]\nSzablony=inne haslo\nPdf=wlasciciel\n");
     QString last;
     ProgramSettings::Read(ini, ykIni, last);
     EXPECT_EQ(gDokumentyPathS, dir.filePath("docs/Szablony")); // blanks keep the built-in folder
@@ -112,6 +117,8 @@ TEST_F(SettingsFiles, HandWrittenValuesAndTheirFallbacks)
     EXPECT_FALSE(gImportYKGedcomUzyjRodowego);
     EXPECT_TRUE(gPokazOknoStart);               // any whole number but 0
     EXPECT_EQ(gFormatPrefiksDataUrGlobal, "ur ");
+    EXPECT_EQ(gTemplatePassphrase, "inne haslo");
+    EXPECT_EQ(gPdfOwnerPassword, "wlasciciel");
     // Writing leaves the version check's own key alone.
     ASSERT_TRUE(ProgramSettings::Write(ini, "", "x"));
     EXPECT_EQ(ProgramSettings::ReadNextCheckDay(ini), 46000);
