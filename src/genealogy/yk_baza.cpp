@@ -3,6 +3,7 @@
 #include "genealogy/yk_text.h"
 
 #include <algorithm>
+#include <iterator>
 
 YK_Baza* gBazaYK = nullptr;
 
@@ -180,6 +181,34 @@ void YK_Baza::AddRodzina(YK_Rodzina&& rodzina)
 {
     rodziny_.push_back(std::move(rodzina));
     IndexRodzina(int(rodziny_.size()) - 1);
+}
+
+void YK_Baza::AddOsoby(std::vector<YK_Osoba>&& osoby)
+{
+    const size_t first = osoby_.size();
+    if (first == 0) {
+        osoby_ = std::move(osoby);
+    } else {
+        osoby_.reserve(first + osoby.size());
+        std::move(osoby.begin(), osoby.end(), std::back_inserter(osoby_));
+    }
+    osobaById_.reserve(qsizetype(osoby_.size()));
+    for (size_t i = first; i < osoby_.size(); ++i)
+        IndexOsoba(int(i));
+}
+
+void YK_Baza::AddRodziny(std::vector<YK_Rodzina>&& rodziny)
+{
+    const size_t first = rodziny_.size();
+    if (first == 0) {
+        rodziny_ = std::move(rodziny);
+    } else {
+        rodziny_.reserve(first + rodziny.size());
+        std::move(rodziny.begin(), rodziny.end(), std::back_inserter(rodziny_));
+    }
+    rodzinaById_.reserve(qsizetype(rodziny_.size()));
+    for (size_t i = first; i < rodziny_.size(); ++i)
+        IndexRodzina(int(i));
 }
 
 void YK_Baza::AddMultimedia(const YK_Miltimedia& entry)

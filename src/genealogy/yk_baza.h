@@ -124,6 +124,9 @@ public:
     void AddOsoba(YK_Osoba&& osoba);
     void AddRodzina(const YK_Rodzina& rodzina);
     void AddRodzina(YK_Rodzina&& rodzina);
+    // Append many records at once, in order, as AddOsoba / AddRodzina each would.
+    void AddOsoby(std::vector<YK_Osoba>&& osoby);
+    void AddRodziny(std::vector<YK_Rodzina>&& rodziny);
     void AddMultimedia(const YK_Miltimedia& entry);
     void AddMultimediaId(int32_t id);
     void AddMiejsce(const QString& msc, const QString& naz);

@@ -1,10 +1,14 @@
 // The import entry and the reader of the Yakronik XML data file.
-#include "genealogy/yk_baza.h"
+#include "genealogy/yk_import.h"
 
+#include "genealogy/yk_baza.h"
+#include "genealogy/yk_import_split.h"
 #include "genealogy/yk_text.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -48,20 +53,28 @@ public:
         return it == index_.end() ? -1 : it->second;
     }
 
-    // Keeps the attributes: the values are views into them.
-    void Load(QXmlStreamAttributes attributes)
+    // The values are views into the attributes, which must outlive their use.
+    void Load(const QXmlStreamAttributes& attributes)
     {
-        attributes_ = std::move(attributes);
         ++stamp_;
         others_.clear();
-        for (const QXmlStreamAttribute& a : std::as_const(attributes_)) {
+        if (order_.size() < size_t(attributes.size()))
+            order_.resize(size_t(attributes.size()), -1);
+        for (qsizetype i = 0; i < attributes.size(); ++i) {
+            const QXmlStreamAttribute& a = attributes.at(i);
             const QStringView name = a.qualifiedName();
-            const auto it = index_.find(name);
-            if (it == index_.end()) {
+            // Files write the attributes in the same order element after element: try the slot seen here last.
+            int slot = order_[size_t(i)];
+            if (slot < 0 || names_.at(slot) != name) {
+                const auto it = index_.find(name);
+                slot = it == index_.end() ? -1 : it->second;
+                order_[size_t(i)] = slot;
+            }
+            if (slot < 0) {
                 others_.push_back({name, a.value()});
-            } else if (stamps_[size_t(it->second)] != stamp_) { // the first of duplicate names wins
-                stamps_[size_t(it->second)] = stamp_;
-                values_[size_t(it->second)] = a.value();
+            } else if (stamps_[size_t(slot)] != stamp_) { // the first of duplicate names wins
+                stamps_[size_t(slot)] = stamp_;
+                values_[size_t(slot)] = a.value();
             }
         }
     }
@@ -82,27 +95,75 @@ public:
     }
 
 private:
-    QXmlStreamAttributes attributes_;
     QStringList names_;
     std::unordered_map<QStringView, int, ViewHash> index_;
     std::vector<QStringView> values_;
     std::vector<quint64> stamps_;
     quint64 stamp_ = 0;
+    std::vector<int> order_; // slot of the name last seen at each position
     std::vector<std::pair<QStringView, QStringView>> others_;
 };
 
-// One element of a data section, taken out of the XML reader.
-struct RawElement {
-    enum Kind { kOsoba, kRodzina, kZdjecie } kind;
-    qint64 line;
-    QXmlStreamAttributes attributes;
+enum class ItemKind { kOsoba, kRodzina, kZdjecie };
+
+// What the elements of a stretch of the file give, in document order, before it joins the database.
+struct YKRecords {
+    std::vector<YK_Osoba> osoby;
+    std::vector<YK_Rodzina> rodziny;
+    std::vector<int32_t> photoIds;                   // the persons' default photos, in person order
+    std::vector<std::pair<int32_t, QString>> photos; // the "Zdjecie" elements
+    int32_t maxId = 0;
+
+    // Joins stretches that follow one another in the file.
+    static YKRecords Join(std::vector<YKRecords>& parts)
+    {
+        YKRecords all;
+        size_t osobyCount = 0, rodzinyCount = 0;
+        for (const YKRecords& part : parts) {
+            osobyCount += part.osoby.size();
+            rodzinyCount += part.rodziny.size();
+        }
+        all.osoby.reserve(osobyCount);
+        all.rodziny.reserve(rodzinyCount);
+        for (YKRecords& part : parts) {
+            Move(all.osoby, part.osoby);
+            Move(all.rodziny, part.rodziny);
+            Move(all.photoIds, part.photoIds);
+            Move(all.photos, part.photos);
+            all.maxId = std::max(all.maxId, part.maxId);
+            part = YKRecords(); // frees each part as soon as it is moved
+        }
+        return all;
+    }
+
+    // Fills the emptied database as reading the elements one by one would.
+    void MoveInto(YK_Baza& baza)
+    {
+        baza.LicznikId = std::max(baza.LicznikId, maxId);
+        baza.AddOsoby(std::move(osoby));
+        baza.AddRodziny(std::move(rodziny));
+        for (int32_t id : photoIds)
+            baza.AddMultimediaId(id);
+        // Photos name entries that the persons registered, wherever the section stood.
+        for (const auto& [id, plik] : photos) {
+            if (YK_Miltimedia* entry = baza.FindMultimedia(id))
+                entry->Plik = plik;
+        }
+    }
+
+private:
+    template <typename T>
+    static void Move(std::vector<T>& to, std::vector<T>& from)
+    {
+        std::move(from.begin(), from.end(), std::back_inserter(to));
+    }
 };
 
-// Builds database records from the elements, in document order, on a thread of its own while the XML
-// reader goes on; nothing else touches the database until the read is over.
+// Builds records from the elements, in document order. It reads the database's settings only, so that
+// several builders can work on parts of one file at once.
 class YKBuilder {
 public:
-    explicit YKBuilder(YK_Baza& baza)
+    explicit YKBuilder(const YK_Baza& baza)
         : baza_(baza)
         , osoba_(OsobaNames(baza))
         , rodzina_(RodzinaNames())
@@ -113,34 +174,25 @@ public:
     }
 
     // Throws ReadError on a value that does not convert.
-    void Build(RawElement& e)
+    void Build(ItemKind kind, const QXmlStreamAttributes& attributes, qint64 line, YKRecords& out)
     {
-        line_ = e.line;
-        switch (e.kind) {
-        case RawElement::kOsoba:
-            element_ = QStringLiteral("Osoba");
-            osoba_.Load(std::move(e.attributes));
-            ReadOsoba(osoba_);
+        line_ = line;
+        switch (kind) {
+        case ItemKind::kOsoba:
+            element_ = u"Osoba";
+            osoba_.Load(attributes);
+            ReadOsoba(osoba_, out);
             break;
-        case RawElement::kRodzina:
-            element_ = QStringLiteral("Rodzina");
-            rodzina_.Load(std::move(e.attributes));
-            ReadRodzina(rodzina_);
+        case ItemKind::kRodzina:
+            element_ = u"Rodzina";
+            rodzina_.Load(attributes);
+            ReadRodzina(rodzina_, out);
             break;
-        case RawElement::kZdjecie:
-            element_ = QStringLiteral("Zdjecie");
-            zdjecie_.Load(std::move(e.attributes));
-            ReadZdjecie(zdjecie_);
+        case ItemKind::kZdjecie:
+            element_ = u"Zdjecie";
+            zdjecie_.Load(attributes);
+            ReadZdjecie(zdjecie_, out);
             break;
-        }
-    }
-
-    // Photos name entries that the persons registered, wherever the section stood.
-    void ApplyPhotos()
-    {
-        for (const auto& [id, plik] : photos_) {
-            if (YK_Miltimedia* entry = baza_.FindMultimedia(id))
-                entry->Plik = plik;
         }
     }
 
@@ -171,15 +223,37 @@ private:
     [[noreturn]] void Fail(const QString& what) const
     {
         throw ReadError{QStringLiteral("Błąd w elemencie <%1> w wierszu %2: %3")
-                            .arg(element_)
+                            .arg(element_.toString())
                             .arg(line_)
                             .arg(what)};
     }
 
+    // Plain decimal numbers, as the files write them, without the general conversion.
+    static bool PlainInt(QStringView value, int32_t& out)
+    {
+        constexpr qsizetype kMaxDigits = 9; // stays within 32 bits
+        const qsizetype sign = !value.isEmpty() && value.front() == u'-' ? 1 : 0;
+        const qsizetype digits = value.size() - sign;
+        if (digits < 1 || digits > kMaxDigits)
+            return false;
+        int32_t result = 0;
+        for (qsizetype i = sign; i < value.size(); ++i) {
+            const char16_t c = value[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            result = result * 10 + int32_t(c - u'0');
+        }
+        out = sign ? -result : result;
+        return true;
+    }
+
     int32_t ToInt(QStringView name, QStringView value) const
     {
+        int32_t result = 0;
+        if (PlainInt(value, result))
+            return result;
         bool ok = false;
-        const int32_t result = value.trimmed().toInt(&ok, 10);
+        result = value.trimmed().toInt(&ok, 10);
         if (!ok)
             Fail(QStringLiteral("wartość \"%1\" atrybutu \"%2\" nie jest liczbą całkowitą")
                      .arg(value.toString(), name.toString()));
@@ -219,25 +293,32 @@ private:
     static void DateAttr(const AttributeSlots& a, int slot, __YKData& out)
     {
         if (a.Has(slot))
-            out.FromYKString(a.Value(slot).toString());
+            out.FromYKString(a.Value(slot));
     }
 
     // The numbered attributes name + "_" + i for i = 1..count, each an integer that must be present.
     template <typename Add>
-    void ReadNumbered(const AttributeSlots& a, const QString& name, int32_t count, Add add) const
+    void ReadNumbered(const AttributeSlots& a, QStringView name, int32_t count, Add add)
     {
+        const bool children = name == u"DZI";
         for (int32_t i = 1; i <= count; ++i) {
-            const QString numbered = name + QLatin1Char('_') + QString::number(i);
+            numbered_.clear();
+            numbered_ += name;
+            numbered_ += QLatin1Char('_');
+            numbered_ += QString::number(i);
             QStringView value;
-            if (name == QLatin1String("DZI") && a.HasOther(QString(numbered + QStringLiteral("_ADOP"))))
-                continue; // an adopted child does not lead to the birth family
-            if (!a.HasOther(numbered, &value))
-                Fail(QStringLiteral("brak atrybutu \"%1\"").arg(numbered));
-            add(ToInt(numbered, value));
+            if (children) {
+                adopted_ = numbered_ + QStringLiteral("_ADOP");
+                if (a.HasOther(adopted_))
+                    continue; // an adopted child does not lead to the birth family
+            }
+            if (!a.HasOther(numbered_, &value))
+                Fail(QStringLiteral("brak atrybutu \"%1\"").arg(numbered_));
+            add(ToInt(numbered_, value));
         }
     }
 
-    void ReadOsoba(const AttributeSlots& a)
+    void ReadOsoba(const AttributeSlots& a, YKRecords& out)
     {
         YK_Osoba o;
         IntAttr(a, kID, u"ID", o.ID);
@@ -257,22 +338,29 @@ private:
         IntAttr(a, kPlec, u"Plec", o.Plec);
         int32_t rod = 0;
         if (IntAttr(a, kROD, u"ROD", rod))
-            ReadNumbered(a, QStringLiteral("ROD"), rod, [&o](int32_t id) { o.AddRodzina(id); });
-        if (IntAttr(a, kIdZdjecieDomyslne, u"IdZdjecieDomyslne", o.IdZdjecia))
-            baza_.AddMultimediaId(o.IdZdjecia);
+            ReadNumbered(a, u"ROD", rod, [&o](int32_t id) { o.AddRodzina(id); });
+        if (IntAttr(a, kIdZdjecieDomyslne, u"IdZdjecieDomyslne", o.IdZdjecia) && o.IdZdjecia != -1)
+            out.photoIds.push_back(o.IdZdjecia);
         for (const auto& [name, slot] : atrybuty_) {
             if (a.Has(slot))
-                o.AddAtr(name, a.Value(slot).toString());
+                o.AddAtr(name, AtrText(slot, a.Value(slot)));
         }
         o.MiejsceUr = baza_.MiejsceName(o.MiejsceUr);
         o.MiejsceZg = baza_.MiejsceName(o.MiejsceZg);
         o.MiejscePochowku = baza_.MiejsceName(o.MiejscePochowku);
-        if (o.ID > baza_.LicznikId)
-            baza_.LicznikId = o.ID;
-        baza_.AddOsoba(std::move(o));
+        out.maxId = std::max(out.maxId, o.ID);
+        out.osoby.push_back(std::move(o));
     }
 
-    void ReadRodzina(const AttributeSlots& a)
+    // The person's own id and identifier are unique: the fields' copies serve; other values are pooled.
+    QString AtrText(int slot, QStringView value)
+    {
+        if (slot == kIdentyfikator || slot == kID)
+            return value.toString();
+        return Text(value);
+    }
+
+    void ReadRodzina(const AttributeSlots& a, YKRecords& out)
     {
         YK_Rodzina r;
         IntAttr(a, kRID, u"ID", r.ID);
@@ -287,28 +375,36 @@ private:
         TextAttr(a, kEND_P, r.END_P);
         int32_t dzi = 0;
         if (IntAttr(a, kDZI, u"DZI", dzi))
-            ReadNumbered(a, QStringLiteral("DZI"), dzi, [&r](int32_t id) { r.AddDziecko(id); });
+            ReadNumbered(a, u"DZI", dzi, [&r](int32_t id) { r.AddDziecko(id); });
         r.SK_P = baza_.MiejsceName(r.SK_P);
         r.END_P = baza_.MiejsceName(r.END_P);
-        baza_.AddRodzina(std::move(r));
+        out.rodziny.push_back(std::move(r));
     }
 
-    void ReadZdjecie(const AttributeSlots& a)
+    void ReadZdjecie(const AttributeSlots& a, YKRecords& out)
     {
         int32_t id = -1;
         if (IntAttr(a, 0, u"ID", id) && a.Has(1))
-            photos_.emplace_back(id, a.Value(1).toString());
+            out.photos.emplace_back(id, a.Value(1).toString());
     }
 
-    YK_Baza& baza_;
+    const YK_Baza& baza_;
     AttributeSlots osoba_;
     AttributeSlots rodzina_;
     AttributeSlots zdjecie_;
-    std::vector<std::pair<int32_t, QString>> photos_;
     std::vector<std::pair<QString, int>> atrybuty_; // the attribute list with the slots of its names
     std::unordered_map<QStringView, QString, ViewHash> pool_; // keys view into their own values
-    QString element_;
+    QString numbered_;
+    QString adopted_;
+    QStringView element_;
     qint64 line_ = 0;
+};
+
+// One element of a data section, taken out of the XML reader.
+struct RawElement {
+    ItemKind kind;
+    qint64 line;
+    QXmlStreamAttributes attributes;
 };
 
 // Hands batches of elements from the XML reader to the builder's thread, holding only a few at a time.
@@ -352,46 +448,79 @@ private:
     bool closed_ = false;
 };
 
-// Walks the document: the captions on the root, then the elements of the first section of each name.
+// Which item a section's elements are and whether they are read: the first section of each name only,
+// photos only when asked.
+class SectionChooser {
+public:
+    explicit SectionChooser(bool loadPhotos)
+        : loadPhotos_(loadPhotos)
+    {
+    }
+
+    std::optional<ItemKind> Choose(QStringView name)
+    {
+        if (name == QLatin1String("Osoby") && !seenOsoby_) {
+            seenOsoby_ = true;
+            return ItemKind::kOsoba;
+        }
+        if (name == QLatin1String("Rodziny") && !seenRodziny_) {
+            seenRodziny_ = true;
+            return ItemKind::kRodzina;
+        }
+        if (name == QLatin1String("Zdjecia") && !seenZdjecia_ && loadPhotos_) {
+            seenZdjecia_ = true;
+            return ItemKind::kZdjecie;
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool loadPhotos_;
+    bool seenOsoby_ = false;
+    bool seenRodziny_ = false;
+    bool seenZdjecia_ = false;
+};
+
+QStringView ItemName(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::kOsoba: return u"Osoba";
+    case ItemKind::kRodzina: return u"Rodzina";
+    case ItemKind::kZdjecie: return u"Zdjecie";
+    }
+    return {};
+}
+
+void ReadCaptions(const QXmlStreamReader& xml, QString (&pola)[4])
+{
+    const QXmlStreamAttributes attributes = xml.attributes();
+    for (int i = 0; i < 4; ++i) {
+        pola[i].clear();
+        const QString name = QStringLiteral("Pole%1").arg(i + 1);
+        if (attributes.hasAttribute(name))
+            pola[i] = attributes.value(name).toString();
+    }
+}
+
+// Walks the document: the elements of the sections that are read, handed on in batches.
 class YKReader {
 public:
     YKReader(QXmlStreamReader& xml, bool loadPhotos, BatchQueue& queue, const std::atomic<bool>& failed)
         : xml_(xml)
-        , loadPhotos_(loadPhotos)
+        , chooser_(loadPhotos)
         , queue_(queue)
         , failed_(failed)
     {
     }
 
-    void ReadCaptions(QString (&pola)[4])
-    {
-        const QXmlStreamAttributes attributes = xml_.attributes();
-        for (int i = 0; i < 4; ++i) {
-            pola[i].clear();
-            const QString name = QStringLiteral("Pole%1").arg(i + 1);
-            if (attributes.hasAttribute(name))
-                pola[i] = attributes.value(name).toString();
-        }
-    }
-
-    // Sections are read in file order; the builder keeps persons, families and photos apart.
+    // Sections are read in file order; the records keep persons, families and photos apart.
     void ReadRoot()
     {
-        bool seenOsoby = false, seenRodziny = false, seenZdjecia = false;
         while (!failed_ && xml_.readNextStartElement()) {
-            const QStringView name = xml_.name();
-            if (name == QLatin1String("Osoby") && !seenOsoby) {
-                seenOsoby = true;
-                ReadSection(u"Osoba", RawElement::kOsoba);
-            } else if (name == QLatin1String("Rodziny") && !seenRodziny) {
-                seenRodziny = true;
-                ReadSection(u"Rodzina", RawElement::kRodzina);
-            } else if (name == QLatin1String("Zdjecia") && !seenZdjecia && loadPhotos_) {
-                seenZdjecia = true;
-                ReadSection(u"Zdjecie", RawElement::kZdjecie);
-            } else {
+            if (const std::optional<ItemKind> kind = chooser_.Choose(xml_.name()))
+                ReadSection(*kind);
+            else
                 xml_.skipCurrentElement();
-            }
         }
         Flush();
     }
@@ -405,8 +534,9 @@ public:
 private:
     static constexpr size_t kBatchSize = 512;
 
-    void ReadSection(QStringView itemName, RawElement::Kind kind)
+    void ReadSection(ItemKind kind)
     {
+        const QStringView itemName = ItemName(kind);
         while (!failed_ && xml_.readNextStartElement()) {
             if (xml_.name() == itemName) {
                 element_ = itemName.toString();
@@ -428,7 +558,7 @@ private:
     }
 
     QXmlStreamReader& xml_;
-    bool loadPhotos_;
+    SectionChooser chooser_;
     BatchQueue& queue_;
     const std::atomic<bool>& failed_;
     BatchQueue::Batch batch_;
@@ -447,7 +577,200 @@ QString XmlErrorText(const QXmlStreamReader& xml, const QString& lastElement = Q
     return text;
 }
 
+// Reads the whole document with one XML reader, building the records on a second thread meanwhile.
+// Sets the captions when the root is found; on failure the error text says why.
+bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecords& records, QString& error)
+{
+    // Room for the persons up front, guessed from the size (a person takes some 250 bytes or more);
+    // capacity that stays unused is never touched.
+    constexpr qsizetype kBytesPerPerson = 250;
+    records.osoby.reserve(size_t(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)));
+    QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false); // data files use no namespaces
+    if (!xml.readNextStartElement()) {
+        error = xml.hasError() ? XmlErrorText(xml) : QStringLiteral("Plik nie zawiera danych XML.");
+        return false;
+    }
+    if (xml.name() != kRootYK8 && xml.name() != kRootVesk) {
+        error = QStringLiteral("Plik nie jest plikiem danych: brak elementu <%1> ani <%2> (jest <%3>).")
+                    .arg(kRootYK8, kRootVesk, xml.name().toString());
+        return false;
+    }
+    ReadCaptions(xml, baza.Pola);
+    std::atomic<bool> failed = false;
+    BatchQueue queue;
+    YKReader reader(xml, loadPhotos, queue, failed);
+    YKBuilder builder(baza);
+    std::thread building([&] {
+        BatchQueue::Batch batch;
+        while (queue.Pop(batch)) {
+            if (failed)
+                continue; // keep draining so that the reader never waits for room
+            try {
+                for (const RawElement& e : batch)
+                    builder.Build(e.kind, e.attributes, e.line, records);
+            } catch (const ReadError& e) {
+                error = e.text;
+                failed = true;
+            }
+        }
+    });
+    reader.ReadRoot();
+    queue.Close();
+    building.join();
+    if (failed)
+        return false;
+    // The whole document must be well-formed, also after the root element.
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError()) {
+        error = XmlErrorText(xml, reader.LastElement());
+        return false;
+    }
+    return true;
+}
+
+
+// How a piece's bytes become a document of their own: as they are, or through the file's single-byte
+// encoding into UTF-8.
+struct PieceEncoding {
+    QByteArray name; // empty for UTF-8
+};
+
+// The encoding the pieces can be decoded with alone, or none when the document must be read whole.
+std::optional<PieceEncoding> PieceEncodingOf(const QByteArray& bytes, QStringView declared)
+{
+    const auto guessed = QStringConverter::encodingForData(bytes.first(std::min<qsizetype>(bytes.size(), 4)), u'<');
+    if (guessed && *guessed != QStringConverter::Utf8)
+        return std::nullopt;
+    if (declared.isEmpty() || declared.compare(u"UTF-8", Qt::CaseInsensitive) == 0)
+        return PieceEncoding{};
+    if (guessed) // a UTF-8 byte order mark and another declared encoding
+        return std::nullopt;
+    // Only an encoding of one byte per character that keeps ASCII can be decoded piece by piece.
+    const QByteArray name = declared.toUtf8();
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    QByteArray all(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        all[i] = char(i);
+    const QString decoded = decoder(all);
+    if (decoded.size() != 256)
+        return std::nullopt;
+    for (int i = 0; i < 128; ++i) {
+        if (decoded.at(i).unicode() != i)
+            return std::nullopt;
+    }
+    return PieceEncoding{name};
+}
+
+// Reads the document in pieces on several threads. False when it cannot (a document of a shape that the
+// split does not take, an error anywhere): the caller then reads the document whole, which also gives the
+// exact error. The records are those the whole read would give.
+bool ReadInPieces(const QByteArray& bytes, const YK_Baza& baza, bool loadPhotos, qsizetype pieceBytes,
+                  YKRecords& records, QString (&pola)[4])
+{
+    YKSplit split;
+    if (!SplitYKDocument(bytes, pieceBytes, split) || split.pieces.size() < 2)
+        return false;
+
+    // The skeleton: the root, its captions, the sections in order, and the well-formedness of all but the
+    // sections' contents.
+    QXmlStreamReader xml(split.skeleton);
+    xml.setNamespaceProcessing(false);
+    if (!xml.readNextStartElement() || (xml.name() != kRootYK8 && xml.name() != kRootVesk))
+        return false;
+    QString captions[4];
+    ReadCaptions(xml, captions);
+    const QString declared = xml.documentEncoding().toString();
+    SectionChooser chooser(loadPhotos);
+    std::vector<std::optional<ItemKind>> kinds;
+    while (xml.readNextStartElement()) {
+        if (kinds.size() >= split.sections.size())
+            return false;
+        kinds.push_back(chooser.Choose(xml.name()));
+        xml.skipCurrentElement();
+    }
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError() || kinds.size() != split.sections.size())
+        return false;
+    const std::optional<PieceEncoding> encoding = PieceEncodingOf(bytes, declared);
+    if (!encoding)
+        return false;
+
+    const size_t count = split.pieces.size();
+    std::vector<YKRecords> results(count);
+    std::atomic<size_t> next = 0;
+    std::atomic<bool> failed = false;
+    const auto work = [&] {
+        YKBuilder builder(baza);
+        for (size_t i = next++; i < count && !failed; i = next++) {
+            const YKSplit::Piece& piece = split.pieces[i];
+            const QByteArrayView raw(bytes.constData() + piece.begin, piece.end - piece.begin);
+            QByteArray document("<?xml version=\"1.0\" encoding=\"UTF-8\"?><_>");
+            if (encoding->name.isEmpty())
+                document += raw;
+            else
+                document += QString(QStringDecoder(encoding->name.constData()).decode(raw)).toUtf8();
+            document += "</_>";
+            QXmlStreamReader part(document);
+            part.setNamespaceProcessing(false);
+            part.readNextStartElement();
+            const std::optional<ItemKind> kind = kinds[size_t(piece.section)];
+            const QStringView itemName = kind ? ItemName(*kind) : QStringView();
+            try {
+                while (part.readNextStartElement()) {
+                    if (kind && part.name() == itemName) {
+                        const QXmlStreamAttributes attributes = part.attributes();
+                        builder.Build(*kind, attributes, 0, results[i]);
+                    }
+                    part.skipCurrentElement();
+                }
+            } catch (const ReadError&) {
+                failed = true;
+            }
+            while (!part.atEnd())
+                part.readNext();
+            if (part.hasError())
+                failed = true;
+        }
+    };
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, int(count));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    if (failed)
+        return false;
+    records = YKRecords::Join(results);
+    for (int i = 0; i < 4; ++i)
+        pola[i] = captions[i];
+    return true;
+}
+
 } // namespace
+
+bool ReadYKWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, QString& error)
+{
+    YKRecords records;
+    if (!ReadWhole(bytes, baza, loadPhotos, records, error))
+        return false;
+    records.MoveInto(baza);
+    return true;
+}
+
+bool ReadYKInPieces(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, qsizetype pieceBytes)
+{
+    YKRecords records;
+    if (!ReadInPieces(bytes, baza, loadPhotos, pieceBytes, records, baza.Pola))
+        return false;
+    records.MoveInto(baza);
+    return true;
+}
 
 bool YK_Baza::Import(const QString& path, bool loadPhotos, const QString& photoCacheFolder)
 {
@@ -490,60 +813,19 @@ bool YK_Baza::LoadYKFile(const QString& path, bool loadPhotos)
         LastError = QStringLiteral("Nie można otworzyć pliku [%1]: %2").arg(path, file.errorString());
         return false;
     }
-    // Read whole: the reader decodes the bytes by the document's own encoding declaration.
+    // Read whole: the readers decode the bytes by the document's own encoding declaration.
     const QByteArray bytes = file.readAll();
     file.close();
-    // Room for the records up front, guessed from the size (a person takes some 250 bytes or more);
-    // capacity that stays unused is never touched.
-    constexpr qsizetype kBytesPerPerson = 250;
-    Reserve(int(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)), 0);
-    QXmlStreamReader xml(bytes);
-    xml.setNamespaceProcessing(false); // data files use no namespaces
-    if (!xml.readNextStartElement()) {
-        LastError = xml.hasError() ? XmlErrorText(xml) : QStringLiteral("Plik nie zawiera danych XML.");
-        return false;
-    }
-    if (xml.name() != kRootYK8 && xml.name() != kRootVesk) {
-        LastError = QStringLiteral("Plik nie jest plikiem danych: brak elementu <%1> ani <%2> (jest <%3>).")
-                        .arg(kRootYK8, kRootVesk, xml.name().toString());
-        return false;
-    }
-    QString error;
-    std::atomic<bool> failed = false;
-    BatchQueue queue;
-    YKReader reader(xml, loadPhotos, queue, failed);
-    reader.ReadCaptions(Pola);
-    YKBuilder builder(*this);
-    std::thread building([&] {
-        BatchQueue::Batch batch;
-        while (queue.Pop(batch)) {
-            if (failed)
-                continue; // keep draining so that the reader never waits for room
-            try {
-                for (RawElement& e : batch)
-                    builder.Build(e);
-            } catch (const ReadError& e) {
-                error = e.text;
-                failed = true;
-            }
+    // Small files are read whole: splitting them would gain nothing.
+    constexpr qsizetype kSplitMinBytes = 4 << 20;
+    constexpr qsizetype kPieceBytes = 256 << 10;
+    if (bytes.size() < kSplitMinBytes || !ReadYKInPieces(bytes, *this, loadPhotos, kPieceBytes)) {
+        QString error;
+        if (!ReadYKWhole(bytes, *this, loadPhotos, error)) {
+            Clear();
+            LastError = error;
+            return false;
         }
-    });
-    reader.ReadRoot();
-    queue.Close();
-    building.join();
-    if (failed) {
-        Clear();
-        LastError = error;
-        return false;
-    }
-    builder.ApplyPhotos();
-    // The whole document must be well-formed, also after the root element.
-    while (!xml.atEnd())
-        xml.readNext();
-    if (xml.hasError()) {
-        Clear();
-        LastError = XmlErrorText(xml, reader.LastElement());
-        return false;
     }
     OstatniPlik = path;
     return true;

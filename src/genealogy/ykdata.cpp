@@ -284,14 +284,14 @@ bool __YKData::HasQualifier() const
     return Qualifier != '1';
 }
 
-void __YKData::FromYKString(const QString& text)
+void __YKData::FromYKString(QStringView text)
 {
     constexpr qsizetype kSingleLength = 10;
     constexpr qsizetype kRangeLength = 19;
     Clear();
     Undetermined = (text == kDataNNMark);
     if ((text.size() != kSingleLength && text.size() != kRangeLength) || text.at(0) != QLatin1Char('#')) {
-        FromText(text);
+        FromText(text.toString());
         return;
     }
     Qualifier = char(text.at(1).unicode() & 0xFF);

@@ -23,7 +23,7 @@ public:
     bool IsEmpty() const;
     bool HasQualifier() const;
     // Reads a data file's date attribute: "#" + qualifier + DDMMYYYY [+ one character + DDMMYYYY], or "#NN#".
-    void FromYKString(const QString& text);
+    void FromYKString(QStringView text);
     // Reads free date text ("1900", "05-1900", "przed 1900", "1900 - 1910"...); always true.
     bool FromText(const QString& text);
     QString ToText(bool yearOnly, bool withSuffix) const;

@@ -1,0 +1,206 @@
+#include "genealogy/yk_import_split.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Finds markup in bytes of an ASCII-compatible encoding. Positions are byte offsets; -1 means "not found".
+class Scanner {
+public:
+    explicit Scanner(const QByteArray& bytes)
+        : data_(bytes.constData())
+        , size_(bytes.size())
+    {
+    }
+
+    qsizetype Size() const { return size_; }
+    char At(qsizetype pos) const { return data_[pos]; }
+
+    bool StartsWith(qsizetype pos, std::string_view text) const
+    {
+        return pos + qsizetype(text.size()) <= size_ && std::memcmp(data_ + pos, text.data(), text.size()) == 0;
+    }
+
+    qsizetype NextTagOpen(qsizetype pos) const
+    {
+        const void* hit = std::memchr(data_ + pos, '<', size_t(size_ - pos));
+        return hit ? static_cast<const char*>(hit) - data_ : -1;
+    }
+
+    // One past the end of the first occurrence of text at or after pos.
+    qsizetype After(qsizetype pos, std::string_view text) const
+    {
+        const size_t hit = std::string_view(data_, size_t(size_)).find(text, size_t(pos));
+        return hit == std::string_view::npos ? -1 : qsizetype(hit + text.size());
+    }
+
+    // From just after "<" or "</" to one past the closing ">", stepping over quoted values (which may hold ">").
+    qsizetype TagEnd(qsizetype pos, bool& selfClosing) const
+    {
+        while (pos < size_) {
+            const char c = data_[pos];
+            if (c == '"' || c == '\'') {
+                const void* quote = std::memchr(data_ + pos + 1, c, size_t(size_ - pos - 1));
+                if (!quote)
+                    return -1;
+                pos = static_cast<const char*>(quote) - data_ + 1;
+            } else if (c == '>') {
+                selfClosing = data_[pos - 1] == '/';
+                return pos + 1;
+            } else if (c == '<') {
+                return -1;
+            } else {
+                ++pos;
+            }
+        }
+        return -1;
+    }
+
+    QByteArray NameAt(qsizetype pos) const
+    {
+        qsizetype end = pos;
+        while (end < size_ && data_[end] != '/' && data_[end] != '>' && data_[end] != ' ' && data_[end] != '\t'
+               && data_[end] != '\r' && data_[end] != '\n')
+            ++end;
+        return QByteArray(data_ + pos, end - pos);
+    }
+
+    // Comments, CDATA and processing instructions: one past their end; 0 when the markup is none of these,
+    // -1 when it does not end.
+    qsizetype SkipOther(qsizetype lt) const
+    {
+        if (StartsWith(lt, "<!--"))
+            return After(lt + 4, "-->");
+        if (StartsWith(lt, "<![CDATA["))
+            return After(lt + 9, "]]>");
+        if (StartsWith(lt, "<?"))
+            return After(lt + 2, "?>");
+        return 0;
+    }
+
+private:
+    const char* data_;
+    qsizetype size_;
+};
+
+constexpr qsizetype kNone = -1;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Reads the content of a section from its start, cutting it into pieces of about pieceBytes after whole
+// elements; returns the position of the section's end tag (after: one past that tag), or kNone.
+qsizetype ScanSection(const Scanner& s, qsizetype begin, qsizetype pieceBytes, int section,
+                      std::vector<YKSplit::Piece>& pieces, qsizetype& after)
+{
+    int depth = 0;
+    qsizetype pieceBegin = begin;
+    qsizetype pos = begin;
+    for (;;) {
+        const qsizetype lt = s.NextTagOpen(pos);
+        if (lt < 0)
+            return kNone;
+        qsizetype end = s.SkipOther(lt);
+        bool itemEnds = depth == 0;
+        if (end == 0) {
+            bool selfClosing = false;
+            if (s.StartsWith(lt, "<!"))
+                return kNone; // a document type declaration or other markup that the split does not know
+            if (s.StartsWith(lt, "</")) {
+                end = s.TagEnd(lt + 2, selfClosing);
+                if (end < 0)
+                    return kNone;
+                if (depth == 0) {
+                    after = end;
+                    if (lt > pieceBegin)
+                        pieces.push_back({section, pieceBegin, lt});
+                    return lt;
+                }
+                itemEnds = --depth == 0;
+            } else {
+                end = s.TagEnd(lt + 1, selfClosing);
+                if (end < 0)
+                    return kNone;
+                if (!selfClosing)
+                    ++depth;
+            }
+        }
+        if (end < 0)
+            return kNone;
+        pos = end;
+        if (itemEnds && depth == 0 && pos - pieceBegin >= pieceBytes) {
+            pieces.push_back({section, pieceBegin, pos});
+            pieceBegin = pos;
+        }
+    }
+}
+
+// The root's start tag: one past its end, or kNone; rootEmpty for <Root/>.
+qsizetype SkipProlog(const Scanner& s, bool& rootEmpty)
+{
+    qsizetype pos = s.StartsWith(0, "\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        while (pos < s.Size() && IsBlank(s.At(pos)))
+            ++pos;
+        if (pos >= s.Size() || s.At(pos) != '<')
+            return kNone;
+        const qsizetype end = s.SkipOther(pos);
+        if (end < 0 || s.StartsWith(pos, "<![CDATA["))
+            return kNone;
+        if (end > 0) {
+            pos = end;
+            continue;
+        }
+        if (s.StartsWith(pos, "<!") || s.StartsWith(pos, "</"))
+            return kNone;
+        return s.TagEnd(pos + 1, rootEmpty);
+    }
+}
+
+} // namespace
+
+bool SplitYKDocument(const QByteArray& bytes, qsizetype pieceBytes, YKSplit& out)
+{
+    out = YKSplit();
+    const Scanner s(bytes);
+    bool rootEmpty = false;
+    qsizetype pos = SkipProlog(s, rootEmpty);
+    if (pos < 0)
+        return false;
+    qsizetype copied = 0; // the skeleton holds the bytes before this, less the sections' contents
+    while (!rootEmpty) {
+        const qsizetype lt = s.NextTagOpen(pos);
+        if (lt < 0)
+            return false;
+        qsizetype end = s.SkipOther(lt);
+        if (end < 0)
+            return false;
+        if (end > 0) {
+            pos = end;
+            continue;
+        }
+        if (s.StartsWith(lt, "<!"))
+            return false;
+        bool selfClosing = false;
+        if (s.StartsWith(lt, "</")) // the root's end tag
+            break;
+        end = s.TagEnd(lt + 1, selfClosing);
+        if (end < 0)
+            return false;
+        YKSplit::Section section{s.NameAt(lt + 1), end, end};
+        if (!selfClosing) {
+            section.end = ScanSection(s, end, pieceBytes, int(out.sections.size()), out.pieces, end);
+            if (section.end < 0)
+                return false;
+            out.skeleton.append(bytes.constData() + copied, section.begin - copied);
+            copied = section.end;
+        }
+        out.sections.push_back(std::move(section));
+        pos = end;
+    }
+    out.skeleton.append(bytes.constData() + copied, bytes.size() - copied);
+    return true;
+}
