@@ -12,13 +12,19 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <unordered_map>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -106,35 +112,13 @@ private:
 
 enum class ItemKind { kOsoba, kRodzina, kZdjecie };
 
-// What the elements of a stretch of the file give, in document order, before it joins the database.
+// What the elements of the file give, in document order, before it joins the database.
 struct YKRecords {
     std::vector<YK_Osoba> osoby;
     std::vector<YK_Rodzina> rodziny;
     std::vector<int32_t> photoIds;                   // the persons' default photos, in person order
     std::vector<std::pair<int32_t, QString>> photos; // the "Zdjecie" elements
     int32_t maxId = 0;
-
-    // Joins stretches that follow one another in the file.
-    static YKRecords Join(std::vector<YKRecords>& parts)
-    {
-        YKRecords all;
-        size_t osobyCount = 0, rodzinyCount = 0;
-        for (const YKRecords& part : parts) {
-            osobyCount += part.osoby.size();
-            rodzinyCount += part.rodziny.size();
-        }
-        all.osoby.reserve(osobyCount);
-        all.rodziny.reserve(rodzinyCount);
-        for (YKRecords& part : parts) {
-            Move(all.osoby, part.osoby);
-            Move(all.rodziny, part.rodziny);
-            Move(all.photoIds, part.photoIds);
-            Move(all.photos, part.photos);
-            all.maxId = std::max(all.maxId, part.maxId);
-            part = YKRecords(); // frees each part as soon as it is moved
-        }
-        return all;
-    }
 
     // Fills the emptied database as reading the elements one by one would.
     void MoveInto(YK_Baza& baza)
@@ -150,13 +134,58 @@ struct YKRecords {
                 entry->Plik = plik;
         }
     }
+};
+
+// Where a builder puts the records: appended to whole vectors, or, for a piece of a file read in pieces,
+// into the places kept for that piece in them.
+class RecordSink {
+public:
+    explicit RecordSink(YKRecords& records)
+        : records_(records)
+    {
+    }
+
+    RecordSink(YKRecords& records, std::span<YK_Osoba> osoby, std::span<YK_Rodzina> rodziny)
+        : records_(records)
+        , placing_(true)
+        , osoby_(osoby)
+        , rodziny_(rodziny)
+    {
+    }
+
+    // False when there was no place for a record.
+    bool AddOsoba(YK_Osoba&& o)
+    {
+        records_.maxId = std::max(records_.maxId, o.ID);
+        return Add(std::move(o), records_.osoby, osoby_, osobyPlaced_);
+    }
+    bool AddRodzina(YK_Rodzina&& r) { return Add(std::move(r), records_.rodziny, rodziny_, rodzinyPlaced_); }
+    void AddPhotoId(int32_t id) { records_.photoIds.push_back(id); }
+    void AddPhoto(int32_t id, QString plik) { records_.photos.emplace_back(id, std::move(plik)); }
+
+    // Every place kept was filled.
+    bool Full() const { return osobyPlaced_ == osoby_.size() && rodzinyPlaced_ == rodziny_.size(); }
 
 private:
     template <typename T>
-    static void Move(std::vector<T>& to, std::vector<T>& from)
+    bool Add(T&& record, std::vector<T>& all, std::span<T> places, size_t& placed)
     {
-        std::move(from.begin(), from.end(), std::back_inserter(to));
+        if (!placing_) {
+            all.push_back(std::move(record));
+            return true;
+        }
+        if (placed >= places.size())
+            return false;
+        places[placed++] = std::move(record);
+        return true;
     }
+
+    YKRecords& records_;
+    bool placing_ = false;
+    std::span<YK_Osoba> osoby_;
+    std::span<YK_Rodzina> rodziny_;
+    size_t osobyPlaced_ = 0;
+    size_t rodzinyPlaced_ = 0;
 };
 
 // Builds records from the elements, in document order. It reads the database's settings only, so that
@@ -174,7 +203,7 @@ public:
     }
 
     // Throws ReadError on a value that does not convert.
-    void Build(ItemKind kind, const QXmlStreamAttributes& attributes, qint64 line, YKRecords& out)
+    void Build(ItemKind kind, const QXmlStreamAttributes& attributes, qint64 line, RecordSink& out)
     {
         line_ = line;
         switch (kind) {
@@ -302,29 +331,40 @@ private:
     {
         const bool children = name == u"DZI";
         for (int32_t i = 1; i <= count; ++i) {
-            numbered_.clear();
-            numbered_ += name;
-            numbered_ += QLatin1Char('_');
-            numbered_ += QString::number(i);
+            const QString& numbered = NumberedName(name, i);
             QStringView value;
-            if (children) {
-                adopted_ = numbered_ + QStringLiteral("_ADOP");
-                if (a.HasOther(adopted_))
-                    continue; // an adopted child does not lead to the birth family
-            }
-            if (!a.HasOther(numbered_, &value))
-                Fail(QStringLiteral("brak atrybutu \"%1\"").arg(numbered_));
-            add(ToInt(numbered_, value));
+            if (children && a.HasOther(NumberedName(u"DZI_ADOP", i)))
+                continue; // an adopted child does not lead to the birth family
+            if (!a.HasOther(numbered, &value))
+                Fail(QStringLiteral("brak atrybutu \"%1\"").arg(numbered));
+            add(ToInt(numbered, value));
         }
     }
 
-    void ReadOsoba(const AttributeSlots& a, YKRecords& out)
+    // "ROD_i", "DZI_i" and (for DZI_ADOP) "DZI_i_ADOP", made once for each i.
+    const QString& NumberedName(QStringView kind, int32_t i)
+    {
+        std::vector<QString>& names = numbered_[kind == u"ROD" ? 0 : kind == u"DZI" ? 1 : 2];
+        while (names.size() < size_t(i)) {
+            const QString number = QString::number(names.size() + 1);
+            names.push_back(kind == u"ROD"   ? QStringLiteral("ROD_") + number
+                            : kind == u"DZI" ? QStringLiteral("DZI_") + number
+                                             : QStringLiteral("DZI_") + number + QStringLiteral("_ADOP"));
+        }
+        return names[size_t(i) - 1];
+    }
+
+    void ReadOsoba(const AttributeSlots& a, RecordSink& out)
     {
         YK_Osoba o;
         IntAttr(a, kID, u"ID", o.ID);
         TextAttr(a, kImiePierwsze, o.Imiona);
-        if (baza_.CzytajDrugieImie && a.Has(kImieDrugie))
-            o.Imiona = Text(TrimControl(o.Imiona + QLatin1Char(' ') + a.Value(kImieDrugie).toString()));
+        if (baza_.CzytajDrugieImie && a.Has(kImieDrugie)) {
+            joined_ = o.Imiona;
+            joined_ += QLatin1Char(' ');
+            joined_ += a.Value(kImieDrugie);
+            o.Imiona = Text(TrimControlView(joined_));
+        }
         TextAttr(a, kNazwisko, o.Nazwisko);
         TextAttr(a, kRodowe, o.Rodowe);
         DateAttr(a, kDataur, o.DataUr);
@@ -340,27 +380,29 @@ private:
         if (IntAttr(a, kROD, u"ROD", rod))
             ReadNumbered(a, u"ROD", rod, [&o](int32_t id) { o.AddRodzina(id); });
         if (IntAttr(a, kIdZdjecieDomyslne, u"IdZdjecieDomyslne", o.IdZdjecia) && o.IdZdjecia != -1)
-            out.photoIds.push_back(o.IdZdjecia);
+            out.AddPhotoId(o.IdZdjecia);
+        o.Atrybuty.reserve(size_t(std::count_if(atrybuty_.begin(), atrybuty_.end(),
+                                                [&a](const auto& atrybut) { return a.Has(atrybut.second); })));
         for (const auto& [name, slot] : atrybuty_) {
             if (a.Has(slot))
-                o.AddAtr(name, AtrText(slot, a.Value(slot)));
+                o.AddAtr(name, slot == kIdentyfikator ? o.Identyfikator : AtrText(slot, a.Value(slot)));
         }
         o.MiejsceUr = baza_.MiejsceName(o.MiejsceUr);
         o.MiejsceZg = baza_.MiejsceName(o.MiejsceZg);
         o.MiejscePochowku = baza_.MiejsceName(o.MiejscePochowku);
-        out.maxId = std::max(out.maxId, o.ID);
-        out.osoby.push_back(std::move(o));
+        if (!out.AddOsoba(std::move(o)))
+            Fail(QStringLiteral("za dużo elementów"));
     }
 
-    // The person's own id and identifier are unique: the fields' copies serve; other values are pooled.
+    // The person's id is unique and not worth pooling; other values often repeat.
     QString AtrText(int slot, QStringView value)
     {
-        if (slot == kIdentyfikator || slot == kID)
+        if (slot == kID)
             return value.toString();
         return Text(value);
     }
 
-    void ReadRodzina(const AttributeSlots& a, YKRecords& out)
+    void ReadRodzina(const AttributeSlots& a, RecordSink& out)
     {
         YK_Rodzina r;
         IntAttr(a, kRID, u"ID", r.ID);
@@ -378,14 +420,15 @@ private:
             ReadNumbered(a, u"DZI", dzi, [&r](int32_t id) { r.AddDziecko(id); });
         r.SK_P = baza_.MiejsceName(r.SK_P);
         r.END_P = baza_.MiejsceName(r.END_P);
-        out.rodziny.push_back(std::move(r));
+        if (!out.AddRodzina(std::move(r)))
+            Fail(QStringLiteral("za dużo elementów"));
     }
 
-    void ReadZdjecie(const AttributeSlots& a, YKRecords& out)
+    void ReadZdjecie(const AttributeSlots& a, RecordSink& out)
     {
         int32_t id = -1;
         if (IntAttr(a, 0, u"ID", id) && a.Has(1))
-            out.photos.emplace_back(id, a.Value(1).toString());
+            out.AddPhoto(id, a.Value(1).toString());
     }
 
     const YK_Baza& baza_;
@@ -394,8 +437,8 @@ private:
     AttributeSlots zdjecie_;
     std::vector<std::pair<QString, int>> atrybuty_; // the attribute list with the slots of its names
     std::unordered_map<QStringView, QString, ViewHash> pool_; // keys view into their own values
-    QString numbered_;
-    QString adopted_;
+    std::vector<QString> numbered_[3];
+    QString joined_;
     QStringView element_;
     qint64 line_ = 0;
 };
@@ -488,6 +531,42 @@ QStringView ItemName(ItemKind kind)
     case ItemKind::kRodzina: return u"Rodzina";
     case ItemKind::kZdjecie: return u"Zdjecie";
     }
+    return {};
+}
+
+// Asks for huge pages behind a large buffer that is about to be filled. Where the first touch of each
+// small page is costly (as in virtual machines), this takes a large share off reading a big file.
+void AdviseHugePages(void* data, size_t size)
+{
+#ifdef Q_OS_LINUX
+    constexpr uintptr_t kHugePage = 2 << 20;
+    const uintptr_t begin = (uintptr_t(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (uintptr_t(data) + size) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only a hint: failure is fine
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
+// Makes n records at once in fresh memory.
+template <typename T>
+void MakeRecords(std::vector<T>& records, size_t n)
+{
+    records.reserve(n);
+    AdviseHugePages(records.data(), n * sizeof(T));
+    records.resize(n);
+}
+
+QByteArrayView ItemNameOfSection(QByteArrayView section)
+{
+    if (section == "Osoby")
+        return "Osoba";
+    if (section == "Rodziny")
+        return "Rodzina";
+    if (section == "Zdjecia")
+        return "Zdjecie";
     return {};
 }
 
@@ -601,6 +680,7 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
     BatchQueue queue;
     YKReader reader(xml, loadPhotos, queue, failed);
     YKBuilder builder(baza);
+    RecordSink sink(records);
     std::thread building([&] {
         BatchQueue::Batch batch;
         while (queue.Pop(batch)) {
@@ -608,7 +688,7 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
                 continue; // keep draining so that the reader never waits for room
             try {
                 for (const RawElement& e : batch)
-                    builder.Build(e.kind, e.attributes, e.line, records);
+                    builder.Build(e.kind, e.attributes, e.line, sink);
             } catch (const ReadError& e) {
                 error = e.text;
                 failed = true;
@@ -669,21 +749,25 @@ std::optional<PieceEncoding> PieceEncodingOf(const QByteArray& bytes, QStringVie
 // split does not take, an error anywhere): the caller then reads the document whole, which also gives the
 // exact error. The records are those the whole read would give.
 bool ReadInPieces(const QByteArray& bytes, const YK_Baza& baza, bool loadPhotos, qsizetype pieceBytes,
-                  YKRecords& records, QString (&pola)[4])
+                  int threads, YKRecords& records, QString (&pola)[4])
 {
     YKSplit split;
-    if (!SplitYKDocument(bytes, pieceBytes, split) || split.pieces.size() < 2)
+    if (!SplitYKDocument(bytes, pieceBytes, split, ItemNameOfSection) || split.pieces.size() < 2)
         return false;
 
     // The skeleton: the root, its captions, the sections in order, and the well-formedness of all but the
     // sections' contents.
     QXmlStreamReader xml(split.skeleton);
     xml.setNamespaceProcessing(false);
-    if (!xml.readNextStartElement() || (xml.name() != kRootYK8 && xml.name() != kRootVesk))
+    QString declared; // told only while the reader stands on the declaration
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
+        if (xml.tokenType() == QXmlStreamReader::StartDocument)
+            declared = xml.documentEncoding().toString();
+    }
+    if (!xml.isStartElement() || (xml.name() != kRootYK8 && xml.name() != kRootVesk))
         return false;
     QString captions[4];
     ReadCaptions(xml, captions);
-    const QString declared = xml.documentEncoding().toString();
     SectionChooser chooser(loadPhotos);
     std::vector<std::optional<ItemKind>> kinds;
     while (xml.readNextStartElement()) {
@@ -700,44 +784,69 @@ bool ReadInPieces(const QByteArray& bytes, const YK_Baza& baza, bool loadPhotos,
     if (!encoding)
         return false;
 
+    // Each piece gets its places in the records up front, so that no record is moved twice.
     const size_t count = split.pieces.size();
-    std::vector<YKRecords> results(count);
+    std::vector<size_t> firstPlace(count, 0);
+    size_t osobyCount = 0, rodzinyCount = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const YKSplit::Piece& piece = split.pieces[i];
+        const std::optional<ItemKind> kind = kinds[size_t(piece.section)];
+        if (kind == ItemKind::kOsoba) {
+            firstPlace[i] = osobyCount;
+            osobyCount += size_t(piece.items);
+        } else if (kind == ItemKind::kRodzina) {
+            firstPlace[i] = rodzinyCount;
+            rodzinyCount += size_t(piece.items);
+        }
+    }
+    MakeRecords(records.osoby, osobyCount);
+    MakeRecords(records.rodziny, rodzinyCount);
+    std::vector<YKRecords> parts(count); // what has no place kept: photos and the highest id
     std::atomic<size_t> next = 0;
     std::atomic<bool> failed = false;
+    const auto readPiece = [&](size_t i, YKBuilder& builder) {
+        const YKSplit::Piece& piece = split.pieces[i];
+        const std::optional<ItemKind> kind = kinds[size_t(piece.section)];
+        const size_t places = kind == ItemKind::kOsoba || kind == ItemKind::kRodzina ? size_t(piece.items) : 0;
+        RecordSink sink(parts[i],
+                        std::span(records.osoby).subspan(kind == ItemKind::kOsoba ? firstPlace[i] : 0,
+                                                         kind == ItemKind::kOsoba ? places : 0),
+                        std::span(records.rodziny).subspan(kind == ItemKind::kRodzina ? firstPlace[i] : 0,
+                                                           kind == ItemKind::kRodzina ? places : 0));
+        const QByteArrayView raw(bytes.constData() + piece.begin, piece.end - piece.begin);
+        QByteArray document("<?xml version=\"1.0\" encoding=\"UTF-8\"?><_>");
+        if (encoding->name.isEmpty())
+            document += raw;
+        else
+            document += QString(QStringDecoder(encoding->name.constData()).decode(raw)).toUtf8();
+        document += "</_>";
+        QXmlStreamReader xml(document);
+        xml.setNamespaceProcessing(false);
+        xml.readNextStartElement();
+        const QStringView itemName = kind ? ItemName(*kind) : QStringView();
+        try {
+            while (xml.readNextStartElement()) {
+                if (kind && xml.name() == itemName) {
+                    const QXmlStreamAttributes attributes = xml.attributes();
+                    builder.Build(*kind, attributes, 0, sink);
+                }
+                xml.skipCurrentElement();
+            }
+        } catch (const ReadError&) {
+            return false;
+        }
+        while (!xml.atEnd())
+            xml.readNext();
+        return !xml.hasError() && sink.Full();
+    };
     const auto work = [&] {
         YKBuilder builder(baza);
         for (size_t i = next++; i < count && !failed; i = next++) {
-            const YKSplit::Piece& piece = split.pieces[i];
-            const QByteArrayView raw(bytes.constData() + piece.begin, piece.end - piece.begin);
-            QByteArray document("<?xml version=\"1.0\" encoding=\"UTF-8\"?><_>");
-            if (encoding->name.isEmpty())
-                document += raw;
-            else
-                document += QString(QStringDecoder(encoding->name.constData()).decode(raw)).toUtf8();
-            document += "</_>";
-            QXmlStreamReader part(document);
-            part.setNamespaceProcessing(false);
-            part.readNextStartElement();
-            const std::optional<ItemKind> kind = kinds[size_t(piece.section)];
-            const QStringView itemName = kind ? ItemName(*kind) : QStringView();
-            try {
-                while (part.readNextStartElement()) {
-                    if (kind && part.name() == itemName) {
-                        const QXmlStreamAttributes attributes = part.attributes();
-                        builder.Build(*kind, attributes, 0, results[i]);
-                    }
-                    part.skipCurrentElement();
-                }
-            } catch (const ReadError&) {
-                failed = true;
-            }
-            while (!part.atEnd())
-                part.readNext();
-            if (part.hasError())
+            if (!readPiece(i, builder))
                 failed = true;
         }
     };
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, int(count));
+    threads = std::clamp(threads > 0 ? threads : QThread::idealThreadCount(), 1, int(count));
     std::vector<std::thread> helpers;
     for (int t = 1; t < threads; ++t)
         helpers.emplace_back(work);
@@ -746,10 +855,35 @@ bool ReadInPieces(const QByteArray& bytes, const YK_Baza& baza, bool loadPhotos,
         t.join();
     if (failed)
         return false;
-    records = YKRecords::Join(results);
+    for (YKRecords& part : parts) {
+        records.photoIds.insert(records.photoIds.end(), part.photoIds.begin(), part.photoIds.end());
+        std::move(part.photos.begin(), part.photos.end(), std::back_inserter(records.photos));
+        records.maxId = std::max(records.maxId, part.maxId);
+    }
     for (int i = 0; i < 4; ++i)
         pola[i] = captions[i];
     return true;
+}
+
+// The file's content, read into one buffer made for it.
+QByteArray ReadAllBytes(QFile& file)
+{
+    const qint64 size = file.size();
+    if (size <= 0 || size >= std::numeric_limits<qsizetype>::max() / 2)
+        return file.readAll();
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    AdviseHugePages(bytes.data(), size_t(size));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(bytes.data() + done, size - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bytes.resize(qsizetype(done));
+    if (done == size)
+        bytes += file.readAll(); // the file grew meanwhile
+    return bytes;
 }
 
 } // namespace
@@ -763,10 +897,10 @@ bool ReadYKWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, QStrin
     return true;
 }
 
-bool ReadYKInPieces(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, qsizetype pieceBytes)
+bool ReadYKInPieces(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, qsizetype pieceBytes, int threads)
 {
     YKRecords records;
-    if (!ReadInPieces(bytes, baza, loadPhotos, pieceBytes, records, baza.Pola))
+    if (!ReadInPieces(bytes, baza, loadPhotos, pieceBytes, threads, records, baza.Pola))
         return false;
     records.MoveInto(baza);
     return true;
@@ -814,10 +948,10 @@ bool YK_Baza::LoadYKFile(const QString& path, bool loadPhotos)
         return false;
     }
     // Read whole: the readers decode the bytes by the document's own encoding declaration.
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = ReadAllBytes(file);
     file.close();
     // Small files are read whole: splitting them would gain nothing.
-    constexpr qsizetype kSplitMinBytes = 4 << 20;
+    constexpr qsizetype kSplitMinBytes = 1 << 20;
     constexpr qsizetype kPieceBytes = 256 << 10;
     if (bytes.size() < kSplitMinBytes || !ReadYKInPieces(bytes, *this, loadPhotos, kPieceBytes)) {
         QString error;

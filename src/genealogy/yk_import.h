@@ -10,7 +10,7 @@ class YK_Baza;
 // One XML reader over the whole document. On failure the error says why; the database may hold captions.
 bool ReadYKWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, QString& error);
 
-// The sections' contents cut into pieces of about pieceBytes, read on several threads; the database ends
-// up as the whole read would leave it. False, with the database untouched, when the document is not of
-// a shape that can be cut, or when anything in it is wrong.
-bool ReadYKInPieces(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, qsizetype pieceBytes);
+// The sections' contents cut into pieces of about pieceBytes, read on that many threads (0: as many as
+// the machine runs at once); the database ends up as the whole read would leave it. False, with the
+// database untouched, when the document is not of a shape that can be cut, or when anything in it is wrong.
+bool ReadYKInPieces(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, qsizetype pieceBytes, int threads = 0);

@@ -57,13 +57,13 @@ public:
         return -1;
     }
 
-    QByteArray NameAt(qsizetype pos) const
+    QByteArrayView NameAt(qsizetype pos) const
     {
         qsizetype end = pos;
         while (end < size_ && data_[end] != '/' && data_[end] != '>' && data_[end] != ' ' && data_[end] != '\t'
                && data_[end] != '\r' && data_[end] != '\n')
             ++end;
-        return QByteArray(data_ + pos, end - pos);
+        return QByteArrayView(data_ + pos, end - pos);
     }
 
     // Comments, CDATA and processing instructions: one past their end; 0 when the markup is none of these,
@@ -93,10 +93,11 @@ bool IsBlank(char c)
 
 // Reads the content of a section from its start, cutting it into pieces of about pieceBytes after whole
 // elements; returns the position of the section's end tag (after: one past that tag), or kNone.
-qsizetype ScanSection(const Scanner& s, qsizetype begin, qsizetype pieceBytes, int section,
+qsizetype ScanSection(const Scanner& s, qsizetype begin, qsizetype pieceBytes, int section, QByteArrayView itemName,
                       std::vector<YKSplit::Piece>& pieces, qsizetype& after)
 {
     int depth = 0;
+    qsizetype items = 0;
     qsizetype pieceBegin = begin;
     qsizetype pos = begin;
     for (;;) {
@@ -116,7 +117,7 @@ qsizetype ScanSection(const Scanner& s, qsizetype begin, qsizetype pieceBytes, i
                 if (depth == 0) {
                     after = end;
                     if (lt > pieceBegin)
-                        pieces.push_back({section, pieceBegin, lt});
+                        pieces.push_back({section, pieceBegin, lt, items});
                     return lt;
                 }
                 itemEnds = --depth == 0;
@@ -124,6 +125,8 @@ qsizetype ScanSection(const Scanner& s, qsizetype begin, qsizetype pieceBytes, i
                 end = s.TagEnd(lt + 1, selfClosing);
                 if (end < 0)
                     return kNone;
+                if (depth == 0 && !itemName.isEmpty() && s.NameAt(lt + 1) == itemName)
+                    ++items;
                 if (!selfClosing)
                     ++depth;
             }
@@ -132,8 +135,9 @@ qsizetype ScanSection(const Scanner& s, qsizetype begin, qsizetype pieceBytes, i
             return kNone;
         pos = end;
         if (itemEnds && depth == 0 && pos - pieceBegin >= pieceBytes) {
-            pieces.push_back({section, pieceBegin, pos});
+            pieces.push_back({section, pieceBegin, pos, items});
             pieceBegin = pos;
+            items = 0;
         }
     }
 }
@@ -162,7 +166,8 @@ qsizetype SkipProlog(const Scanner& s, bool& rootEmpty)
 
 } // namespace
 
-bool SplitYKDocument(const QByteArray& bytes, qsizetype pieceBytes, YKSplit& out)
+bool SplitYKDocument(const QByteArray& bytes, qsizetype pieceBytes, YKSplit& out,
+                     QByteArrayView (*itemName)(QByteArrayView section))
 {
     out = YKSplit();
     const Scanner s(bytes);
@@ -190,9 +195,10 @@ bool SplitYKDocument(const QByteArray& bytes, qsizetype pieceBytes, YKSplit& out
         end = s.TagEnd(lt + 1, selfClosing);
         if (end < 0)
             return false;
-        YKSplit::Section section{s.NameAt(lt + 1), end, end};
+        YKSplit::Section section{s.NameAt(lt + 1).toByteArray(), end, end};
         if (!selfClosing) {
-            section.end = ScanSection(s, end, pieceBytes, int(out.sections.size()), out.pieces, end);
+            const QByteArrayView items = itemName ? itemName(section.name) : QByteArrayView();
+            section.end = ScanSection(s, end, pieceBytes, int(out.sections.size()), items, out.pieces, end);
             if (section.end < 0)
                 return false;
             out.skeleton.append(bytes.constData() + copied, section.begin - copied);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <vector>
 
@@ -18,6 +19,7 @@ struct YKSplit {
         int section = 0;
         qsizetype begin = 0;
         qsizetype end = 0;
+        qsizetype items = 0; // its elements named as the section's items (see SplitYKDocument)
     };
 
     QByteArray skeleton; // the document without the sections' contents
@@ -28,4 +30,6 @@ struct YKSplit {
 // False when the bytes are not of the plain shape the split understands (a document type declaration,
 // something other than markup before the root, markup that does not close): such a document is read
 // whole. A true result says nothing about well-formedness; the readers of the parts check that.
-bool SplitYKDocument(const QByteArray& bytes, qsizetype pieceBytes, YKSplit& out);
+// itemName gives the name of a section's items from the section's name (empty when it has none).
+bool SplitYKDocument(const QByteArray& bytes, qsizetype pieceBytes, YKSplit& out,
+                     QByteArrayView (*itemName)(QByteArrayView section) = nullptr);

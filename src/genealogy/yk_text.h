@@ -5,6 +5,17 @@
 
 // Trims leading and trailing characters up to U+0020 (blanks and control characters), and nothing else:
 // a no-break space inside a date or a name is kept.
+inline QStringView TrimControlView(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 inline QString TrimControl(const QString& text)
 {
     qsizetype begin = 0;
