@@ -134,7 +134,7 @@ int _Gedcom::FindPersonIndex(const QString& xref) const
     return personIndex_.value(xref, -1);
 }
 
-void _Gedcom::indexRecords()
+void _Gedcom::IndexRecords()
 {
     // First record wins, as a linear search from the front would find it.
     noteIndex_.clear();

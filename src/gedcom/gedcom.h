@@ -3,6 +3,8 @@
 
 #include "gedcom/gedcom_records.h"
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -87,8 +89,16 @@ public:
 
     // Loader and tokenizer.
     bool LoadFile(const QString& fileName);
+    // Opens the file for LoadFile and the import: stores fileName, resets the line count and progress,
+    // drops the old lines; bytes are the file mapped into memory, or read into storage where it cannot
+    // be mapped. False, with lastError, when the file cannot be opened or read.
+    bool OpenFileBytes(const QString& fileName, QFile& file, QByteArray& storage, QByteArrayView& bytes);
     // Reads a file already in memory (what LoadFile does after reading the file).
     void LoadBytes(const QByteArray& bytes);
+    // Reads decoded text: filters it, splits it into lines and tokenizes them.
+    void LoadText(QString text);
+    // The same for text that FilterGedcomText has filtered into these line spans.
+    void LoadFiltered(QString text, std::vector<std::pair<int, int>> spans);
     void SplitLine(const QString& line, QString& level, QString& tag, QString& value);
     static QString ValueText(QStringView text) { return text.toString(); }
     QString FindSubTagValue(int start, QStringView tag, int stopLevel) const;
@@ -96,6 +106,8 @@ public:
     QString FindOwnTagValue(int start, QStringView tag, int parentLevel) const;
     QString ReadEventNote(int start, int stopLevel, int noteLevel) const;
     void ParseRecords();
+    // Builds the lookups by cross-reference over the records read so far.
+    void IndexRecords();
     const GedcomToken& Token(int i) const { return tokens_[i]; }
 
     // Record parsers.
@@ -113,7 +125,6 @@ public:
 private:
     void splitToken(QStringView line, GedcomToken& t);
     void tokenizeLines();
-    void indexRecords();
     void showMessage(const QString& text);
     void readEvent(int i, std::vector<_event>& events) const;
     void readNote(int i, QString& notes) const;
@@ -136,6 +147,10 @@ private:
     QHash<QString, int> pictureIndex_;
     QHash<QString, int> personIndex_;
 };
+
+// The loader's filter over decoded text, in place: control characters become "?" or blanks, bare line
+// feeds join wrapped text; spans gets (start, length) of each non-empty trimmed line.
+void FilterGedcomText(QString& text, std::vector<std::pair<int, int>>& spans);
 
 // The text without leading and trailing blanks and control characters (up to U+0020).
 QString TrimGedcom(QStringView text);

@@ -1,4 +1,5 @@
 #include "gedcom/gedcom_charset.h"
+#include "gedcom/gedcom_pieces.h"
 
 #include <QStringDecoder>
 #include <uchardet/uchardet.h>
@@ -156,9 +157,16 @@ void ReadHeaderCharset(QByteArrayView bytes, QByteArray* charValue, QByteArray* 
 
 QString DecodeUtf8Lenient(QByteArrayView bytes, qsizetype* invalid)
 {
+    QString out;
+    DecodeUtf8Lenient(bytes, out, invalid);
+    return out;
+}
+
+void DecodeUtf8Lenient(QByteArrayView bytes, QString& out, qsizetype* invalid)
+{
     const qsizetype n = bytes.size();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    QString out(n, Qt::Uninitialized);
+    out.resize(n);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
     char16_t* const begin = o;
     qsizetype bad = 0;
@@ -216,7 +224,6 @@ QString DecodeUtf8Lenient(QByteArrayView bytes, qsizetype* invalid)
     out.truncate(o - begin);
     if (invalid)
         *invalid = bad;
-    return out;
 }
 
 QString DecodeAnsel(QByteArrayView bytes)
@@ -272,38 +279,52 @@ GedcomCharset DetectCodePage(QByteArrayView bytes)
 
 QString DecodeGedcomBytes(const QByteArray& bytes, GedcomCharset* found)
 {
-    GedcomCharset charset = GedcomCharset::Utf8;
-    QString text;
-    const auto report = [&](GedcomCharset c, QString t) {
-        if (found)
-            *found = c;
-        return t;
+    GedcomSource source = PrepareGedcomSource(bytes);
+    if (found)
+        *found = source.charset;
+    return source.utf8 ? DecodeUtf8Lenient(source.utf8Bytes) : std::move(source.text);
+}
+
+GedcomSource PrepareGedcomSource(QByteArrayView bytes)
+{
+    GedcomSource source;
+    const auto whole = [&](GedcomCharset c, QString text) {
+        source.charset = c;
+        source.text = std::move(text);
+        return std::move(source);
+    };
+    const auto utf8 = [&](GedcomCharset c, QByteArrayView b) {
+        source.charset = c;
+        source.utf8 = true;
+        source.utf8Bytes = b;
+        return std::move(source);
     };
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return report(GedcomCharset::Utf8, DecodeUtf8Lenient(QByteArrayView(bytes).sliced(3)));
+        return utf8(GedcomCharset::Utf8, bytes.sliced(3));
     if (bytes.startsWith("\xFF\xFE"))
-        return report(GedcomCharset::Utf16LE, decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2)));
+        return whole(GedcomCharset::Utf16LE, decodeWith(QStringConverter::Utf16LE, bytes.sliced(2)));
     if (bytes.startsWith("\xFE\xFF"))
-        return report(GedcomCharset::Utf16BE, decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2)));
+        return whole(GedcomCharset::Utf16BE, decodeWith(QStringConverter::Utf16BE, bytes.sliced(2)));
     bool utf16 = false;
-    charset = guessUtf16(bytes, &utf16);
+    GedcomCharset charset = guessUtf16(bytes, &utf16);
     if (utf16)
-        return report(charset,
-                      decodeWith(charset == GedcomCharset::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                                 bytes));
+        return whole(charset, decodeWith(charset == GedcomCharset::Utf16LE ? QStringConverter::Utf16LE
+                                                                           : QStringConverter::Utf16BE,
+                                         bytes));
 
+    // ASCII text decodes the same as UTF-8.
     QByteArray charValue, versValue;
     ReadHeaderCharset(bytes, &charValue, &versValue);
     bool declared = true;
     if (charValue == "UTF-8" || charValue == "UTF8") {
-        return report(GedcomCharset::Utf8, DecodeUtf8Lenient(bytes));
+        return utf8(GedcomCharset::Utf8, bytes);
     } else if (charValue == "ANSEL") {
         if (allAnsel(bytes))
-            return report(GedcomCharset::Ansel, DecodeAnsel(bytes));
+            return whole(GedcomCharset::Ansel, DecodeAnsel(bytes));
         declared = false;
     } else if (charValue == "ASCII" || charValue == "US-ASCII") {
         if (!hasHighBytes(bytes))
-            return report(GedcomCharset::Ascii, QString::fromLatin1(bytes));
+            return utf8(GedcomCharset::Ascii, bytes);
         declared = false;
     } else if (charValue == "ANSI") {
         charset = codePageFromName(versValue, &declared);
@@ -311,15 +332,24 @@ QString DecodeGedcomBytes(const QByteArray& bytes, GedcomCharset* found)
         charset = codePageFromName(charValue, &declared);
     }
     if (declared)
-        return report(charset, decodeCodePage(charset, bytes));
+        return whole(charset, decodeCodePage(charset, bytes));
 
     // No usable declaration: the bytes decide.
     if (!hasHighBytes(bytes))
-        return report(GedcomCharset::Ascii, QString::fromLatin1(bytes));
+        return utf8(GedcomCharset::Ascii, bytes);
     qsizetype invalid = 0;
-    text = DecodeUtf8Lenient(bytes, &invalid);
+    QString piece;
+    qsizetype start = 0;
+    for (const qsizetype end : GedcomPieceEnds(bytes, kGedcomPieceBytes)) {
+        qsizetype bad = 0;
+        DecodeUtf8Lenient(bytes.sliced(start, end - start), piece, &bad);
+        invalid += bad;
+        start = end;
+        if (invalid != 0)
+            break;
+    }
     if (invalid == 0)
-        return report(GedcomCharset::Utf8, text);
+        return utf8(GedcomCharset::Utf8, bytes);
     charset = DetectCodePage(bytes);
-    return report(charset, decodeCodePage(charset, bytes));
+    return whole(charset, decodeCodePage(charset, bytes));
 }

@@ -106,15 +106,11 @@ int GedcomXrefToId(const _Gedcom& doc, const QString& xref, int* sex)
     return person.ykId;
 }
 
-int ConvertGedcomOsoba(YK_Baza& baza, _Gedcom& doc, int index)
+GedcomPersonFields PrepareGedcomOsoba(_Osoba& g, bool agelongTree)
 {
-    // The parser has split the name already; splitting again changes nothing, so no copy is needed.
-    _Osoba& g = doc.persons[size_t(index)];
-    g.SplitName(doc.agelongTree);
-    if (g.xref.isEmpty())
-        return -1;
-    YK_Osoba y;
-    y.ID = baza.NewId();
+    g.SplitName(agelongTree);
+    GedcomPersonFields p;
+    YK_Osoba& y = p.osoba;
     y.GedcomXref = g.xref;
     y.Nazwisko = g.surname;
     y.Rodowe = g.maidenName;
@@ -129,20 +125,77 @@ int ConvertGedcomOsoba(YK_Baza& baza, _Gedcom& doc, int index)
     y.MiejscePochowku = g.burialPlace;
     y.IdZdjecia = -1;
     y.Plec = SexCode(g.sex);
-    AddPhotoEntries(baza, g.media, y);
-    for (const QString& name : SplitPictureNames(g.pictures)) {
+    p.media = g.media;
+    p.pictures = g.pictures;
+    p.primaryPicture = g.primaryPicture;
+    return p;
+}
+
+int AddGedcomOsoba(YK_Baza& baza, const _Gedcom& doc, GedcomPersonFields&& p)
+{
+    if (p.osoba.GedcomXref.isEmpty())
+        return -1;
+    YK_Osoba& y = p.osoba;
+    y.ID = baza.NewId();
+    AddPhotoEntries(baza, p.media, y);
+    for (const QString& name : SplitPictureNames(p.pictures)) {
         const _PICTURE* picture = doc.FindPicture(name);
         if (!picture)
             continue;
         const int32_t id = baza.NewId();
         baza.AddMultimedia(YK_Miltimedia{id, picture->path});
         y.AddZdjecie(id);
-        if (picture->xref == g.primaryPicture)
+        if (picture->xref == p.primaryPicture)
             y.IdZdjecia = id;
     }
     const int32_t id = y.ID;
     baza.AddOsoba(std::move(y));
     return id;
+}
+
+int ConvertGedcomOsoba(YK_Baza& baza, _Gedcom& doc, int index)
+{
+    // The parser has split the name already; splitting again changes nothing.
+    return AddGedcomOsoba(baza, doc, PrepareGedcomOsoba(doc.persons[size_t(index)], doc.agelongTree));
+}
+
+GedcomFamilyFields PrepareGedcomFam(const _Fam& f)
+{
+    GedcomFamilyFields p;
+    YK_Rodzina& r = p.rodzina;
+    r.SK_N = f.married != 0 ? QStringLiteral("Ślub") : QString();
+    r.SK_D.FromText(f.marrDate);
+    r.SK_P = f.marrPlace;
+    r.TYPE_F = f.married == 1 ? 1 : 0;
+    r.END = f.endKind;
+    r.END_D.FromText(f.endDate);
+    r.END_P = f.endPlace;
+    p.husband = f.husband;
+    p.wife = f.wife;
+    p.children = f.children;
+    p.media = f.media;
+    return p;
+}
+
+void AddGedcomFam(YK_Baza& baza, GedcomFamilyFields&& p, const std::function<int(const QString&)>& personId)
+{
+    YK_Rodzina& r = p.rodzina;
+    const int32_t husband = personId(p.husband);
+    const int32_t wife = personId(p.wife);
+    r.ID = baza.NewId();
+    if (YK_Osoba* person = husband == -1 ? nullptr : baza.FindOsoba(husband))
+        person->AddRodzina(r.ID);
+    if (YK_Osoba* person = wife == -1 ? nullptr : baza.FindOsoba(wife))
+        person->AddRodzina(r.ID);
+    r.Maz = husband;
+    r.Zona = wife;
+    for (const QString& child : p.children) {
+        const int32_t id = personId(child);
+        if (id != -1)
+            r.AddDziecko(id);
+    }
+    AddPhotoEntries(baza, p.media, r);
+    baza.AddRodzina(std::move(r));
 }
 
 bool ConvertGedcomDocument(YK_Baza& baza, _Gedcom& doc)
@@ -151,47 +204,16 @@ bool ConvertGedcomDocument(YK_Baza& baza, _Gedcom& doc)
     for (int i = 0; i < int(doc.persons.size()); ++i)
         doc.persons[size_t(i)].ykId = ConvertGedcomOsoba(baza, doc, i);
     if (baza.GetOsobaCount() == 0) {
-        baza.LastError = QStringLiteral("Plik GEDCOM nie zawiera żadnej osoby: %1").arg(doc.fileName);
+        baza.LastError = NoPersonError(doc.fileName);
         return false;
     }
-    for (const _Fam& f : doc.families) {
-        YK_Rodzina r;
-        const int32_t husband = GedcomXrefToId(doc, f.husband);
-        const int32_t wife = GedcomXrefToId(doc, f.wife);
-        r.ID = baza.NewId();
-        if (YK_Osoba* person = husband == -1 ? nullptr : baza.FindOsoba(husband))
-            person->AddRodzina(r.ID);
-        if (YK_Osoba* person = wife == -1 ? nullptr : baza.FindOsoba(wife))
-            person->AddRodzina(r.ID);
-        r.Maz = husband;
-        r.Zona = wife;
-        r.SK_N = f.married != 0 ? QStringLiteral("Ślub") : QString();
-        r.SK_D.FromText(f.marrDate);
-        r.SK_P = f.marrPlace;
-        r.TYPE_F = f.married == 1 ? 1 : 0;
-        r.END = f.endKind;
-        r.END_D.FromText(f.endDate);
-        r.END_P = f.endPlace;
-        for (const QString& child : f.children) {
-            const int32_t id = GedcomXrefToId(doc, child);
-            if (id != -1)
-                r.AddDziecko(id);
-        }
-        AddPhotoEntries(baza, f.media, r);
-        baza.AddRodzina(std::move(r));
-    }
+    const auto personId = [&doc](const QString& xref) { return GedcomXrefToId(doc, xref); };
+    for (const _Fam& f : doc.families)
+        AddGedcomFam(baza, PrepareGedcomFam(f), personId);
     return true;
 }
 
-bool YK_Baza::ConvertGedcom(const QString& fileName, bool loadPhotos)
+QString NoPersonError(const QString& fileName)
 {
-    Q_UNUSED(loadPhotos);  // photo entries are always registered
-    _Gedcom& doc = gGedcom();
-    doc.Clear();
-    if (!doc.LoadFile(fileName)) {
-        LastError = doc.lastError;
-        return false;
-    }
-    doc.ParseRecords();
-    return ConvertGedcomDocument(*this, doc);
+    return QStringLiteral("Plik GEDCOM nie zawiera żadnej osoby: %1").arg(fileName);
 }

@@ -4,6 +4,9 @@
 #include "gedcom/gedcom.h"
 #include "genealogy/yk_baza.h"
 
+#include <functional>
+#include <vector>
+
 // Converts the records of a parsed document; false, with baza.LastError, when it holds no person.
 bool ConvertGedcomDocument(YK_Baza& baza, _Gedcom& doc);
 
@@ -13,3 +16,40 @@ int ConvertGedcomOsoba(YK_Baza& baza, _Gedcom& doc, int index);
 // The database id of the first individual with that cross-reference (-1 when none); *sex gets its sex
 // (0 woman, 1 man, 2 not given) when one is found.
 int GedcomXrefToId(const _Gedcom& doc, const QString& xref, int* sex = nullptr);
+
+// One individual's fields for the database, made before its ids are drawn (so on any thread).
+struct GedcomPersonFields {
+    YK_Osoba osoba;  // without ids and photo entries
+    std::vector<_Multimedia> media;
+    QString pictures;
+    QString primaryPicture;
+};
+
+// Splits the record's name and fills the person's own fields.
+GedcomPersonFields PrepareGedcomOsoba(_Osoba& g, bool agelongTree);
+
+// Draws the person's id and its photo ids and adds it; the person id, or -1 without cross-reference.
+int AddGedcomOsoba(YK_Baza& baza, const _Gedcom& doc, GedcomPersonFields&& p);
+
+// One family's fields for the database, with its partners and children still as cross-references.
+struct GedcomFamilyFields {
+    YK_Rodzina rodzina;  // without ids
+    QString husband;
+    QString wife;
+    QStringList children;
+    std::vector<_Multimedia> media;
+};
+
+GedcomFamilyFields PrepareGedcomFam(const _Fam& f);
+
+// Draws the family's id and its photo ids, links its persons through personId (-1 for none) and adds it.
+void AddGedcomFam(YK_Baza& baza, GedcomFamilyFields&& p, const std::function<int(const QString&)>& personId);
+
+// The failure of a file without any person.
+QString NoPersonError(const QString& fileName);
+
+// The import of a GEDCOM file: read a piece at a time on several threads, converted in file order.
+// Gives the same database as LoadFile, ParseRecords and ConvertGedcomDocument, without holding the
+// whole file's text, lines and records at once; doc keeps the file name, the "Picture" records and
+// the flags, not the persons and families. pieceBytes is the size of a piece (tests make it small).
+bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes = 0);

@@ -62,6 +62,17 @@ bool parseLevel(QStringView s, int* value, bool* plain)
 
 bool _Gedcom::LoadFile(const QString& name)
 {
+    QFile file;
+    QByteArray storage;
+    QByteArrayView bytes;
+    if (!OpenFileBytes(name, file, storage, bytes))
+        return false;
+    LoadBytes(storage.isNull() ? QByteArray::fromRawData(bytes.data(), bytes.size()) : storage);
+    return true;
+}
+
+bool _Gedcom::OpenFileBytes(const QString& name, QFile& file, QByteArray& storage, QByteArrayView& bytes)
+{
     fileName = name;
     lineTotal = 0;
     stage = 0;
@@ -70,39 +81,60 @@ bool _Gedcom::LoadFile(const QString& name)
     // The old lines go before the new file is read: two large files need not fit in memory at once.
     lines.clear();
     tokens_ = {};
-    QFile file(name);
+    storage.clear();
+    bytes = {};
+    file.setFileName(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        lines.clear();
-        tokens_.clear();
         lastError = QStringLiteral("Nie można otworzyć pliku GEDCOM: %1").arg(name);
         return false;
     }
     if (file.size() > kMaxFileBytes) {
-        lines.clear();
-        tokens_.clear();
         lastError = QStringLiteral("Plik GEDCOM jest za duży: %1").arg(name);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // Mapped, the file's pages come from the system's cache instead of a fresh copy.
+    if (file.size() > 0) {
+        if (const uchar* mapped = file.map(0, file.size())) {
+            bytes = QByteArrayView(reinterpret_cast<const char*>(mapped), file.size());
+            return true;
+        }
+    }
+    storage = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        lines.clear();
-        tokens_.clear();
+        storage.clear();
         lastError = QStringLiteral("Nie można odczytać pliku GEDCOM: %1").arg(name);
         return false;
     }
-    LoadBytes(bytes);
+    bytes = storage;
     return true;
 }
 
 void _Gedcom::LoadBytes(const QByteArray& bytes)
 {
+    LoadText(DecodeGedcomBytes(bytes, &charset));
+}
+
+void _Gedcom::LoadText(QString text)
+{
+    std::vector<std::pair<int, int>> spans;
+    FilterGedcomText(text, spans);
+    LoadFiltered(std::move(text), std::move(spans));
+}
+
+void _Gedcom::LoadFiltered(QString text, std::vector<std::pair<int, int>> spans)
+{
+    lines.assign(std::move(text), std::move(spans));
+    tokenizeLines();
+}
+
+void FilterGedcomText(QString& text, std::vector<std::pair<int, int>>& spans)
+{
     // Filtered in place: the output never runs ahead of the input.
-    QString text = DecodeGedcomBytes(bytes, &charset);
     const qsizetype n = text.size();
     char16_t* const out = reinterpret_cast<char16_t*>(text.data());
     const char16_t* const t = out;
     qsizetype o = 0, lineStart = 0;
-    std::vector<std::pair<int, int>> spans;
+    spans.clear();
     spans.reserve(size_t(n / 24));
     const auto endLine = [&] {
         qsizetype b = lineStart, e = o;
@@ -135,8 +167,6 @@ void _Gedcom::LoadBytes(const QByteArray& bytes)
     }
     endLine();
     text.truncate(o);
-    lines.assign(std::move(text), std::move(spans));
-    tokenizeLines();
 }
 
 void _Gedcom::tokenizeLines()
@@ -258,10 +288,10 @@ void _Gedcom::ParseRecords()
     ReportProgress(2, 0);
     ReportProgress(3, 0);
     ParseNotes();
-    indexRecords();
+    IndexRecords();
     ParseIndividuals();
     ParseFamilies();
     ParseSources();
     ParsePictures();
-    indexRecords();
+    IndexRecords();
 }

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QDirIterator>
+#include <random>
 
 namespace {
 
@@ -299,6 +301,98 @@ TEST(GedcomConvert, WillisDatabaseIsTheSameInEveryEncoding)
     for (const char* file : {"gedcom4j-willis-ansel.ged", "gedcom4j-willis-unicode-littleendian.ged",
                              "gedcom4j-willis-unicode-bigendian.ged"})
         EXPECT_EQ(dumpOf(file), expected) << file;
+}
+
+// The import reads a file a piece at a time on several threads; whatever the pieces, it must give the
+// database that the whole document gives.
+QStringList WholeDump(const QString& path)
+{
+    auto doc = std::make_unique<_Gedcom>();
+    doc->messageCallback = [](const QString&) {};
+    YK_Baza baza;
+    if (!doc->LoadFile(path))
+        return {"error " + doc->lastError};
+    doc->ParseRecords();
+    const bool ok = ConvertGedcomDocument(baza, *doc);
+    QStringList out = Dump(baza);
+    out.prepend(QStringLiteral("%1 %2 lines %3 agelong %4 pictures %5 obje %6")
+                    .arg(ok ? "ok" : "failed", baza.LastError)
+                    .arg(doc->lineTotal)
+                    .arg(doc->agelongTree)
+                    .arg(doc->pictures.size())
+                    .arg(doc->objeLinkCount));
+    return out;
+}
+
+QStringList PiecesDump(const QString& path, qsizetype pieceBytes)
+{
+    auto doc = std::make_unique<_Gedcom>();
+    doc->messageCallback = [](const QString&) {};
+    YK_Baza baza;
+    const bool ok = ImportGedcomFile(baza, *doc, path, pieceBytes);
+    if (!ok && !doc->lastError.isEmpty())
+        return {"error " + doc->lastError};
+    QStringList out = Dump(baza);
+    out.prepend(QStringLiteral("%1 %2 lines %3 agelong %4 pictures %5 obje %6")
+                    .arg(ok ? "ok" : "failed", baza.LastError)
+                    .arg(doc->lineTotal)
+                    .arg(doc->agelongTree)
+                    .arg(doc->pictures.size())
+                    .arg(doc->objeLinkCount));
+    return out;
+}
+
+TEST(GedcomImport, PiecesGiveTheWholeDocumentsDatabaseForEverySharedFile)
+{
+    if (!QFileInfo::exists(SharedGedcomDir()))
+        GTEST_SKIP() << "shared GEDCOM test data not found at " << SharedGedcomDir().toStdString();
+    QDirIterator it(SharedGedcomDir(), {"*.ged", "*.GED"}, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QStringList expected = WholeDump(path);
+        for (qsizetype pieceBytes : {qsizetype(0), qsizetype(1)})
+            EXPECT_EQ(PiecesDump(path, pieceBytes), expected) << path.toStdString() << " pieces of " << pieceBytes;
+        ++files;
+    }
+    EXPECT_GT(files, 10);
+}
+
+TEST(GedcomImport, PiecesGiveTheWholeDocumentsDatabaseForOddFiles)
+{
+    // Fragments that stress the cuts: split and invalid UTF-8, bare line feeds and CRs, DEL, continuation
+    // lines, level-0 lines whose tag a look-ahead could take, pictures and the AgelongTree mark anywhere.
+    const char* const fragments[] = {
+        "0 @I1@ INDI\r\n", "0 @I2@ INDI\n", "0 @I3@ INDI\r", "1 NAME Jan /Kowalski/\r\n", "1 NAME Anna /Nowak (Kowalska)/\n",
+        "1 SEX M\r\n", "1 SEX F\n", "1 BIRT\r\n", "2 DATE 12 JAN 1900\r\n", "2 DATE ABT 1850\n", "2 PLAC Kraków\r\n",
+        "0 @F1@ FAM\r\n", "1 HUSB @I1@\r\n", "1 WIFE @I2@\r\n", "1 CHIL @I3@\n", "1 MARR\n", "1 NOTE abc\n", "def\n",
+        "2 CONC x\r\n", "0 CONC y\r\n", "0 PLAC z\r\n", "0 TYPE w\n", "\x7F", "\n", "\r", "\r\n", "\xC5", "\x82",
+        "ł", "\t", "\xE2\x82\xAC", "\xC0\x80", "\xFF", " ", "0 @P1@ Picture\r\n", "0 @P2@ Picture\n",
+        "1 PATH a.jpg\r\n", "1 PATH b.png\n", "1 PICTURES @P1@,@P2@\n", "2 PRIMARY @P2@\n", "1 SOUR AgelongTree\r\n",
+        "1 OBJE\r\n", "2 FILE x.png\r\n", "2 FORM image/png\n", "0 TRLR\r\n", "2 _MARNM Nowak\r\n", "2 SOUR @S1@\r\n",
+        "3 PAGE 1\r\n", "1 DEAT\r\n", "0 @N1@ NOTE\r\n", "1 CONT q\r\n", "0 @S1@ SOUR\n", "1 TEXT t\n", "1 FAMC @F1@\n",
+        "2 GIVN Jan Maria\n", "2 SURN Nowak\n", "0 @I1@ INDI\n1 NAME Dup /Licat/\n", "1 DIV\n2 DATE 1950\n", "0 ",
+    };
+    const char* const heads[] = {
+        "\xEF\xBB\xBF" "0 HEAD\r\n1 CHAR UTF-8\r\n", "0 HEAD\n", "0 HEAD\n1 CHAR ANSEL\n", "0 HEAD\n1 CHAR ASCII\n",
+        "0 HEAD\r\n1 CHAR ANSI\r\n2 VERS 1250\r\n", "",
+    };
+    QTemporaryDir dir;
+    std::mt19937 random(6);
+    for (int round = 0; round < 150; ++round) {
+        QByteArray bytes = heads[random() % std::size(heads)];
+        const int count = 5 + int(random() % 120);
+        for (int i = 0; i < count; ++i)
+            bytes += fragments[random() % std::size(fragments)];
+        const QString path = dir.filePath(QStringLiteral("odd%1.ged").arg(round));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const QStringList expected = WholeDump(path);
+        for (qsizetype pieceBytes : {qsizetype(1), qsizetype(1 + random() % 64)})
+            EXPECT_EQ(PiecesDump(path, pieceBytes), expected) << bytes.toStdString() << " pieces of " << pieceBytes;
+    }
 }
 
 }  // namespace
