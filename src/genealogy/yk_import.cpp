@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -305,11 +306,11 @@ private:
             return QString();
         if (value.size() > kInternMax)
             return value.toString();
-        const auto it = pool_.find(value);
-        if (it != pool_.end())
-            return it->second;
+        const auto it = pool_.constFind(value);
+        if (it != pool_.cend())
+            return *it;
         QString text = value.toString();
-        pool_.emplace(QStringView(text), text);
+        pool_.insert(QStringView(text), text);
         return text;
     }
 
@@ -360,7 +361,8 @@ private:
         IntAttr(a, kID, u"ID", o.ID);
         TextAttr(a, kImiePierwsze, o.Imiona);
         if (baza_.CzytajDrugieImie && a.Has(kImieDrugie)) {
-            joined_ = o.Imiona;
+            joined_.resize(0); // keeps the capacity
+            joined_ += o.Imiona;
             joined_ += QLatin1Char(' ');
             joined_ += a.Value(kImieDrugie);
             o.Imiona = Text(TrimControlView(joined_));
@@ -436,7 +438,7 @@ private:
     AttributeSlots rodzina_;
     AttributeSlots zdjecie_;
     std::vector<std::pair<QString, int>> atrybuty_; // the attribute list with the slots of its names
-    std::unordered_map<QStringView, QString, ViewHash> pool_; // keys view into their own values
+    QHash<QStringView, QString> pool_; // keys view into their own values
     std::vector<QString> numbered_[3];
     QString joined_;
     QStringView element_;
