@@ -188,11 +188,17 @@ void YK_Baza::AddOsoby(std::vector<YK_Osoba>&& osoby)
     const size_t first = osoby_.size();
     if (first == 0) {
         osoby_ = std::move(osoby);
-    } else {
-        osoby_.reserve(first + osoby.size());
-        std::move(osoby.begin(), osoby.end(), std::back_inserter(osoby_));
+        // Into empty indexes from the back: the first of equal keys is written last, with one lookup each.
+        osobaById_.reserve(qsizetype(osoby_.size()));
+        for (size_t i = osoby_.size(); i-- > 0;) {
+            osobaById_.insert(osoby_[i].ID, int(i));
+            if (!osoby_[i].GedcomXref.isEmpty())
+                osobaByXref_.insert(osoby_[i].GedcomXref, int(i));
+        }
+        return;
     }
-    osobaById_.reserve(qsizetype(osoby_.size()));
+    osoby_.reserve(first + osoby.size());
+    std::move(osoby.begin(), osoby.end(), std::back_inserter(osoby_));
     for (size_t i = first; i < osoby_.size(); ++i)
         IndexOsoba(int(i));
 }
@@ -202,11 +208,17 @@ void YK_Baza::AddRodziny(std::vector<YK_Rodzina>&& rodziny)
     const size_t first = rodziny_.size();
     if (first == 0) {
         rodziny_ = std::move(rodziny);
-    } else {
-        rodziny_.reserve(first + rodziny.size());
-        std::move(rodziny.begin(), rodziny.end(), std::back_inserter(rodziny_));
+        rodzinaById_.reserve(qsizetype(rodziny_.size()));
+        for (size_t i = rodziny_.size(); i-- > 0;) {
+            rodzinaById_.insert(rodziny_[i].ID, int(i));
+            const std::vector<int32_t>& dzieci = rodziny_[i].Dzieci;
+            for (auto child = dzieci.rbegin(); child != dzieci.rend(); ++child)
+                rodzinaByDziecko_.insert(*child, int(i));
+        }
+        return;
     }
-    rodzinaById_.reserve(qsizetype(rodziny_.size()));
+    rodziny_.reserve(first + rodziny.size());
+    std::move(rodziny.begin(), rodziny.end(), std::back_inserter(rodziny_));
     for (size_t i = first; i < rodziny_.size(); ++i)
         IndexRodzina(int(i));
 }

@@ -125,8 +125,16 @@ struct YKRecords {
     void MoveInto(YK_Baza& baza)
     {
         baza.LicznikId = std::max(baza.LicznikId, maxId);
-        baza.AddOsoby(std::move(osoby));
-        baza.AddRodziny(std::move(rodziny));
+        // Persons and families are indexed apart from each other: a large file does both at once.
+        constexpr size_t kIndexAloneMax = 10'000;
+        if (rodziny.size() > kIndexAloneMax) {
+            std::thread families([&] { baza.AddRodziny(std::move(rodziny)); });
+            baza.AddOsoby(std::move(osoby));
+            families.join();
+        } else {
+            baza.AddOsoby(std::move(osoby));
+            baza.AddRodziny(std::move(rodziny));
+        }
         for (int32_t id : photoIds)
             baza.AddMultimediaId(id);
         // Photos name entries that the persons registered, wherever the section stood.

@@ -76,6 +76,35 @@ TEST(YKBaza, LookupsGiveTheFirstMatchInVectorOrder)
     EXPECT_EQ(ZnajdzRodzineDziecka(baza, 9), nullptr);
 }
 
+// Records added many at once are found as if added one by one, into an empty database or after others.
+TEST(YKBaza, BulkAddsKeepTheFirstMatch)
+{
+    for (bool startEmpty : {true, false}) {
+        SCOPED_TRACE(startEmpty);
+        YK_Baza baza;
+        if (!startEmpty) {
+            baza.AddOsoba(Person(9, QStringLiteral("@I9@")));
+            baza.AddRodzina(Family(90, 9, -1, {7}));
+        }
+        const int offset = startEmpty ? 0 : 1;
+        std::vector<YK_Osoba> osoby = {Person(5, QStringLiteral("@I5@")), Person(6), Person(5, QStringLiteral("I5")),
+                                       Person(9)};
+        baza.AddOsoby(std::move(osoby));
+        ASSERT_EQ(baza.GetOsobaCount(), 4 + offset);
+        EXPECT_EQ(baza.FindOsoba(5), baza.GetOsoba(offset));
+        EXPECT_EQ(baza.FindOsoba(6), baza.GetOsoba(offset + 1));
+        EXPECT_EQ(baza.FindOsoba(-1, QStringLiteral("I5")), baza.GetOsoba(offset));
+        EXPECT_EQ(baza.FindOsoba(9), baza.GetOsoba(startEmpty ? 3 : 0));
+        std::vector<YK_Rodzina> rodziny = {Family(10, 5, 6, {7, 8}), Family(11, 5, 6, {8, 7, 7}), Family(10, 1, 2)};
+        baza.AddRodziny(std::move(rodziny));
+        ASSERT_EQ(baza.GetRodzinaCount(), 3 + offset);
+        EXPECT_EQ(ZnajdzRodzine(baza, 10), baza.GetRodzina(offset));
+        EXPECT_EQ(ZnajdzRodzine(baza, 11), baza.GetRodzina(offset + 1));
+        EXPECT_EQ(ZnajdzRodzineDziecka(baza, 7), baza.GetRodzina(0));
+        EXPECT_EQ(ZnajdzRodzineDziecka(baza, 8), baza.GetRodzina(offset));
+    }
+}
+
 TEST(YKBaza, ClearEmptiesRecordsButKeepsSettings)
 {
     YK_Baza baza;

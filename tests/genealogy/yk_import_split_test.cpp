@@ -75,6 +75,20 @@ QString Dump(YK_Baza& baza)
                      .arg(r.END)
                  + QStringLiteral(" %1 [%2] d=%3 z=%4").arg(DateText(r.END_D), r.END_P, Ids(r.Dzieci), Ids(r.Zdjecia));
     }
+    // Where the lookups lead, as positions (-1: nowhere).
+    const auto at = [](const auto* found, const auto* first) { return found ? qint64(found - first) : -1; };
+    for (int i = 0; i < baza.GetOsobaCount(); ++i) {
+        const int32_t id = baza.GetOsoba(i)->ID;
+        lines << QStringLiteral("szukaj osoby %1: %2").arg(id).arg(at(baza.FindOsoba(id), baza.GetOsoba(0)));
+    }
+    for (int i = 0; i < baza.GetRodzinaCount(); ++i) {
+        const YK_Rodzina& r = *baza.GetRodzina(i);
+        lines << QStringLiteral("szukaj rodziny %1: %2").arg(r.ID).arg(at(baza.FindRodzina(r.ID), baza.GetRodzina(0)));
+        for (int32_t child : r.Dzieci)
+            lines << QStringLiteral("szukaj dziecka %1: %2")
+                         .arg(child)
+                         .arg(at(baza.FindRodzinaDziecka(child), baza.GetRodzina(0)));
+    }
     for (int i = 0; i < baza.GetMultimediaCount(); ++i)
         lines << QStringLiteral("zdjecie %1 [%2]").arg(baza.GetMultimedia(i)->ID).arg(baza.GetMultimedia(i)->Plik);
     lines << QStringLiteral("miejsca %1").arg(baza.GetMiejsceCount());
@@ -128,11 +142,12 @@ const char kTricky[] =
     "    <Osoba ID=\"3\" IdZdjecieDomyslne=\"8\" Datazg=\"#NN#\" Dataur=\"1900 - 1910\" Zmarla=\"1\"\r\n"
     "           Identyfikator=\"12\" Notatki=\"wiele &#10; wierszy\" Plec=\"+2\"></Osoba>\r\n"
     "    <Osoba ID=\"4\" IdZdjecieDomyslne=\"7\"/>\r\n"
+    "    <Osoba ID=\"2\" Nazwisko=\"drugi o tym samym ID\"/>\r\n"
     "  </Osoby>\r\n"
     "  <Rodziny>\r\n"
     "    <Rodzina ID=\"10\" Maz=\"1\" Zona=\"3\" DZI=\"3\" DZI_1=\"2\" DZI_2=\"4\" DZI_2_ADOP=\"1\" DZI_3=\"4\"\r\n"
     "             SK_D=\"#712061948\" SK_P=\"Krak&#243;w\" END=\"2\" END_D=\"#100001930\" END_P=\"\"/>\r\n"
-    "    <Rodzina ID=\"11\"><Rodzina ID=\"12\"/></Rodzina>\r\n"
+    "    <Rodzina ID=\"11\" DZI=\"1\" DZI_1=\"4\"><Rodzina ID=\"12\"/></Rodzina>\r\n"
     "  </Rodziny>\r\n"
     "  <Rodziny/>\r\n"
     "  <Osoby><Osoba ID=\"50\"/></Osoby>\r\n"
@@ -168,7 +183,7 @@ TEST(YKImportSplit, PiecesGiveTheDatabaseOfTheWholeRead)
     ASSERT_TRUE(ReadYKInPieces(QByteArray(kTricky), baza, true, 1));
     EXPECT_EQ(baza.Pola[0], QStringLiteral("A > B"));
     EXPECT_EQ(baza.Pola[3], QStringLiteral("Łódź"));
-    ASSERT_EQ(baza.GetOsobaCount(), 4);
+    ASSERT_EQ(baza.GetOsobaCount(), 5);
     EXPECT_EQ(baza.GetOsoba(0)->Imiona, QStringLiteral("J&n Paweł"));
     EXPECT_EQ(baza.GetOsoba(0)->Rodziny, (std::vector<int32_t>{10, 11}));
     EXPECT_EQ(baza.GetOsoba(1)->Nazwisko, QStringLiteral("a\"b>c"));
@@ -176,6 +191,8 @@ TEST(YKImportSplit, PiecesGiveTheDatabaseOfTheWholeRead)
     EXPECT_EQ(baza.LicznikId, 4);
     ASSERT_EQ(baza.GetRodzinaCount(), 2);
     EXPECT_EQ(baza.GetRodzina(0)->Dzieci, (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(baza.FindRodzinaDziecka(4), baza.GetRodzina(0));
+    EXPECT_EQ(baza.FindOsoba(2), baza.GetOsoba(1));
     ASSERT_EQ(baza.GetMultimediaCount(), 3);
     EXPECT_EQ(baza.FindMultimedia(7)->Plik, QStringLiteral("a/>b.jpg"));
     EXPECT_EQ(baza.GetMultimedia(2)->Plik, QString());
