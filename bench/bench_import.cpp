@@ -1,6 +1,7 @@
 // Loading large data files into the genealogy database through YK_Baza::Import.
 // Each case is a file made once per run by a generator; add a case with one more BENCHMARK_CAPTURE.
 #include "genealogy/yk_baza.h"
+#include "genealogy/yk_import.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -185,8 +186,32 @@ void BM_XmlScanOnly(benchmark::State& state)
     }
 }
 
+// The same file through the single XML reader that small files, and files the split refuses, go through.
+void BM_YakronikWholeRead(benchmark::State& state)
+{
+    QFile f(YakronikFile100k());
+    if (!f.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no data file");
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    for (auto _ : state) {
+        auto baza = std::make_unique<YK_Baza>();
+        baza->CzytajDrugieImie = true;
+        QString error;
+        if (!ReadYKWhole(bytes, *baza, true, error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        state.PauseTiming();
+        baza.reset();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK_CAPTURE(BM_Import, yakronik_100k, &YakronikFile100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XmlScanOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_YakronikWholeRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Import, gedcom_100k, &GedcomFile100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Import, gedcom_royal92, &Royal92)->Unit(benchmark::kMillisecond);
 

@@ -13,10 +13,10 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <limits>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <span>
