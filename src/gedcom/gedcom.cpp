@@ -39,13 +39,10 @@ void GedcomLines::clear()
     spans_.clear();
 }
 
-void GedcomLines::assign(QString text, std::vector<std::pair<int, int>> spans)
+void GedcomLines::assign(QString& text, std::vector<std::pair<int, int>>& spans)
 {
-    text_ = std::move(text);
-    spans_.clear();
-    spans_.reserve(spans.size());
-    for (const auto& [start, length] : spans)
-        spans_.push_back({start, length});
+    text_.swap(text);
+    spans_.swap(spans);
 }
 
 _Gedcom::_Gedcom()
@@ -95,10 +92,20 @@ void _Gedcom::ReportProgress(int newStage, int newPosition)
         progressCallback(stage, position, lineTotal);
 }
 
+namespace {
+
+// Every line of a record asks the table: the first letter turns most rows away without a call.
+bool sameTag(const QString& rowTag, QStringView tag)
+{
+    return rowTag.size() == tag.size() && !tag.isEmpty() && rowTag.front() == tag.front() && rowTag == tag;
+}
+
+}  // namespace
+
 bool _Gedcom::IsEventTag(QStringView tag) const
 {
     for (const _gedcom_event& row : eventTypes.rows)
-        if (row.tag == tag)
+        if (sameTag(row.tag, tag))
             return true;
     return false;
 }
@@ -106,7 +113,7 @@ bool _Gedcom::IsEventTag(QStringView tag) const
 QString _Gedcom::EventName(QStringView tag) const
 {
     for (const _gedcom_event& row : eventTypes.rows)
-        if (row.tag == tag)
+        if (sameTag(row.tag, tag))
             return row.name;
     return {};
 }

@@ -21,17 +21,15 @@ class GedcomLines {
 public:
     int size() const { return int(spans_.size()); }
     bool isEmpty() const { return spans_.empty(); }
-    QStringView at(int i) const { return QStringView(text_).mid(spans_[i].start, spans_[i].length); }
+    QStringView at(int i) const { return QStringView(text_).mid(spans_[i].first, spans_[i].second); }
     void clear();
-    void assign(QString text, std::vector<std::pair<int, int>> spans);
+    // Takes the text and its line spans (start, length); the arguments get the old ones back, so that
+    // their memory can be used again.
+    void assign(QString& text, std::vector<std::pair<int, int>>& spans);
 
 private:
-    struct Span {
-        int start;
-        int length;
-    };
     QString text_;
-    std::vector<Span> spans_;
+    std::vector<std::pair<int, int>> spans_;
     friend class _Gedcom;
 };
 
@@ -97,8 +95,9 @@ public:
     void LoadBytes(const QByteArray& bytes);
     // Reads decoded text: filters it, splits it into lines and tokenizes them.
     void LoadText(QString text);
-    // The same for text that FilterGedcomText has filtered into these line spans.
-    void LoadFiltered(QString text, std::vector<std::pair<int, int>> spans);
+    // The same for text that FilterGedcomText has filtered into these line spans; the arguments get the
+    // memory of the old lines back.
+    void LoadFiltered(QString& text, std::vector<std::pair<int, int>>& spans);
     void SplitLine(const QString& line, QString& level, QString& tag, QString& value);
     static QString ValueText(QStringView text) { return text.toString(); }
     QString FindSubTagValue(int start, QStringView tag, int stopLevel) const;

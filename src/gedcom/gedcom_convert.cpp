@@ -131,7 +131,7 @@ GedcomPersonFields PrepareGedcomOsoba(_Osoba& g, bool agelongTree)
     return p;
 }
 
-int AddGedcomOsoba(YK_Baza& baza, const _Gedcom& doc, GedcomPersonFields&& p)
+int AddGedcomOsoba(YK_Baza& baza, const _Gedcom& doc, GedcomPersonFields&& p, std::vector<YK_Osoba>* osoby)
 {
     if (p.osoba.GedcomXref.isEmpty())
         return -1;
@@ -149,7 +149,10 @@ int AddGedcomOsoba(YK_Baza& baza, const _Gedcom& doc, GedcomPersonFields&& p)
             y.IdZdjecia = id;
     }
     const int32_t id = y.ID;
-    baza.AddOsoba(std::move(y));
+    if (osoby)
+        osoby->push_back(std::move(y));
+    else
+        baza.AddOsoba(std::move(y));
     return id;
 }
 
@@ -177,7 +180,8 @@ GedcomFamilyFields PrepareGedcomFam(const _Fam& f)
     return p;
 }
 
-void AddGedcomFam(YK_Baza& baza, GedcomFamilyFields&& p, const std::function<int(const QString&)>& personId)
+void AddGedcomFam(YK_Baza& baza, GedcomFamilyFields&& p, const std::function<int(const QString&)>& personId,
+                  std::vector<YK_Rodzina>* rodziny)
 {
     YK_Rodzina& r = p.rodzina;
     const int32_t husband = personId(p.husband);
@@ -195,7 +199,10 @@ void AddGedcomFam(YK_Baza& baza, GedcomFamilyFields&& p, const std::function<int
             r.AddDziecko(id);
     }
     AddPhotoEntries(baza, p.media, r);
-    baza.AddRodzina(std::move(r));
+    if (rodziny)
+        rodziny->push_back(std::move(r));
+    else
+        baza.AddRodzina(std::move(r));
 }
 
 bool ConvertGedcomDocument(YK_Baza& baza, _Gedcom& doc)

@@ -28,8 +28,9 @@ struct GedcomPersonFields {
 // Splits the record's name and fills the person's own fields.
 GedcomPersonFields PrepareGedcomOsoba(_Osoba& g, bool agelongTree);
 
-// Draws the person's id and its photo ids and adds it; the person id, or -1 without cross-reference.
-int AddGedcomOsoba(YK_Baza& baza, const _Gedcom& doc, GedcomPersonFields&& p);
+// Draws the person's id and its photo ids and adds it (to osoby when given, for YK_Baza::AddOsoby);
+// the person id, or -1 without cross-reference.
+int AddGedcomOsoba(YK_Baza& baza, const _Gedcom& doc, GedcomPersonFields&& p, std::vector<YK_Osoba>* osoby = nullptr);
 
 // One family's fields for the database, with its partners and children still as cross-references.
 struct GedcomFamilyFields {
@@ -42,8 +43,10 @@ struct GedcomFamilyFields {
 
 GedcomFamilyFields PrepareGedcomFam(const _Fam& f);
 
-// Draws the family's id and its photo ids, links its persons through personId (-1 for none) and adds it.
-void AddGedcomFam(YK_Baza& baza, GedcomFamilyFields&& p, const std::function<int(const QString&)>& personId);
+// Draws the family's id and its photo ids, links its persons through personId (-1 for none) and adds it
+// (to rodziny when given, for YK_Baza::AddRodziny).
+void AddGedcomFam(YK_Baza& baza, GedcomFamilyFields&& p, const std::function<int(const QString&)>& personId,
+                  std::vector<YK_Rodzina>* rodziny = nullptr);
 
 // The failure of a file without any person.
 QString NoPersonError(const QString& fileName);

@@ -54,15 +54,36 @@ struct MonthWords {
     }
 };
 
+// Months whose name stands somewhere in s, one bit each. The replacements write only digits and
+// dashes, so no name appears that was not there before.
+unsigned monthsIn(const QString& s)
+{
+    unsigned found = 0;
+    for (qsizetype i = 0; i + 2 < s.size(); ++i) {
+        if (s[i].unicode() < u'A' || s[i].unicode() > u'Z')
+            continue;
+        const QStringView word = QStringView(s).sliced(i, 3);
+        for (int m = 0; m < 12; ++m)
+            if (word == QStringView(kMonths[m]))
+                found |= 1u << m;
+    }
+    return found;
+}
+
 void replaceMonths(QString& s)
 {
     static const MonthWords words;
     if (s.size() < 4)
         return;
+    const unsigned months = monthsIn(s);
+    if (months == 0)
+        return;
     for (int m = 0; m < 12; ++m)
-        s.replace(words.spaced[m], words.spacedTo[m]);
+        if (months & (1u << m))
+            s.replace(words.spaced[m], words.spacedTo[m]);
     for (int m = 0; m < 12; ++m)
-        s.replace(words.trailing[m], words.trailingTo[m]);
+        if (months & (1u << m))
+            s.replace(words.trailing[m], words.trailingTo[m]);
 }
 
 // 1-based position of the first occurrence, 0 when none.

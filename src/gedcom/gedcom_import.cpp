@@ -11,6 +11,11 @@
 
 #include <QThread>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -95,8 +100,10 @@ public:
         const qsizetype length = ends_[size_t(k)] - start;
         if (source_.utf8)
             DecodeUtf8Lenient(source_.utf8Bytes.sliced(start, length), out);
-        else
-            out = QStringView(source_.text).sliced(start, length).toString();
+        else {
+            out.resize(length);
+            std::copy_n(source_.text.constData() + start, length, out.data());
+        }
     }
 
 private:
@@ -118,6 +125,22 @@ struct PieceRecords {
     std::vector<GedcomPersonFields> persons;
     std::vector<GedcomFamilyFields> families;
 };
+
+// Asks for huge pages behind a large vector about to be filled: where the first touch of each small page
+// is costly (as in virtual machines), this takes much off building a large database.
+template <typename T>
+void ReserveOnHugePages(std::vector<T>& records, size_t n)
+{
+    records.reserve(n);
+#ifdef Q_OS_LINUX
+    constexpr uintptr_t kHugePage = 2 << 20;
+    const uintptr_t data = reinterpret_cast<uintptr_t>(records.data());
+    const uintptr_t begin = (data + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (data + n * sizeof(T)) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint: failure is fine
+#endif
+}
 
 // A worker's document and buffers, kept from piece to piece.
 struct Worker {
@@ -188,7 +211,8 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
     // all persons, whose ids they take.
     constexpr qsizetype kBytesPerPerson = 200;
     const qsizetype guess = std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000);
-    baza.Reserve(int(guess), int(guess / 2));
+    std::vector<YK_Osoba> osoby;
+    ReserveOnHugePages(osoby, size_t(guess));
     QHash<QString, int> personIds;  // the first individual with a cross-reference wins
     personIds.reserve(guess);
     auto records = std::vector<PieceRecords>(size_t(count));
@@ -203,7 +227,8 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
             part.fileName = doc.fileName;
             part.agelongTree = agelongTree;
             pieces.read(k, worker.text);
-            part.LoadText(std::move(worker.text));
+            FilterGedcomText(worker.text, worker.spans);
+            part.LoadFiltered(worker.text, worker.spans);
             part.ParseIndividuals();
             part.ParseFamilies();
             out.lines = part.lines.size();
@@ -221,7 +246,7 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
             doc.objeLinkCount += in.objeLinks;
             for (GedcomPersonFields& p : in.persons) {
                 const QString xref = p.osoba.GedcomXref;
-                const int id = AddGedcomOsoba(baza, doc, std::move(p));
+                const int id = AddGedcomOsoba(baza, doc, std::move(p), &osoby);
                 // Ids start at 1 (-1 for none), so 0 marks a slot just made: one lookup per person.
                 int& slot = personIds[xref];
                 if (slot == 0)
@@ -230,16 +255,20 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
             in.persons = {};  // the families stay with their piece until all persons are in
         });
     workers.clear();
+    baza.AddOsoby(std::move(osoby));
     if (baza.GetOsobaCount() == 0) {
         baza.LastError = NoPersonError(doc.fileName);
         return false;
     }
     const auto personId = [&personIds](const QString& xref) { return personIds.value(xref, -1); };
+    std::vector<YK_Rodzina> rodziny;
+    ReserveOnHugePages(rodziny, size_t(guess / 2));
     for (PieceRecords& piece : records) {
         for (GedcomFamilyFields& f : piece.families)
-            AddGedcomFam(baza, std::move(f), personId);
+            AddGedcomFam(baza, std::move(f), personId, &rodziny);
         piece = PieceRecords();
     }
+    baza.AddRodziny(std::move(rodziny));
     return true;
 }
 

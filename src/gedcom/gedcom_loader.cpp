@@ -118,12 +118,12 @@ void _Gedcom::LoadText(QString text)
 {
     std::vector<std::pair<int, int>> spans;
     FilterGedcomText(text, spans);
-    LoadFiltered(std::move(text), std::move(spans));
+    LoadFiltered(text, spans);
 }
 
-void _Gedcom::LoadFiltered(QString text, std::vector<std::pair<int, int>> spans)
+void _Gedcom::LoadFiltered(QString& text, std::vector<std::pair<int, int>>& spans)
 {
-    lines.assign(std::move(text), std::move(spans));
+    lines.assign(text, spans);
     tokenizeLines();
 }
 
