@@ -322,6 +322,34 @@ TEST(YKImportSplit, LargeFileImportsAsReadWhole)
     ASSERT_TRUE(r.piecesOk);
     EXPECT_TRUE(r.pieces == r.whole);
     EXPECT_TRUE(Dump(imported) == r.whole);
+
+    // Broken near its end, the large file fails with the message of the whole read, and leaves nothing.
+    struct Break {
+        const char* what;
+        QByteArray from;
+        QByteArray to;
+    } breaks[] = {
+        {"bad value", "<Rodzina ID=\"" + QByteArray::number(id / 2) + "\"", "<Rodzina ID=\"x\""},
+        {"bad markup", "</Rodziny>", "</Rodzinyy>"},
+    };
+    int n = 0;
+    for (const Break& b : breaks) {
+        SCOPED_TRACE(b.what);
+        QByteArray broken = doc;
+        broken.replace(broken.lastIndexOf(b.from), b.from.size(), b.to);
+        const QString brokenPath = dir.filePath(QStringLiteral("zepsuty%1.yk8").arg(n++));
+        QFile out(brokenPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(broken);
+        out.close();
+        YK_Baza whole;
+        QString error;
+        ASSERT_FALSE(ReadYKWhole(broken, whole, true, error));
+        ASSERT_FALSE(imported.Import(brokenPath, true, QString()));
+        EXPECT_EQ(imported.LastError, error);
+        EXPECT_EQ(imported.GetOsobaCount(), 0);
+        EXPECT_EQ(imported.GetRodzinaCount(), 0);
+    }
 }
 
 } // namespace
