@@ -62,10 +62,11 @@ unsigned monthsIn(const QString& s)
     for (qsizetype i = 0; i + 2 < s.size(); ++i) {
         if (s[i].unicode() < u'A' || s[i].unicode() > u'Z')
             continue;
-        const QStringView word = QStringView(s).sliced(i, 3);
-        for (int m = 0; m < 12; ++m)
-            if (word == QStringView(kMonths[m]))
+        for (int m = 0; m < 12; ++m) {
+            const char16_t* const name = kMonths[m];
+            if (s[i] == name[0] && s[i + 1] == name[1] && s[i + 2] == name[2])
                 found |= 1u << m;
+        }
     }
     return found;
 }

@@ -27,16 +27,18 @@ namespace {
 // that their memory stays small.
 constexpr int kReadAheadPerWorker = 2;
 
-// Runs work(worker, k) for pieces 0..count-1 on worker threads and consume(k) on this thread in order.
+// Runs work(worker, k) for pieces 0..count-1 on worker threads and consume(k) on this thread in order;
+// a consume that returns false stops it (pieces begun are finished, no more are begun). False when stopped.
 template <typename Work, typename Consume>
-void ForEachPiece(int count, int workers, Work work, Consume consume)
+bool ForEachPiece(int count, int workers, Work work, Consume consume)
 {
     if (count <= 1 || workers <= 1) {
         for (int k = 0; k < count; ++k) {
             work(0, k);
-            consume(k);
+            if (!consume(k))
+                return false;
         }
-        return;
+        return true;
     }
     std::mutex mutex;
     std::condition_variable changed;
@@ -66,20 +68,24 @@ void ForEachPiece(int count, int workers, Work work, Consume consume)
     pool.reserve(size_t(workers));
     for (int w = 0; w < workers; ++w)
         pool.emplace_back(run, w);
-    for (int k = 0; k < count; ++k) {
+    bool complete = true;
+    for (int k = 0; k < count && complete; ++k) {
         {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return ready[size_t(k)] != 0; });
         }
-        consume(k);
+        complete = consume(k);
         {
             std::lock_guard lock(mutex);
             consumed = k + 1;
+            if (!complete)
+                next = count;
         }
         changed.notify_all();
     }
     for (std::thread& t : pool)
         t.join();
+    return complete;
 }
 
 // The decoded text of the file's pieces.
@@ -111,15 +117,15 @@ private:
     std::vector<qsizetype> ends_;
 };
 
-// What the first pass finds in a piece: its line count, the AgelongTree mark and its "Picture" records.
+// What the survey finds in a piece: the AgelongTree mark and its "Picture" records.
 struct PieceSurvey {
-    int lines = 0;
     bool agelongTree = false;
     std::vector<_PICTURE> pictures;
 };
 
 // What a piece gives the database.
 struct PieceRecords {
+    bool unsurveyed = false;  // holds what only the survey of the whole file can use
     int lines = 0;
     unsigned objeLinks = 0;
     std::vector<GedcomPersonFields> persons;
@@ -149,6 +155,179 @@ struct Worker {
     std::vector<std::pair<int, int>> spans;
 };
 
+// One import: the pieces of one file into one database.
+class PieceImport {
+public:
+    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, qsizetype fileBytes)
+        : baza_(baza)
+        , doc_(doc)
+        , pieces_(source, pieceBytes)
+        , count_(pieces_.count())
+        , guess_(std::min<qsizetype>(fileBytes / kBytesPerPerson, 10'000'000))
+    {
+        const int workerCount = std::max(1, std::min(QThread::idealThreadCount(), count_));
+        for (int w = 0; w < workerCount; ++w)
+            workers_.push_back(std::make_unique<Worker>());
+    }
+
+    bool Run()
+    {
+        // The persons of every piece need the AgelongTree mark and the "Picture" records. Both stand in
+        // the header or nowhere in nearly every file: the first piece is surveyed alone, and the whole
+        // file only when a later piece turns out to hold one of them.
+        Survey(1);
+        if (!Convert(true)) {
+            baza_.Clear();
+            baza_.LicznikId = 0;
+            doc_.agelongTree = false;
+            doc_.pictures.clear();
+            doc_.objeLinkCount = 0;
+            Survey(count_);
+            Convert(false);
+        }
+        workers_.clear();
+        baza_.AddOsoby(std::move(osoby_));
+        if (baza_.GetOsobaCount() == 0) {
+            baza_.LastError = NoPersonError(doc_.fileName);
+            return false;
+        }
+        // Families take the ids of all persons.
+        const auto personId = [this](const QString& xref) { return personIds_.value(xref, -1); };
+        std::vector<YK_Rodzina> rodziny;
+        ReserveOnHugePages(rodziny, size_t(guess_ / 2));
+        for (PieceRecords& piece : records_) {
+            for (GedcomFamilyFields& f : piece.families)
+                AddGedcomFam(baza_, std::move(f), personId, &rodziny);
+            piece = PieceRecords();
+        }
+        baza_.AddRodziny(std::move(rodziny));
+        return true;
+    }
+
+private:
+    static constexpr qsizetype kBytesPerPerson = 200;
+
+    // The AgelongTree mark and the "Picture" records of the first `pieces` pieces. Only a piece whose
+    // text holds one of the two words is tokenized.
+    void Survey(int pieces)
+    {
+        auto surveys = std::vector<PieceSurvey>(size_t(pieces));
+        ForEachPiece(
+            pieces, int(workers_.size()),
+            [&](int w, int k) {
+                Worker& worker = *workers_[size_t(w)];
+                PieceSurvey& survey = surveys[size_t(k)];
+                pieces_.read(k, worker.text);
+                FilterGedcomText(worker.text, worker.spans);
+                const bool agelong = worker.text.contains(u"AgelongTree");
+                const bool pictures = worker.text.contains(u"Picture");
+                if (!agelong && !pictures)
+                    return;
+                _Gedcom& part = worker.doc;
+                part.Clear();
+                part.fileName = doc_.fileName;
+                part.LoadFiltered(worker.text, worker.spans);
+                survey.agelongTree = part.agelongTree;
+                if (pictures) {
+                    part.ParsePictures();
+                    survey.pictures = std::move(part.pictures);
+                }
+            },
+            [&](int k) {
+                PieceSurvey& survey = surveys[size_t(k)];
+                doc_.agelongTree = doc_.agelongTree || survey.agelongTree;
+                for (_PICTURE& picture : survey.pictures)
+                    doc_.pictures.push_back(std::move(picture));
+                survey = PieceSurvey();
+                return true;
+            });
+        doc_.IndexRecords();
+        surveyed_ = pieces;
+    }
+
+    // Persons into osoby_ as their pieces come in, families kept with their pieces. With `checked`, stops
+    // (false) at the first piece beyond the surveyed ones that holds the AgelongTree mark or a "Picture"
+    // record.
+    bool Convert(bool checked)
+    {
+        osoby_.clear();
+        ReserveOnHugePages(osoby_, size_t(guess_));
+        personIds_.clear();
+        personIds_.reserve(guess_);
+        records_ = std::vector<PieceRecords>(size_t(count_));
+        int lineTotal = 0;
+        const bool agelongTree = doc_.agelongTree;
+        const bool complete = ForEachPiece(
+            count_, int(workers_.size()),
+            [&](int w, int k) {
+                Worker& worker = *workers_[size_t(w)];
+                PieceRecords& out = records_[size_t(k)];
+                _Gedcom& part = worker.doc;
+                part.Clear();
+                part.fileName = doc_.fileName;
+                pieces_.read(k, worker.text);
+                FilterGedcomText(worker.text, worker.spans);
+                const bool maybePictures = worker.text.contains(u"Picture");
+                part.LoadFiltered(worker.text, worker.spans);
+                out.lines = part.lines.size();
+                const bool unsurveyed = (part.agelongTree && !agelongTree) || (maybePictures && HasPictureRecord(part));
+                if (checked && k >= surveyed_ && unsurveyed) {
+                    out.unsurveyed = true;
+                    return;
+                }
+                part.agelongTree = agelongTree;
+                part.ParseIndividuals();
+                part.ParseFamilies();
+                out.objeLinks = part.objeLinkCount;
+                out.persons.reserve(part.persons.size());
+                for (_Osoba& o : part.persons)
+                    out.persons.push_back(PrepareGedcomOsoba(o, agelongTree));
+                out.families.reserve(part.families.size());
+                for (const _Fam& f : part.families)
+                    out.families.push_back(PrepareGedcomFam(f));
+                part.Clear();
+            },
+            [&](int k) {
+                PieceRecords& in = records_[size_t(k)];
+                if (in.unsurveyed)
+                    return false;
+                lineTotal += in.lines;
+                doc_.objeLinkCount += in.objeLinks;
+                for (GedcomPersonFields& p : in.persons) {
+                    const QString xref = p.osoba.GedcomXref;
+                    const int id = AddGedcomOsoba(baza_, doc_, std::move(p), &osoby_);
+                    // Ids start at 1 (-1 for none), so 0 marks a slot just made: one lookup per person.
+                    int& slot = personIds_[xref];
+                    if (slot == 0)
+                        slot = id;
+                }
+                in.persons = {};  // the families stay with their piece until all persons are in
+                return true;
+            });
+        doc_.lineTotal = lineTotal;
+        return complete;
+    }
+
+    static bool HasPictureRecord(const _Gedcom& part)
+    {
+        for (int i = 0; i < part.lines.size(); ++i)
+            if (part.Token(i).isLevel(0) && part.Token(i).value == u"Picture")
+                return true;
+        return false;
+    }
+
+    YK_Baza& baza_;
+    _Gedcom& doc_;
+    const PieceText pieces_;
+    const int count_;
+    const qsizetype guess_;
+    int surveyed_ = 0;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::vector<YK_Osoba> osoby_;
+    QHash<QString, int> personIds_;  // the first individual with a cross-reference wins
+    std::vector<PieceRecords> records_;
+};
+
 }  // namespace
 
 bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes)
@@ -163,113 +342,8 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
     }
     const GedcomSource source = PrepareGedcomSource(bytes);
     doc.charset = source.charset;
-    const PieceText pieces(source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes);
-    const int count = pieces.count();
-    const int workerCount = std::max(1, std::min(QThread::idealThreadCount(), count));
-    std::vector<std::unique_ptr<Worker>> workers;
-    for (int w = 0; w < workerCount; ++w)
-        workers.push_back(std::make_unique<Worker>());
-
-    // First pass: the AgelongTree mark and the "Picture" records, which the persons of every piece need.
-    // Only a piece whose text holds one of the two words is tokenized.
-    auto surveys = std::vector<PieceSurvey>(size_t(count));
-    int lineTotal = 0;
-    ForEachPiece(
-        count, workerCount,
-        [&](int w, int k) {
-            Worker& worker = *workers[size_t(w)];
-            PieceSurvey& survey = surveys[size_t(k)];
-            pieces.read(k, worker.text);
-            FilterGedcomText(worker.text, worker.spans);
-            survey.lines = int(worker.spans.size());
-            const bool agelong = worker.text.contains(u"AgelongTree");
-            const bool pictures = worker.text.contains(u"Picture");
-            if (!agelong && !pictures)
-                return;
-            _Gedcom& part = worker.doc;
-            part.Clear();
-            part.fileName = doc.fileName;
-            part.LoadFiltered(worker.text, worker.spans);
-            survey.agelongTree = part.agelongTree;
-            if (pictures) {
-                part.ParsePictures();
-                survey.pictures = std::move(part.pictures);
-            }
-        },
-        [&](int k) {
-            PieceSurvey& survey = surveys[size_t(k)];
-            lineTotal += survey.lines;
-            doc.agelongTree = doc.agelongTree || survey.agelongTree;
-            for (_PICTURE& picture : survey.pictures)
-                doc.pictures.push_back(std::move(picture));
-            survey = PieceSurvey();
-        });
-    doc.IndexRecords();
-    doc.lineTotal = lineTotal;
-
-    // Second pass: persons and families. Persons are added as their pieces come in; families wait for
-    // all persons, whose ids they take.
-    constexpr qsizetype kBytesPerPerson = 200;
-    const qsizetype guess = std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000);
-    std::vector<YK_Osoba> osoby;
-    ReserveOnHugePages(osoby, size_t(guess));
-    QHash<QString, int> personIds;  // the first individual with a cross-reference wins
-    personIds.reserve(guess);
-    auto records = std::vector<PieceRecords>(size_t(count));
-    const bool agelongTree = doc.agelongTree;
-    ForEachPiece(
-        count, workerCount,
-        [&](int w, int k) {
-            Worker& worker = *workers[size_t(w)];
-            PieceRecords& out = records[size_t(k)];
-            _Gedcom& part = worker.doc;
-            part.Clear();
-            part.fileName = doc.fileName;
-            part.agelongTree = agelongTree;
-            pieces.read(k, worker.text);
-            FilterGedcomText(worker.text, worker.spans);
-            part.LoadFiltered(worker.text, worker.spans);
-            part.ParseIndividuals();
-            part.ParseFamilies();
-            out.lines = part.lines.size();
-            out.objeLinks = part.objeLinkCount;
-            out.persons.reserve(part.persons.size());
-            for (_Osoba& o : part.persons)
-                out.persons.push_back(PrepareGedcomOsoba(o, agelongTree));
-            out.families.reserve(part.families.size());
-            for (const _Fam& f : part.families)
-                out.families.push_back(PrepareGedcomFam(f));
-            part.Clear();
-        },
-        [&](int k) {
-            PieceRecords& in = records[size_t(k)];
-            doc.objeLinkCount += in.objeLinks;
-            for (GedcomPersonFields& p : in.persons) {
-                const QString xref = p.osoba.GedcomXref;
-                const int id = AddGedcomOsoba(baza, doc, std::move(p), &osoby);
-                // Ids start at 1 (-1 for none), so 0 marks a slot just made: one lookup per person.
-                int& slot = personIds[xref];
-                if (slot == 0)
-                    slot = id;
-            }
-            in.persons = {};  // the families stay with their piece until all persons are in
-        });
-    workers.clear();
-    baza.AddOsoby(std::move(osoby));
-    if (baza.GetOsobaCount() == 0) {
-        baza.LastError = NoPersonError(doc.fileName);
-        return false;
-    }
-    const auto personId = [&personIds](const QString& xref) { return personIds.value(xref, -1); };
-    std::vector<YK_Rodzina> rodziny;
-    ReserveOnHugePages(rodziny, size_t(guess / 2));
-    for (PieceRecords& piece : records) {
-        for (GedcomFamilyFields& f : piece.families)
-            AddGedcomFam(baza, std::move(f), personId, &rodziny);
-        piece = PieceRecords();
-    }
-    baza.AddRodziny(std::move(rodziny));
-    return true;
+    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, bytes.size());
+    return import.Run();
 }
 
 bool YK_Baza::ConvertGedcom(const QString& fileName, bool loadPhotos)
