@@ -128,7 +128,7 @@ QString WriteGedcomTree(const QString& path)
     return path;
 }
 
-// A GEDCOM file of 100,000 persons in UTF-8 (about 30 MB), made once per run.
+// A GEDCOM file of 100,000 persons in UTF-8 (about 41 MB), made once per run.
 QString GedcomFile100k()
 {
     static const QString path = WriteGedcomTree(BenchDir().filePath(QStringLiteral("duzy.ged")));

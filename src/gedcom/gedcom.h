@@ -87,9 +87,9 @@ public:
 
     // Loader and tokenizer.
     bool LoadFile(const QString& fileName);
-    // Opens the file for LoadFile and the import: stores fileName, resets the line count and progress,
-    // drops the old lines; bytes are the file mapped into memory, or read into storage where it cannot
-    // be mapped. False, with lastError, when the file cannot be opened or read.
+    // Reads the file for LoadFile and the import: stores fileName, resets the line count and progress,
+    // drops the old lines; storage gets the file's bytes, and bytes a view of them. False, with
+    // lastError, when the file cannot be opened or read.
     bool OpenFileBytes(const QString& fileName, QFile& file, QByteArray& storage, QByteArrayView& bytes);
     // Reads a file already in memory (what LoadFile does after reading the file).
     void LoadBytes(const QByteArray& bytes);

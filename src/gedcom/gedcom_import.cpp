@@ -11,10 +11,6 @@
 
 #include <QThread>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
@@ -132,20 +128,12 @@ struct PieceRecords {
     std::vector<GedcomFamilyFields> families;
 };
 
-// Asks for huge pages behind a large vector about to be filled: where the first touch of each small page
-// is costly (as in virtual machines), this takes much off building a large database.
+// Room for n records, on huge pages where the system gives them.
 template <typename T>
 void ReserveOnHugePages(std::vector<T>& records, size_t n)
 {
     records.reserve(n);
-#ifdef Q_OS_LINUX
-    constexpr uintptr_t kHugePage = 2 << 20;
-    const uintptr_t data = reinterpret_cast<uintptr_t>(records.data());
-    const uintptr_t begin = (data + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (data + n * sizeof(T)) & ~(kHugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint: failure is fine
-#endif
+    AdviseHugePages(records.data(), n * sizeof(T));
 }
 
 // A worker's document and buffers, kept from piece to piece.

@@ -1,6 +1,7 @@
 // Loading a GEDCOM file into cleaned lines, and splitting a line into level, tag and value.
 #include "gedcom/gedcom.h"
 #include "gedcom/gedcom_charset.h"
+#include "gedcom/gedcom_pieces.h"
 
 #include <QFile>
 
@@ -67,7 +68,7 @@ bool _Gedcom::LoadFile(const QString& name)
     QByteArrayView bytes;
     if (!OpenFileBytes(name, file, storage, bytes))
         return false;
-    LoadBytes(storage.isNull() ? QByteArray::fromRawData(bytes.data(), bytes.size()) : storage);
+    LoadBytes(storage);
     return true;
 }
 
@@ -92,15 +93,17 @@ bool _Gedcom::OpenFileBytes(const QString& name, QFile& file, QByteArray& storag
         lastError = QStringLiteral("Plik GEDCOM jest za duży: %1").arg(name);
         return false;
     }
-    // Mapped, the file's pages come from the system's cache instead of a fresh copy.
-    if (file.size() > 0) {
-        if (const uchar* mapped = file.map(0, file.size())) {
-            bytes = QByteArrayView(reinterpret_cast<const char*>(mapped), file.size());
-            return true;
-        }
+    // Read, not mapped: a file cut short by another program while it is read must not end the program.
+    const qint64 size = file.size();
+    storage = QByteArray(size, Qt::Uninitialized);
+    AdviseHugePages(storage.data(), size_t(size));
+    const qint64 got = size > 0 ? file.read(storage.data(), size) : 0;
+    if (got >= 0) {
+        storage.truncate(got);
+        if (!file.atEnd())
+            storage += file.readAll();
     }
-    storage = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         storage.clear();
         lastError = QStringLiteral("Nie można odczytać pliku GEDCOM: %1").arg(name);
         return false;
