@@ -215,3 +215,20 @@ TEST(PictureCache, ThreadsShareOnePicturePerBytes)
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_LE(cache.count(), 3u);
 }
+
+TEST(PictureCache, RasterisedPictureFillsItsBoxSharplyToTheEdge)
+{
+    // Enlarged five times, as a motif on a large page: the edge pixels are the picture's own, as in a PDF viewer.
+    PdfLibrary pdf;
+    pdf.SetPageDimensions(120, 120);
+    pdf.SetOrigin(1);
+    const int id = pdf.AddImageFromString(SolidPng(Qt::red, 20, 20), 0);
+    ASSERT_GT(id, 0);
+    pdf.SelectImage(id);
+    pdf.DrawImage(10, 10, 100, 100);
+    const QImage page = QImage::fromData(pdf.RenderPageToString(72, 1, PdfLibrary::kFormatPng), "PNG");
+    for (const QPoint p : {QPoint(10, 60), QPoint(109, 60), QPoint(60, 10), QPoint(60, 109), QPoint(10, 10)})
+        EXPECT_EQ(page.pixelColor(p).rgb(), QColor(Qt::red).rgb()) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(9, 60), QPoint(110, 60), QPoint(60, 9), QPoint(60, 110)})
+        EXPECT_EQ(page.pixelColor(p).rgb(), QColor(Qt::white).rgb()) << p.x() << "," << p.y();
+}

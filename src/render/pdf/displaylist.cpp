@@ -335,6 +335,14 @@ Operation pictureOperation(std::shared_ptr<const Picture> picture, const cairo_m
         cairo_transform(cr, &matrix);
         cairo_set_source_surface(cr, source, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        if (!context.vector) {
+            // Edge pixels repeated and cut off by a clip: the picture keeps a sharp edge, as a PDF viewer shows
+            // it, and pixman scales it on its fast path (an open edge takes twice as long on a page-sized motif).
+            // Not in a PDF, where a padded picture loses its JPEG bytes.
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            cairo_rectangle(cr, 0, 0, picture->width, picture->height);
+            cairo_clip(cr);
+        }
         if (alpha < 1.0)
             cairo_paint_with_alpha(cr, alpha);
         else
