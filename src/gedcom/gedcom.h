@@ -67,6 +67,10 @@ public:
     GedcomLines lines;
     bool agelongTree = false;
 
+    // The import reads only what goes into the database: no notes, citations, further events, baptism,
+    // engagement, address and the like (the records hold less; the database is the same).
+    bool databaseOnly = false;
+
     // What the loader found out about the file, and its error when it could not read it.
     GedcomCharset charset = GedcomCharset::Utf8;
     QString lastError;

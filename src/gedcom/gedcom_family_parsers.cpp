@@ -12,7 +12,8 @@ void _Gedcom::applyFamilyRules(int i, _Fam& f, QString& context)
     const GedcomToken& t = tokens_[size_t(i)];
     const QStringView tag = t.tag;
     if (t.isLevel(2) && tag == u"SOUR") {
-        readCitation(i, context, f.citations);
+        if (!databaseOnly)
+            readCitation(i, context, f.citations);
         return;
     }
     if (!t.isLevel(1))
@@ -29,9 +30,12 @@ void _Gedcom::applyFamilyRules(int i, _Fam& f, QString& context)
         context = labelMarr;
         f.marrDate = eventValue(i + 1, u"DATE");
         f.marrPlace = eventValue(i + 1, u"PLAC");
-        f.marrNote = ReadEventNote(i + 1, 1, 2);
+        if (!databaseOnly)
+            f.marrNote = ReadEventNote(i + 1, 1, 2);
     } else if (tag == u"ENGA") {
         context = labelEnga;
+        if (databaseOnly)
+            return;
         f.engaged = 1;
         f.engaDate = eventValue(i + 1, u"DATE");
         f.engaPlace = eventValue(i + 1, u"PLAC");
@@ -41,7 +45,10 @@ void _Gedcom::applyFamilyRules(int i, _Fam& f, QString& context)
         f.endKind = tag == u"ANUL" ? 1 : 2;
         f.endDate = eventValue(i + 1, u"DATE");
         f.endPlace = eventValue(i + 1, u"PLAC");
-        f.endNote = ReadEventNote(i + 1, 1, 2);
+        if (!databaseOnly)
+            f.endNote = ReadEventNote(i + 1, 1, 2);
+    } else if (databaseOnly && tag != u"OBJE") {
+        return;  // notes, citations and further events stay out of the database
     } else if (tag == u"NOTE") {
         readNote(i, f.notes);
     } else if (tag == u"OBJE") {
@@ -49,7 +56,7 @@ void _Gedcom::applyFamilyRules(int i, _Fam& f, QString& context)
     } else if (tag == u"SOUR") {
         readCitation(i, context, f.citations);
     }
-    if (IsEventTag(tag))
+    if (!databaseOnly && IsEventTag(tag))
         readEvent(i, f.events);
 }
 

@@ -154,8 +154,10 @@ public:
         , guess_(std::min<qsizetype>(fileBytes / kBytesPerPerson, 10'000'000))
     {
         const int workerCount = std::max(1, std::min(QThread::idealThreadCount(), count_));
-        for (int w = 0; w < workerCount; ++w)
+        for (int w = 0; w < workerCount; ++w) {
             workers_.push_back(std::make_unique<Worker>());
+            workers_.back()->doc.databaseOnly = true;
+        }
     }
 
     bool Run()

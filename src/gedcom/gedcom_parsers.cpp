@@ -130,7 +130,7 @@ void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& 
             o.surname = ValueText(t.value);
     }
     if (!level1) {
-        if (level2 && tag == u"SOUR")
+        if (level2 && tag == u"SOUR" && !databaseOnly)
             readCitation(i, context, o.citations);
         return;
     }
@@ -140,9 +140,12 @@ void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& 
         context = labelBirt;
         o.birthDate = eventValue(i + 1, u"DATE");
         o.birthPlace = eventValue(i + 1, u"PLAC");
-        o.birthNote = ReadEventNote(i + 1, 1, 2);
+        if (!databaseOnly)
+            o.birthNote = ReadEventNote(i + 1, 1, 2);
     } else if (tag == u"BAPM" || tag == u"BAPTISM" || tag == u"CHR") {
         context = labelBapm;
+        if (databaseOnly)
+            return;
         o.baptismDate = eventValue(i + 1, u"DATE");
         o.baptismPlace = eventValue(i + 1, u"PLAC");
         o.godparents = FindSubTagValue(i + 1, u"_GODP", 1);
@@ -155,13 +158,18 @@ void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& 
         o.deceased = true;
         o.deathDate = eventValue(i + 1, u"DATE");
         o.deathPlace = eventValue(i + 1, u"PLAC");
-        o.deathCause = FindSubTagValue(i + 1, u"CAUS", 1);
-        o.deathNote = ReadEventNote(i + 1, 1, 2);
+        if (!databaseOnly) {
+            o.deathCause = FindSubTagValue(i + 1, u"CAUS", 1);
+            o.deathNote = ReadEventNote(i + 1, 1, 2);
+        }
     } else if (tag == u"BURI") {
         context = labelBuri;
         o.burialDate = eventValue(i + 1, u"DATE");
         o.burialPlace = eventValue(i + 1, u"PLAC");
-        o.burialNote = ReadEventNote(i + 1, 1, 2);
+        if (!databaseOnly)
+            o.burialNote = ReadEventNote(i + 1, 1, 2);
+    } else if (databaseOnly && tag != u"OBJE" && tag != u"PICTURES") {
+        return;  // what follows stays out of the database (context only labels citations, not read here)
     } else if (tag == u"OCCU") {
         o.occupation = ValueText(t.value);
     } else if (tag == u"NICK") {
@@ -200,7 +208,7 @@ void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& 
     } else if (tag == u"SOUR") {
         readCitation(i, context, o.citations);
     }
-    if (IsEventTag(tag))
+    if (!databaseOnly && IsEventTag(tag))
         readEvent(i, o.events);
 }
 
