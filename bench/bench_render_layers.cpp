@@ -1,7 +1,10 @@
 // Preview of a full nine-generation chart with 40 photos (JPEG 1200 x 1600), a background motif and corner
 // ornaments, against the same chart without them. The photo cuts are made by one preview before timing, as
 // after the first preview of a run. Target: the chart with pictures takes at most 1.5 times as long.
+// The decoded pictures stay in the drawing layer's cache between previews; the last case empties it before
+// every preview, as the first preview of a chart sees it.
 #include "project/tq_trivoletprojekt.h"
+#include "render/pdf/picturecache.h"
 #include "render/template_folder.h"
 #include "render/tq_trivoletdraw.h"
 #include "services/globalneunit.h"
@@ -116,7 +119,7 @@ void WritePhotos(const QDir& dir)
     }
 }
 
-void Preview(benchmark::State& state, bool pictures)
+void Preview(benchmark::State& state, bool pictures, bool coldPictures = false)
 {
     auto project = MakeChart(pictures);
     TQ_TrivoletDraw renderer;
@@ -125,6 +128,11 @@ void Preview(benchmark::State& state, bool pictures)
     QDir().mkpath(work);
     renderer.GenerateView(false, QString(), project.get(), QString(), kModePreview, work); // cuts the photos
     for (auto _ : state) {
+        if (coldPictures) {
+            state.PauseTiming();
+            pdfdraw::PictureCache::shared().clear();
+            state.ResumeTiming();
+        }
         renderer.GenerateView(false, QString(), project.get(), QString(), kModePreview, work);
         benchmark::DoNotOptimize(renderer.PreviewStream.get());
     }
@@ -133,9 +141,11 @@ void Preview(benchmark::State& state, bool pictures)
 
 void BM_PreviewPlainChart(benchmark::State& state) { Preview(state, false); }
 void BM_PreviewWithPhotosBackgroundCorners(benchmark::State& state) { Preview(state, true); }
+void BM_PreviewWithPicturesDecodedAgain(benchmark::State& state) { Preview(state, true, true); }
 
 BENCHMARK(BM_PreviewPlainChart)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_PreviewWithPhotosBackgroundCorners)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PreviewWithPicturesDecodedAgain)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 
