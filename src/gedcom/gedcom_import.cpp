@@ -3,8 +3,8 @@
 // A large file costs most in fresh memory: its decoded text, its lines and its records, all held at once,
 // take several times the file's size. Here pieces of the file (cut where a record with a cross-reference
 // starts, see GedcomPieceEnds) are decoded, tokenized and parsed by worker threads, each into a document
-// of its own; the persons are added to the database in file order as their pieces come in, and a
-// piece's memory is given back before the next ones are read.
+// of its own; the persons take their ids in file order as their pieces come in, and a piece's memory is
+// given back before the next ones are read.
 #include "gedcom/gedcom_charset.h"
 #include "gedcom/gedcom_convert.h"
 #include "gedcom/gedcom_pieces.h"
