@@ -8,6 +8,7 @@
 #include "gedcom/gedcom_charset.h"
 #include "gedcom/gedcom_convert.h"
 #include "gedcom/gedcom_pieces.h"
+#include "services/utilfunction.h"
 
 #include <QThread>
 

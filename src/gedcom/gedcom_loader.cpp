@@ -1,7 +1,7 @@
 // Loading a GEDCOM file into cleaned lines, and splitting a line into level, tag and value.
 #include "gedcom/gedcom.h"
 #include "gedcom/gedcom_charset.h"
-#include "gedcom/gedcom_pieces.h"
+#include "services/utilfunction.h"
 
 #include <QFile>
 

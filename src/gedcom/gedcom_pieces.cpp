@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 #include <type_traits>
 
 namespace {
@@ -52,18 +49,4 @@ std::vector<qsizetype> GedcomPieceEnds(QByteArrayView bytes, qsizetype pieceSize
 std::vector<qsizetype> GedcomPieceEnds(QStringView text, qsizetype pieceSize)
 {
     return pieceEnds(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), pieceSize);
-}
-
-void AdviseHugePages(void* data, size_t size)
-{
-#ifdef Q_OS_LINUX
-    constexpr uintptr_t kHugePage = 2 << 20;
-    const uintptr_t begin = (uintptr_t(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (uintptr_t(data) + size) & ~(kHugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // failure is fine
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
 }

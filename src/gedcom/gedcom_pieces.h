@@ -14,6 +14,3 @@
 std::vector<qsizetype> GedcomPieceEnds(QByteArrayView bytes, qsizetype pieceSize);
 std::vector<qsizetype> GedcomPieceEnds(QStringView text, qsizetype pieceSize);
 
-// Asks for huge pages behind a large buffer about to be filled: where the first touch of each small page
-// is costly (as in virtual machines), this takes much off reading a large file. Only a hint.
-void AdviseHugePages(void* data, size_t size);

@@ -4,6 +4,7 @@
 #include "genealogy/yk_baza.h"
 #include "genealogy/yk_import_split.h"
 #include "genealogy/yk_text.h"
+#include "services/utilfunction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,9 +24,6 @@
 #include <thread>
 #include <unordered_map>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -542,22 +540,6 @@ QStringView ItemName(ItemKind kind)
     case ItemKind::kZdjecie: return u"Zdjecie";
     }
     return {};
-}
-
-// Asks for huge pages behind a large buffer that is about to be filled. Where the first touch of each
-// small page is costly (as in virtual machines), this takes a large share off reading a big file.
-void AdviseHugePages(void* data, size_t size)
-{
-#ifdef Q_OS_LINUX
-    constexpr uintptr_t kHugePage = 2 << 20;
-    const uintptr_t begin = (uintptr_t(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (uintptr_t(data) + size) & ~(kHugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only a hint: failure is fine
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
 }
 
 // Makes n records at once in fresh memory.

@@ -1,7 +1,13 @@
 #pragma once
-// Small text utilities.
+// Small utilities.
 
 #include <QString>
+
+#include <cstddef>
+
+// Asks for huge pages behind a large buffer about to be filled: where the first touch of each small page
+// is costly (as in virtual machines), this takes much off reading a large file. Only a hint.
+void AdviseHugePages(void* data, size_t size);
 
 // x rounded half away from zero to the given decimals, written in the user's locale with thousands
 // separators and exactly that many decimals.
