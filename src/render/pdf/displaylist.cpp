@@ -242,16 +242,31 @@ void showTextPieces(cairo_t* cr, const std::vector<TextPiece>& pieces)
 }
 
 // Builds the outlines of every glyph as the current path; the transformation is applied point by point by
-// cairo, so no font is instantiated per rotation.
-void appendTextOutlines(cairo_t* cr, const std::vector<TextPiece>& pieces, const GlyphOutlines& outlines)
+// cairo, so no font is instantiated per rotation. Glyphs that cannot reach the wanted part of the page (a
+// raster band) are left out: a long rotated line crosses many bands, and each band would otherwise build
+// and stroke all of it.
+void appendTextOutlines(cairo_t* cr, const std::vector<TextPiece>& pieces, const GlyphOutlines& outlines,
+                        const Box& cull, double margin)
 {
     cairo_matrix_t base;
     cairo_get_matrix(cr, &base);
     for (const TextPiece& piece : pieces) {
         const GlyphRun& run = *piece.run;
+        if (!run.font)
+            continue;
+        cairo_font_extents_t fe;
+        cairo_scaled_font_extents(run.font, &fe);
+        const cairo_matrix_t& m = piece.matrix;
+        const double scale = std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+        // Generous: no outline reaches farther from its origin than twice the line height and widest advance.
+        const double reach = 2.0 * (std::abs(fe.height) + std::abs(fe.max_x_advance)) * scale + margin;
         cairo_matrix_t pieceToDevice;
         cairo_matrix_multiply(&pieceToDevice, &piece.matrix, &base);
         for (const cairo_glyph_t& g : run.glyphs) {
+            double px = g.x, py = g.y;
+            cairo_matrix_transform_point(&m, &px, &py);
+            if (!Box{px - reach, py - reach, px + reach, py + reach}.intersects(cull))
+                continue;
             const cairo_path_t* outline = outlines.find(run.font, g.index);
             if (!outline || outline->num_data == 0)
                 continue;
@@ -307,7 +322,8 @@ Operation textOperation(std::vector<TextPiece> pieces, TextMode mode, const Pain
         if (!fillOutlines && !doStroke)
             return;
         cairo_new_path(cr);
-        appendTextOutlines(cr, pieces, *outlines);
+        appendTextOutlines(cr, pieces, *outlines, context.cull,
+                           doStroke ? outline.width * kStrokeReachFactor + 1.0 : 1.0);
         if (fillOutlines) {
             setSource(cr, fill, alpha);
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
