@@ -5,6 +5,7 @@
 #define POINTERHOLDER_TRANSITION 4
 #include <cairo-pdf.h>
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -176,6 +177,8 @@ QByteArray finishPdf(const QByteArray& pdf, const std::vector<std::vector<TextOu
                      const Encryption* encryption, QString* error)
 {
     try {
+        // The rewritten page content is compressed again; the fastest level costs a few per cent of size.
+        Pl_Flate::setCompressionLevel(1);  // zlib: best speed
         QPDF document;
         document.setSuppressWarnings(true);
         document.processMemoryFile("document", pdf.constData(), size_t(pdf.size()));
