@@ -18,13 +18,6 @@ inline QStringView TrimControlView(QStringView text)
 
 inline QString TrimControl(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    if (begin == 0 && end == text.size())
-        return text;
-    return text.mid(begin, end - begin);
+    const QStringView trimmed = TrimControlView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }

@@ -1,9 +1,9 @@
 // Renderer entry: draws the layers in their fixed order and produces the output of the chosen mode.
 #include "render/tq_trivoletdraw.h"
 
-#include "services/globalneunit.h"
-
 #include "project/tq_trivoletprojekt.h"
+#include "render/rotate.h"
+#include "services/globalneunit.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,35 +98,22 @@ TQ_TrivoletDraw::TQ_TrivoletDraw() : PdfOwnerPassword(QString::fromLatin1(kDefau
 
 TQ_TrivoletDraw::~TQ_TrivoletDraw() = default;
 
-namespace {
-struct Rgb {
-    double r, g, b;
-};
-Rgb SplitColour(int colour)
-{
-    if (colour == -1)
-        return {1.0, 1.0, 1.0};
-    return {ColorChannelToUnit(colour & 0xFF), ColorChannelToUnit((colour >> 8) & 0xFF),
-            ColorChannelToUnit((colour >> 16) & 0xFF)};
-}
-} // namespace
-
 void TQ_TrivoletDraw::SetFillColour(TColor colour)
 {
-    const Rgb c = SplitColour(colour);
-    PdfLib->SetFillColor(c.r, c.g, c.b);
+    const TColorRGB c(colour);
+    PdfLib->SetFillColor(ColorChannelToUnit(c.R), ColorChannelToUnit(c.G), ColorChannelToUnit(c.B));
 }
 
 void TQ_TrivoletDraw::SetLineColour(TColor colour)
 {
-    const Rgb c = SplitColour(colour);
-    PdfLib->SetLineColor(c.r, c.g, c.b);
+    const TColorRGB c(colour);
+    PdfLib->SetLineColor(ColorChannelToUnit(c.R), ColorChannelToUnit(c.G), ColorChannelToUnit(c.B));
 }
 
 void TQ_TrivoletDraw::SetTextColour(TColor colour)
 {
-    const Rgb c = SplitColour(colour);
-    PdfLib->SetTextColor(c.r, c.g, c.b);
+    const TColorRGB c(colour);
+    PdfLib->SetTextColor(ColorChannelToUnit(c.R), ColorChannelToUnit(c.G), ColorChannelToUnit(c.B));
 }
 
 bool TQ_TrivoletDraw::GenerateView(bool plotterLayout, const QString& format, TQ_TrivoletProjekt* project,

@@ -3,6 +3,7 @@
 
 #include "project/tq_filetemplates.h"
 #include "render/picture_file_check.h"
+#include "render/rotate.h"
 
 #include <cmath>
 
@@ -17,23 +18,13 @@ constexpr double kSplitFractions[3] = {0.25, 0.5, 0.75};
 constexpr double kShaderOverlapPt = 3.0;
 constexpr double kBoxOverlapPt = 1.0;
 
-struct Rgb {
-    double r, g, b;
-};
-
-Rgb Channels(TColor colour)
-{
-    if (colour == -1)
-        return {1.0, 1.0, 1.0};
-    return {ColorChannelToUnit(colour & 0xFF), ColorChannelToUnit((colour >> 8) & 0xFF),
-            ColorChannelToUnit((colour >> 16) & 0xFF)};
-}
 
 void AxialShader(PdfLibrary& dpl, const QString& name, double x0, double y0, TColor c0, double x1, double y1,
                  TColor c1)
 {
-    const Rgb a = Channels(c0), b = Channels(c1);
-    dpl.NewRGBAxialShader(name, x0, y0, a.r, a.g, a.b, x1, y1, b.r, b.g, b.b, 0);
+    const TColorRGB a(c0), b(c1);
+    dpl.NewRGBAxialShader(name, x0, y0, ColorChannelToUnit(a.R), ColorChannelToUnit(a.G), ColorChannelToUnit(a.B),
+                          x1, y1, ColorChannelToUnit(b.R), ColorChannelToUnit(b.G), ColorChannelToUnit(b.B), 0);
 }
 
 void ShadedBox(PdfLibrary& dpl, const QString& name, double left, double top, double width, double height)

@@ -1,6 +1,8 @@
 // Side captions and the three header lines: the last two layers of the page.
 #include "render/tq_trivoletdraw.h"
 
+#include "render/rotate.h"
+
 #include <cmath>
 
 namespace {
@@ -124,11 +126,10 @@ void TQ_TrivoletDraw::DrawHeaderFrame(int pozycja, double textWidth, double asce
 
     // The plate fades from white at its left to the frame colour at its right.
     const QString shader = QStringLiteral("ramka_%1").arg(pozycja);
-    const double fr = fillColour == -1 ? 1.0 : ColorChannelToUnit(fillColour & 0xFF);
-    const double fg = fillColour == -1 ? 1.0 : ColorChannelToUnit((fillColour >> 8) & 0xFF);
-    const double fb = fillColour == -1 ? 1.0 : ColorChannelToUnit((fillColour >> 16) & 0xFF);
+    const TColorRGB fill(fillColour);
     const double white = ColorChannelToUnit(255);
-    dpl.NewRGBAxialShader(shader, L - 250, 0, white, white, white, Rt + 50, 0, fr, fg, fb, 0);
+    dpl.NewRGBAxialShader(shader, L - 250, 0, white, white, white, Rt + 50, 0, ColorChannelToUnit(fill.R),
+                          ColorChannelToUnit(fill.G), ColorChannelToUnit(fill.B), 0);
 
     SetLineColour(lineColour);
     dpl.SetLineWidth(lineWidth);
