@@ -1,0 +1,204 @@
+// ui-shot WINDOW OUT.png [--project P.tqp] [--data FILE] [--mode N] [--cell N]
+// Builds one window as the program shows it, offscreen, and saves its picture. A window with several pages
+// writes OUT-1.png, OUT-2.png ... instead.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "ui/formmanager.h"
+#include "ui/formoprogramie.h"
+#include "ui/formstartprogram.h"
+#include "ui/programstart.h"
+#include "ui/tuidialogs.h"
+
+// Fontconfig and the toolkits keep their caches to the end; in a sanitizer build they are no leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libpango\nleak:libpangoft2\nleak:libpangocairo\nleak:libglib\n"
+           "leak:libgobject\nleak:libharfbuzz\nleak:libcairo\nleak:libQt6Core\nleak:libQt6Gui\n"
+           "leak:libQt6Widgets\nleak:libicu\nleak:libpoppler\nleak:libdbus\n";
+}
+
+namespace {
+
+struct ShotOptions {
+    QString Project;
+    QString Data;
+    int Mode = -1;
+    int Cell = -1;
+};
+
+// Answers every question with its default and records the messages, so a shot never waits for a user.
+class QuietDialogs : public TUiDialogs {
+public:
+    void Message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    TAnswer Question(const QString& text, const QString&) override
+    {
+        std::fprintf(stderr, "question (answered No): %s\n", qPrintable(text));
+        return TAnswer::No;
+    }
+    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    bool OpenUrl(const QUrl&) override { return false; }
+};
+
+void Settle()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+QImage Grab(QWidget* window)
+{
+    window->show();
+    Settle();
+    return window->grab().toImage();
+}
+
+// The main window with the given project open, as the program shows it after a start.
+bool PrepareMain(const ShotOptions& options)
+{
+    FormManager->resize(1400, 900);
+    FormManager->show();
+    Settle();
+    if (!options.Project.isEmpty() && !FormManager->OtworzPlik(false, true, options.Project, true))
+        return false;
+    Settle();
+    return true;
+}
+
+using ShotFunction = std::function<std::optional<QList<QImage>>(const ShotOptions&)>;
+
+struct ShotEntry {
+    const char* Name;
+    ShotFunction Shoot;
+};
+
+std::optional<QList<QImage>> ShotMain(const ShotOptions& options)
+{
+    if (!PrepareMain(options))
+        return std::nullopt;
+    return QList<QImage>{Grab(FormManager)};
+}
+
+std::optional<QList<QImage>> ShotQuickStart(const ShotOptions&)
+{
+    return QList<QImage>{Grab(FormStartProgram)};
+}
+
+std::optional<QList<QImage>> ShotAbout(const ShotOptions&)
+{
+    return QList<QImage>{Grab(FormOProgramie)};
+}
+
+const ShotEntry kShots[] = {
+    {"main", ShotMain},
+    {"quickstart", ShotQuickStart},
+    {"about", ShotAbout},
+};
+
+int Usage()
+{
+    QStringList names;
+    for (const ShotEntry& entry : kShots)
+        names << QString::fromLatin1(entry.Name);
+    std::fprintf(stderr,
+                 "usage: ui-shot WINDOW OUT.png [--project P.tqp] [--data FILE] [--mode N] [--cell N]\n"
+                 "windows: %s\n",
+                 qPrintable(names.join(QStringLiteral(", "))));
+    return 2;
+}
+
+bool ParseOptions(const QStringList& args, ShotOptions& options)
+{
+    for (int i = 3; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (i + 1 >= args.size())
+            return false;
+        const QString value = args[++i];
+        bool ok = true;
+        if (arg == QLatin1String("--project"))
+            options.Project = QFileInfo(value).absoluteFilePath();
+        else if (arg == QLatin1String("--data"))
+            options.Data = QFileInfo(value).absoluteFilePath();
+        else if (arg == QLatin1String("--mode"))
+            options.Mode = value.toInt(&ok);
+        else if (arg == QLatin1String("--cell"))
+            options.Cell = value.toInt(&ok);
+        else
+            return false;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool SaveShots(const QList<QImage>& shots, const QString& out)
+{
+    if (shots.size() == 1)
+        return shots.front().save(out);
+    const QFileInfo info(out);
+    const QString stem = info.dir().filePath(info.completeBaseName());
+    for (int i = 0; i < shots.size(); ++i) {
+        if (!shots[i].save(QStringLiteral("%1-%2.%3").arg(stem).arg(i + 1).arg(info.suffix())))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of its own: the shot must neither read nor change the user's settings and folders.
+    QTemporaryDir home;
+    if (home.isValid()) {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+        qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
+    }
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    ShotOptions options;
+    if (args.size() < 3 || !ParseOptions(args, options))
+        return Usage();
+    const ShotEntry* entry = nullptr;
+    for (const ShotEntry& candidate : kShots) {
+        if (args[1] == QLatin1String(candidate.Name))
+            entry = &candidate;
+    }
+    if (!entry)
+        return Usage();
+
+    QuietDialogs dialogs;
+    SetUiDialogs(&dialogs);
+    CreateProgramObjects();
+    CreateWindows();
+    const std::optional<QList<QImage>> shots = entry->Shoot(options);
+    int result = 0;
+    if (!shots || shots->isEmpty()) {
+        std::fprintf(stderr, "ui-shot: the window could not be prepared\n");
+        result = 1;
+    } else if (!SaveShots(*shots, args[2])) {
+        std::fprintf(stderr, "ui-shot: cannot write %s\n", qPrintable(args[2]));
+        result = 1;
+    }
+    FormManager->hide();
+    DestroyWindows();
+    DestroyProgramObjects();
+    SetUiDialogs(nullptr);
+    return result;
+}
