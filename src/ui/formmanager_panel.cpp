@@ -107,7 +107,7 @@ void TFormManager::BuildPanel()
     panel->setObjectName(QStringLiteral("AdvPanelFunction"));
     panel->setWindowTitle(QStringLiteral("Dopasuj zdjęcie"));
     panel->setFrameShape(QFrame::Box);
-    panel->setStyleSheet(QStringLiteral("#AdvPanelFunction { border: 1px solid #3a5f94; }"));
+    panel->setStyleSheet(QStringLiteral("#AdvPanelFunction { border: 1px solid #3a5f94; background: #f0f0f0; }"));
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
