@@ -1,6 +1,7 @@
 #include "ui/formedycjadanychsingle.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -247,7 +248,9 @@ QString TFormEdycjaDanychSingle::PictureFilter()
 
 void TFormEdycjaDanychSingle::SpeedButtonZdjecieDodajClick()
 {
-    const QString file = UiDialogs().OpenFile(m_pictureFolder, PictureFilter(), QString());
+    // The first time in the user's home folder, later where the last picture was chosen.
+    const QString folder = m_pictureFolder.isEmpty() ? QDir::homePath() : m_pictureFolder;
+    const QString file = UiDialogs().OpenFile(folder, PictureFilter(), QString());
     if (file.isEmpty())
         return;
     m_pictureFolder = QFileInfo(file).absolutePath();
