@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "render/rotate.h"
@@ -23,6 +24,13 @@ constexpr float kFrameLineWidth = 2.0f;
 constexpr int kButtonWidthPx = 23;
 constexpr int kButtonHeightPx = 22;
 constexpr double kQuarterTurnDeg = 90.0;
+// Fits read from a project file may hold any numbers: pixels stay well inside the int range.
+constexpr double kMaxPx = 1 << 24;
+
+int Px(double value)
+{
+    return std::isfinite(value) ? int(std::trunc(std::clamp(value, -kMaxPx, kMaxPx))) : 0;
+}
 
 // The preview's paint box: its painting is the dialog's; a new size needs a new picture.
 class TPicturePaintBox : public QWidget {
@@ -152,10 +160,10 @@ void TFormPictureScaler::FormActivate()
 TQ_Rect TFormPictureScaler::FrameRect(int width, int height, const TQPictureInfo& info)
 {
     TQ_Rect f;
-    f.Left = int(std::trunc((width - info.FrameWidth) * 0.5));
-    f.Top = int(std::trunc((height - info.FrameHeight) * 0.5));
-    f.Right = int(std::trunc(f.Left + info.FrameWidth));
-    f.Bottom = int(std::trunc(f.Top + info.FrameHeight));
+    f.Left = Px((width - info.FrameWidth) * 0.5);
+    f.Top = Px((height - info.FrameHeight) * 0.5);
+    f.Right = Px(f.Left + info.FrameWidth);
+    f.Bottom = Px(f.Top + info.FrameHeight);
     return f;
 }
 
@@ -165,15 +173,18 @@ TQ_Rect TFormPictureScaler::PhotoRect(const TQ_Rect& frame, const TQPictureInfo&
     if (!info.IsFitted())
         return frame;
     TQ_Rect p;
-    p.Left = int(std::trunc(frame.Left - info.CropLeft / info.FitScale));
-    p.Top = int(std::trunc(frame.Top - info.CropTop / info.FitScale));
-    p.Right = int(std::trunc(p.Left + info.ImageWidth / info.FitScale * info.Zoom));
-    p.Bottom = int(std::trunc(p.Top + info.ImageHeight / info.FitScale * info.Zoom));
+    p.Left = Px(frame.Left - info.CropLeft / info.FitScale);
+    p.Top = Px(frame.Top - info.CropTop / info.FitScale);
+    p.Right = Px(p.Left + info.ImageWidth / info.FitScale * info.Zoom);
+    p.Bottom = Px(p.Top + info.ImageHeight / info.FitScale * info.Zoom);
     return p;
 }
 
 void TFormPictureScaler::Redraw()
 {
+    // Before the first layout the paint box has no size to draw in.
+    if (PaintBoxPicture->size().isEmpty())
+        return;
     Zajety = true;
     if (Bitmapa.isNull()) {
         Bitmapa = QImage(PaintBoxPicture->size(), QImage::Format_ARGB32_Premultiplied);

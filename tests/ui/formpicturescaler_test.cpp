@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <cmath>
 
 #include "ui/formpicturescaler.h"
 #include "ui_test_support.h"
@@ -69,6 +70,12 @@ TEST_F(FitDialog, FrameAndPhotoRectanglesOfARecord)
     EXPECT_EQ(TFormPictureScaler::PhotoRect(frame, info), (TQ_Rect{233, 145, 373, 250}));
     // An unfitted record has no scale: the photo stands in the frame.
     EXPECT_EQ(TFormPictureScaler::PhotoRect(frame, TQPictureInfo()), frame);
+    // A record read from a damaged project file gives pixels, not overflows.
+    info.FitScale = 1e-300;
+    info.CropTop = std::nan("");
+    const TQ_Rect wild = TFormPictureScaler::PhotoRect(frame, info);
+    EXPECT_EQ(wild.Top, 0);
+    EXPECT_LT(wild.Left, -1000000);
 }
 
 TEST_F(FitDialog, PreviewShowsTheWholePhotoBehindTheFrame)
