@@ -1,6 +1,7 @@
 // ui-shot WINDOW OUT.png [--project P.tqp] [--data FILE] [--mode N] [--cell N]
 // Builds one window as the program shows it, offscreen, and saves its picture. A window with several pages
-// writes OUT-1.png, OUT-2.png ... instead.
+// writes OUT-1.png, OUT-2.png ... instead. "main", "edit" and "photofit" take --cell N (the selected cell) and,
+// as --data, the folder that holds the project's photos.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,8 +13,13 @@
 #include <functional>
 #include <optional>
 
+#include "project/tq_trivoletprojekt.h"
+#include "render/tq_view.h"
+#include "services/globalneunit.h"
+#include "ui/formedycjadanychsingle.h"
 #include "ui/formmanager.h"
 #include "ui/formoprogramie.h"
+#include "ui/formpicturescaler.h"
 #include "ui/formstartprogram.h"
 #include "ui/programstart.h"
 #include "ui/tuidialogs.h"
@@ -65,9 +71,12 @@ QImage Grab(QWidget* window)
     return window->grab().toImage();
 }
 
-// The main window with the given project open, as the program shows it after a start.
+// The main window with the given project open, as the program shows it after a start. A folder given with
+// --data stands in for the Multimedia folder, so that the project's photos are found.
 bool PrepareMain(const ShotOptions& options)
 {
+    if (QFileInfo(options.Data).isDir())
+        gMultimediaPath = QDir(options.Data).absolutePath() + QLatin1Char('/');
     FormManager->resize(1400, 900);
     FormManager->show();
     Settle();
@@ -84,11 +93,50 @@ struct ShotEntry {
     ShotFunction Shoot;
 };
 
+// Selects cell N as a press on it does; false when there is no such cell.
+bool SelectCell(int number)
+{
+    const TQ_DaneItem* cell = gTrivoletProjekt->Dane.GetItem(number - 1);
+    if (!cell)
+        return false;
+    gTrivoletView->SelectedNumber = number;
+    gTrivoletView->SelectedGeneration = cell->Generation;
+    FormManager->PaintBoxDrawPaint();
+    return true;
+}
+
+// With --cell the cell is selected, and its photo panel opened when it shows a photo.
 std::optional<QList<QImage>> ShotMain(const ShotOptions& options)
 {
     if (!PrepareMain(options))
         return std::nullopt;
+    if (options.Cell > 0) {
+        if (!SelectCell(options.Cell))
+            return std::nullopt;
+        const TQ_DaneItem* cell = gTrivoletProjekt->Dane.GetItem(options.Cell - 1);
+        if (gTrivoletProjekt->Parametry.ShowsPhotos() && cell->PictureShow && !cell->Picture.isEmpty() &&
+            QFileInfo(MultimediaFilePath(cell->Picture)).isFile())
+            FormManager->showPanelFunction();
+    }
     return QList<QImage>{Grab(FormManager)};
+}
+
+// The person edit dialog on --cell N (1 without it), as a double click opens it.
+std::optional<QList<QImage>> ShotEdit(const ShotOptions& options)
+{
+    if (!PrepareMain(options) || !SelectCell(options.Cell > 0 ? options.Cell : 1) || !FormManager->PrepareEdit())
+        return std::nullopt;
+    return QList<QImage>{Grab(FormEdycjaDanychSingle)};
+}
+
+// The photo fit dialog on --cell N (1 without it); --mode sets its drawing mode (1 as the program opens it).
+std::optional<QList<QImage>> ShotPhotoFit(const ShotOptions& options)
+{
+    if (!PrepareMain(options) || !SelectCell(options.Cell > 0 ? options.Cell : 1) || !FormManager->PrepareFit())
+        return std::nullopt;
+    if (options.Mode >= 0)
+        FormPictureScaler->Setup(options.Mode);
+    return QList<QImage>{Grab(FormPictureScaler)};
 }
 
 std::optional<QList<QImage>> ShotQuickStart(const ShotOptions&)
@@ -105,6 +153,8 @@ const ShotEntry kShots[] = {
     {"main", ShotMain},
     {"quickstart", ShotQuickStart},
     {"about", ShotAbout},
+    {"edit", ShotEdit},
+    {"photofit", ShotPhotoFit},
 };
 
 int Usage()

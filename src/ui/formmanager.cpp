@@ -161,12 +161,7 @@ TFormManager::TFormManager(QWidget* parent) : QMainWindow(parent)
     layout->setContentsMargins(20, 20, 20, 20);
     layout->addWidget(PaintBoxDraw);
     setCentralWidget(PanelBack);
-    // The photo panel: filled by the photo commands.
-    AdvPanelFunction = new QWidget(PanelBack);
-    AdvPanelFunction->setObjectName(QStringLiteral("AdvPanelFunction"));
-    AdvPanelFunction->setWindowTitle(QStringLiteral("Dopasuj zdjęcie"));
-    AdvPanelFunction->resize(354, 63);
-    AdvPanelFunction->hide();
+    BuildPanel();
     statusBar()->hide();
     BuildMenus();
 
@@ -420,20 +415,16 @@ void TFormManager::BuildMenus()
     Konert1->setVisible(false);
 
     Edycja1 = bar->addMenu(QStringLiteral("Edycja"));
-    AddAction(Edycja1, QStringLiteral("Edytuj dane w ramce"), &TFormManager::EdytujDane);
-    Dopasujzdjciedoramki1 = Edycja1->addAction(QStringLiteral("Dopasuj zdjęcie w ramce"));
+    connect(Edycja1, &QMenu::aboutToShow, this, &TFormManager::Edycja1Click);
+    Edytujdane1 = AddAction(Edycja1, QStringLiteral("Edytuj dane w ramce"), &TFormManager::Edytujdane1Click);
+    Dopasujzdjciedoramki1 =
+        AddAction(Edycja1, QStringLiteral("Dopasuj zdjęcie w ramce"), &TFormManager::Dopasujzdjciedoramki1Click);
     Dopasujzdjciedoramki1->setVisible(false);
     Edycja1->addSeparator();
     QMenu* dane = Edycja1->addMenu(QStringLiteral("Dane przodków"));
     AddSettingsAction(dane, QStringLiteral("Importuj dane z pliku GEDCOM lub programu Yakronik..."), 1);
     dane->addSeparator();
-    // The cell data commands come with the photo panel.
-    for (const char* text : {"Dla kobiet uaktualnij pole [Nazwisko] na podstawie nazwiska męża",
-                             "Włącz wyświetlanie zdjęć dla wszystkich osób",
-                             "Wyłącz wyświetlanie zdjęć dla wszystkich osób",
-                             "Włącz wyświetlanie zdjęć dla wszystkich osób dla wybranego pokolenia",
-                             "Wyłącz wyświetlanie zdjęć dla wszystkich osób dla wybranego pokolenia"})
-        dane->addAction(QString::fromUtf8(text))->setEnabled(false);
+    BuildCellMenu(dane);
     dane->addSeparator();
     AddAction(dane, QStringLiteral("Usuń dane z projektu..."), &TFormManager::Usudanezprojektu1Click);
     QMenu* ustawienia = Edycja1->addMenu(QStringLiteral("Ustawienia trivoleta"));
@@ -904,35 +895,6 @@ void TFormManager::Ustawienia(int tag)
     FormUstawienia->UstawProjekt(Projekt);
     FormUstawienia->exec();
     ZastosujUstawienia();
-}
-
-// ---------------------------------------------------------------------------------------------- cell commands
-
-void TFormManager::EdytujDane()
-{
-    const TQ_View& view = *gTrivoletView;
-    if (view.SelectedNumber < 1 || !FormEdycjaDanychSingle)
-        return;
-    FormEdycjaDanychSingle->SetPerson(view.SelectedNumber, view.SelectedGeneration, Projekt);
-    FormEdycjaDanychSingle->setWindowTitle(gProgramTitle);
-    FormEdycjaDanychSingle->exec();
-    if (FormEdycjaDanychSingle->Zapisano) {
-        Zmodyfikowany = true;
-        UstawTytul();
-        GenerujTrivolet(true);
-    }
-}
-
-void TFormManager::showPanelFunction()
-{
-    PanelNumer = gTrivoletView->SelectedNumber;
-    PanelZmieniony = false;
-}
-
-void TFormManager::closePanelFunction()
-{
-    AdvPanelFunction->hide();
-    PanelZmieniony = false;
 }
 
 // ---------------------------------------------------------------------------------------------- version check

@@ -3,12 +3,14 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QHash>
 #include <QWidget>
 #include <array>
 
 #include "project/tqpictureinfo.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -74,6 +76,13 @@ public:
     QAction* Ususzablondomylny1 = nullptr;
     QAction* Konert1 = nullptr;
     QAction* Dopasujzdjciedoramki1 = nullptr;
+    QAction* Edytujdane1 = nullptr;
+    // The photo switches for the selected generation (Tags 3 and 4).
+    QAction* Wczwywietlaniezdjdlawszystkichosbdlawybranegopokolenia1 = nullptr;
+    QAction* Wyczwywietlaniezdjdlawszystkichosbdlawybranegopokolenia1 = nullptr;
+    // The photo panel's caption and its buttons by Tag.
+    QLabel* PanelFunctionCaption = nullptr;
+    QHash<int, QToolButton*> PanelButtons;
 
     // Start-up: date settings, folders and the program settings file.
     void UstawFoldery();
@@ -119,10 +128,21 @@ public:
     void Usudanezprojektu1Click();
     void Ustawienia(int tag);
 
-    // Cell commands (their dialogs come later).
+    // Cell commands and the photo panel.
     void EdytujDane();
     void showPanelFunction();
-    void closePanelFunction();
+    // Closes the photo panel, dropping changes not applied; false when it was not shown.
+    bool closePanelFunction();
+    void SpeedButtonLeftClick(int tag);
+    void Edytujdane1Click();
+    void Edycja1Click();
+    void Dopasujzdjciedoramki1Click();
+    // Tags 1 and 2 switch the photos of all cells on and off, 3 and 4 those of the selected generation.
+    void Wyczwywietlaniezdjdlawszystkichosbdlawybranegopokolenia1Click(int tag);
+    void AktualizujpoleNazwiskodlakobiet1Click();
+    // The edit and fit dialogs prepared on the selected cell as the commands show them; false without one.
+    bool PrepareEdit();
+    bool PrepareFit();
 
     // Version check and help.
     void Sprawdczyjestnowawersjaprogramu1Click(bool automatic);
@@ -156,6 +176,10 @@ protected:
 private:
     void BuildMenus();
     void BuildToolbar();
+    void BuildPanel();
+    void BuildCellMenu(QMenu* dane);
+    // The project changed: marked, captioned and drawn again.
+    void ProjectChanged();
     QAction* AddAction(QMenu* menu, const QString& text, void (TFormManager::*handler)());
     QAction* AddSettingsAction(QMenu* menu, const QString& text, int tag);
     void OnVersionReply(bool newer);
