@@ -1,13 +1,15 @@
 // ui-shot WINDOW OUT.png [--project P.tqp] [--data FILE] [--mode N] [--cell N]
 // Builds one window as the program shows it, offscreen, and saves its picture. A window with several pages
 // writes OUT-1.png, OUT-2.png ... instead. "main", "edit" and "photofit" take --cell N (the selected cell) and,
-// as --data, the folder that holds the project's photos.
+// as --data, the folder that holds the project's photos. "printorder" needs --project.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "ui/formoprogramie.h"
 #include "ui/formpicturescaler.h"
 #include "ui/formstartprogram.h"
+#include "ui/formzleceniewydruku.h"
 #include "ui/programstart.h"
 #include "ui/tuidialogs.h"
 
@@ -149,12 +152,54 @@ std::optional<QList<QImage>> ShotAbout(const ShotOptions&)
     return QList<QImage>{Grab(FormOProgramie)};
 }
 
+// The print-order window that the launch opens on --project: waiting for the server, with the quote of the
+// built-in prices, with both consents given, and after an order with its link. The shot asks no server.
+std::optional<QList<QImage>> ShotPrintOrder(const ShotOptions& options)
+{
+    if (options.Project.isEmpty() || !PrepareMain(options))
+        return std::nullopt;
+    FormManager->AktualnyPlik = options.Project;
+    FormZlecenieWydruku->TekstCennika = QStringLiteral("Cennik");
+    QList<QImage> shots;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&shots] {
+        TFormZlecenieWydruku& w = *FormZlecenieWydruku;
+        if (!shots.isEmpty() || !w.isVisible())
+            return;
+        Settle();
+        w.Panel2->hide();
+        w.AdvCircularProgress1->show();
+        Settle();
+        shots << w.grab().toImage();
+        w.AdvCircularProgress1->hide();
+        w.Panel2->show();
+        Settle();
+        shots << w.grab().toImage();
+        w.HTMLCheckBoxZgoda1->SetChecked(true);
+        w.HTMLCheckBoxZgoda2->SetChecked(true);
+        w.HTMLCheckBoxZgoda1Click();
+        Settle();
+        shots << w.grab().toImage();
+        w.PokazLink(QStringLiteral("https://sklep.example/zamowienie/1"));
+        Settle();
+        shots << w.grab().toImage();
+        w.ButtonZamknij->click();
+    });
+    driver.start();
+    FormManager->FormatA31Click();
+    if (shots.isEmpty())
+        return std::nullopt;
+    return shots;
+}
+
 const ShotEntry kShots[] = {
     {"main", ShotMain},
     {"quickstart", ShotQuickStart},
     {"about", ShotAbout},
     {"edit", ShotEdit},
     {"photofit", ShotPhotoFit},
+    {"printorder", ShotPrintOrder},
 };
 
 int Usage()

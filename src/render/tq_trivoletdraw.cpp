@@ -73,6 +73,11 @@ void ShowRenderMessage(const QString& text)
         MessageHandler()(text);
 }
 
+const QString& PlotterRollFailureText()
+{
+    return kRollFailure;
+}
+
 double ColorChannelToUnit(double channel)
 {
     return channel * (1.0 / 255.0);

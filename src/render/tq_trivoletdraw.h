@@ -141,6 +141,8 @@ QString CollectUsedCharacters(const TQ_Dane& dane);
 // Where the renderer's messages go (the windows show them; by default they are dropped).
 void SetRenderMessageHandler(std::function<void(const QString&)> handler);
 void ShowRenderMessage(const QString& text);
+// The message that a sheet no plotter roll takes gives; the renderer shows it itself.
+const QString& PlotterRollFailureText();
 
 extern TQ_TrivoletDraw* gTrivoletDraw;
 // The program's one template picture store, built with the renderer.

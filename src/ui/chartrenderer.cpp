@@ -29,6 +29,16 @@ bool Generate(TQ_TrivoletProjekt* project, const QString& outFile, int mode, con
     return gTrivoletDraw->GenerateView(false, QString(), project, outFile, mode, workDir);
 }
 
+bool GeneratePlotter(TQ_TrivoletProjekt* project, const QString& outFile, const QString& workDir)
+{
+    return gTrivoletDraw->GenerateView(true, QStringLiteral("AX"), project, outFile, kModePdf, workDir);
+}
+
+double PrintedLength()
+{
+    return gTrivoletDraw->PrintedLength;
+}
+
 const QByteArray* Preview()
 {
     return gTrivoletDraw->PreviewStream.get();

@@ -16,6 +16,11 @@ void Create();
 void Destroy();
 // mode 0 the preview picture, 1 PDF, 2 PNG, 3 JPEG file.
 bool Generate(TQ_TrivoletProjekt* project, const QString& outFile, int mode, const QString& workDir);
+// The PDF for the print service: the sheet laid out on the plotter roll. False also when no roll takes the
+// sheet (the renderer says so itself).
+bool GeneratePlotter(TQ_TrivoletProjekt* project, const QString& outFile, const QString& workDir);
+// Centimetres of roll that the last plotter page takes.
+double PrintedLength();
 // JPEG bytes of the last preview; null before the first.
 const QByteArray* Preview();
 // The fan's centre on the chart page of the last drawing, in page points.

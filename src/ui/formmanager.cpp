@@ -397,8 +397,7 @@ void TFormManager::BuildMenus()
         const int tag = item.tag;
         connect(action, &QAction::triggered, this, [this, tag] { Eksportuj(tag); });
     }
-    QAction* zamow = Plik1->addAction(QStringLiteral("Zamów wydruk..."));
-    zamow->setEnabled(false); // the print order comes with its window's contents
+    AddAction(Plik1, QStringLiteral("Zamów wydruk..."), &TFormManager::FormatA31Click);
     Plik1->addSeparator();
     AddAction(Plik1, QStringLiteral("Wczytaj ustawienia z szablonu..."),
               &TFormManager::Wczytajustawieniazszablonu1Click);
@@ -503,7 +502,7 @@ void TFormManager::BuildToolbar()
         else if (name == QStringLiteral("SpeedButton6"))
             connect(action, &QAction::triggered, this, [this] { Eksportuj(1); });
         else if (name == QStringLiteral("SpeedButtonZamowwydruk"))
-            action->setEnabled(false);
+            BuildOrderButton(action);
         else
             connect(action, &QAction::triggered, this, [this, tag] { Ustawienia(tag); });
     }

@@ -144,6 +144,10 @@ public:
     bool PrepareEdit();
     bool PrepareFit();
 
+    // The print order: the plotter PDF of the saved project, then the order window.
+    void FormatA31Click();
+    void SpeedButtonZamowwydrukClick();
+
     // Version check and help.
     void Sprawdczyjestnowawersjaprogramu1Click(bool automatic);
     void Sprawdz();
@@ -178,6 +182,8 @@ private:
     void BuildToolbar();
     void BuildPanel();
     void BuildCellMenu(QMenu* dane);
+    // The toolbar's order button and its format popup, every item of which starts the same order.
+    void BuildOrderButton(QAction* action);
     // The project changed: marked, captioned and drawn again.
     void ProjectChanged();
     QAction* AddAction(QMenu* menu, const QString& text, void (TFormManager::*handler)());

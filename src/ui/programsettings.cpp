@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QStringDecoder>
+#include <QUuid>
 
 #include "services/globalneunit.h"
 
@@ -165,6 +166,19 @@ bool WriteNextCheckDay(const QString& iniFile, int day)
     ini.setValue(QStringLiteral("Aktualizacja/Sprawdz"), QString::number(day));
     ini.sync();
     return ini.status() == QSettings::NoError;
+}
+
+QString InstallationId(const QString& iniFile)
+{
+    const QString key = QStringLiteral("Ogolne/Instalacja");
+    QSettings ini(iniFile, QSettings::IniFormat);
+    const QUuid stored = QUuid::fromString(ini.value(key).toString().trimmed());
+    if (!stored.isNull())
+        return stored.toString(QUuid::WithoutBraces);
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ini.setValue(key, made);
+    ini.sync();
+    return made;
 }
 
 } // namespace ProgramSettings

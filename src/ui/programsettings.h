@@ -25,4 +25,8 @@ int DayNumber(const QDate& date);
 int ReadNextCheckDay(const QString& iniFile);
 bool WriteNextCheckDay(const QString& iniFile, int day);
 
+// Ogolne/Instalacja, the anonymous identifier of this installation that the print service knows the user by:
+// made once from a random UUID and kept in the file. A missing or damaged value is made anew.
+QString InstallationId(const QString& iniFile);
+
 } // namespace ProgramSettings

@@ -25,8 +25,11 @@ void SetUiDialogs(TUiDialogs* dialogs)
 
 void TQtUiDialogs::Message(const QString& text)
 {
-    QMessageBox::information(m_parent ? m_parent : QApplication::activeWindow(), QApplication::applicationName(),
-                             text);
+    // Plain text: a message may carry a server's text, which must never be read as markup.
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok,
+                    m_parent ? m_parent : QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 TAnswer TQtUiDialogs::Question(const QString& text, const QString& caption)

@@ -21,114 +21,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "support/https_test_server.h"
+
 namespace {
 
-QByteArray HttpReply(int status, const QByteArray& body, const QByteArray& type = "application/json")
-{
-    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + type
-           + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-// A one-request-per-connection HTTP server on 127.0.0.1 that records each request and answers with
-// canned bytes; with TLS when given a certificate.
-class TestServer {
-public:
-    QByteArray response = HttpReply(200, R"({"status":"OK","msg":"ok"})");
-    bool silent = false;   // never answers
-    bool slowRead = false; // reads the request in small pieces
-    QList<QByteArray> requests;
-    int connections = 0;
-
-    bool Start(const QSslCertificate& certificate = QSslCertificate(), const QSslKey& key = QSslKey())
-    {
-        if (certificate.isNull()) {
-            server_ = std::make_unique<QTcpServer>();
-        } else {
-            auto ssl = std::make_unique<QSslServer>();
-            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-            config.setLocalCertificate(certificate);
-            config.setPrivateKey(key);
-            config.setPeerVerifyMode(QSslSocket::VerifyNone);
-            ssl->setSslConfiguration(config);
-            server_ = std::move(ssl);
-        }
-        // A TLS server hands a connection over only after its handshake, signalled apart from newConnection.
-        QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(), [this] { Accept(); });
-        QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, server_.get(), [this] { Accept(); });
-        return server_->listen(QHostAddress::LocalHost, 0);
-    }
-    QString Host() const { return "127.0.0.1:" + QString::number(server_->serverPort()); }
-
-private:
-    void Accept()
-    {
-        while (QTcpSocket* socket = server_->nextPendingConnection()) {
-            ++connections;
-            auto buffer = std::make_shared<QByteArray>();
-            if (slowRead) {
-                socket->setReadBufferSize(32 * 1024);
-                auto* timer = new QTimer(socket);
-                QObject::connect(timer, &QTimer::timeout, socket, [this, socket, buffer] { Read(socket, buffer, 32 * 1024); });
-                timer->start(5);
-            } else {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] { Read(socket, buffer, -1); });
-                // A TLS connection is handed over after its handshake, when the request may be here already.
-                QTimer::singleShot(0, socket, [this, socket, buffer] { Read(socket, buffer, -1); });
-            }
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-
-    void Read(QTcpSocket* socket, const std::shared_ptr<QByteArray>& buffer, qint64 most)
-    {
-        if (socket->property("answered").toBool())
-            return;
-        buffer->append(most < 0 ? socket->readAll() : socket->read(most));
-        const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        const QRegularExpression lengthLine("content-length:\\s*(\\d+)", QRegularExpression::CaseInsensitiveOption);
-        const auto match = lengthLine.match(QString::fromLatin1(buffer->left(headerEnd)));
-        const qsizetype length = match.hasMatch() ? match.captured(1).toLongLong() : 0;
-        if (buffer->size() < headerEnd + 4 + length)
-            return;
-        socket->setProperty("answered", true);
-        requests.append(*buffer);
-        if (silent)
-            return;
-        socket->write(response);
-        socket->disconnectFromHost();
-    }
-
-    std::unique_ptr<QTcpServer> server_;
-};
-
-struct Certificate {
-    Certificate() = default;
-    Certificate(const QSslCertificate& c, const QSslKey& k) : certificate(c), key(k) {}
-    QSslCertificate certificate;
-    QSslKey key;
-};
-
-// A self-signed certificate for 127.0.0.1 made with the openssl command; null when it is not there.
-Certificate MakeCertificate(const QString& folder, const QString& name)
-{
-    const QString openssl = QStandardPaths::findExecutable("openssl");
-    if (openssl.isEmpty())
-        return Certificate();
-    const QString keyFile = QDir(folder).filePath(name + ".key");
-    const QString certFile = QDir(folder).filePath(name + ".pem");
-    QProcess process;
-    process.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                            "-keyout", keyFile, "-out", certFile, "-days", "2", "-subj", "/CN=127.0.0.1",
-                            "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return Certificate();
-    QFile cert(certFile), key(keyFile);
-    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
-        return Certificate();
-    return {QSslCertificate(cert.readAll()), QSslKey(key.readAll(), QSsl::Ec)};
-}
+using namespace testhttps;
 
 // Serves over TLS with a certificate that the process trusts for the test, as a real server's would be.
 class HttpServices : public ::testing::Test {
@@ -191,15 +88,6 @@ QTemporaryDir* HttpServices::folder_ = nullptr;
 Certificate* HttpServices::trusted_ = nullptr;
 Certificate* HttpServices::untrusted_ = nullptr;
 
-// The names of the form-data parts in the order they were sent.
-QStringList PartNames(const QByteArray& request)
-{
-    QStringList names;
-    const QRegularExpression name("Content-Disposition: form-data; name=\"([^\"]*)\"");
-    for (auto it = name.globalMatch(QString::fromUtf8(request)); it.hasNext();)
-        names << it.next().captured(1);
-    return names;
-}
 
 TEST_F(HttpServices, PostsFieldsInKeyOrderAsUtf8FormData)
 {

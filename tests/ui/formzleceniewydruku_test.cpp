@@ -1,0 +1,314 @@
+#include "ui/formzleceniewydruku.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <optional>
+
+#include "render/pdf/pdflibrary.h"
+#include "services/globalneunit.h"
+#include "services/http_manager.h"
+#include "support/https_test_server.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using namespace testhttps;
+
+QByteArray Json(const QJsonObject& object)
+{
+    return HttpReply(200, QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// The order window against a print server of its own on 127.0.0.1, trusted by this test's TLS configuration.
+class PrintOrderWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (TestCertificate().certificate.isNull() || !QSslSocket::supportsSsl())
+            GTEST_SKIP() << "no openssl command or TLS backend to make a test server";
+        trust_.emplace(TestCertificate().certificate);
+        savedLocale_ = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+        savedHost_ = gPrintServerHost;
+        savedIni_ = gIniFile;
+        savedTimeout_ = gHttpTimeoutMs;
+        gHttpTimeoutMs = 10000;
+        gIniFile = files_.filePath("Veltrana.ini");
+        gHttpKeys = UTILStrStrList();
+        SetUiDialogs(&dialogs_);
+
+        ASSERT_TRUE(server_.Start(TestCertificate().certificate, TestCertificate().key));
+        gPrintServerHost = server_.Host();
+        server_.answer = [this](const QByteArray& request) {
+            return PartValue(request, "action") == "getprice" ? priceReply_ : orderReply_;
+        };
+        pdf_ = files_.filePath("Kowalski.pdf");
+        PdfLibrary page;
+        page.SetPageDimensions(300, 200);
+        page.DrawBox(10, 10, 50, 50, 1);
+        ASSERT_EQ(page.SaveToFile(pdf_), 1);
+        window_ = std::make_unique<TFormZlecenieWydruku>();
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        SetUiDialogs(nullptr);
+        if (!trust_)
+            return;
+        trust_.reset();
+        QLocale::setDefault(savedLocale_);
+        gPrintServerHost = savedHost_;
+        gIniFile = savedIni_;
+        gHttpTimeoutMs = savedTimeout_;
+    }
+
+    // Shows the window as the launch does and waits until it shows the quote or has closed itself.
+    void Open(int lengthCm, const QString& size = QString())
+    {
+        window_->Przygotuj(pdf_, lengthCm, size);
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return window_->AdvCircularProgress1->isHidden(); }, 20000));
+        QTest::qWait(20); // the posted close, if any
+    }
+    QStringList Quote() const
+    {
+        TFormZlecenieWydruku& w = *window_;
+        return {w.LabelSzerokosc->text(), w.LabelKosztWydruku->text(), w.LabelTuba->text(), w.LabelKosztWysylki->text(),
+                w.LabelKosztCalosc->text()};
+    }
+    void Consent(bool first, bool second)
+    {
+        if (window_->HTMLCheckBoxZgoda1->IsChecked() != first)
+            window_->HTMLCheckBoxZgoda1->Box->click();
+        if (window_->HTMLCheckBoxZgoda2->IsChecked() != second)
+            window_->HTMLCheckBoxZgoda2->Box->click();
+    }
+    QString EncryptedCopy() const { return files_.filePath("Kowalski_encrypt.pdf"); }
+
+    std::optional<TrustedCertificate> trust_;
+    TTestDialogs dialogs_;
+    TestServer server_;
+    QTemporaryDir files_;
+    QString pdf_;
+    QByteArray priceReply_ = Json({{"status", "OK"}, {"msg", "Cennik 2026"}});
+    QByteArray orderReply_ = Json({{"status", "OK"}, {"msg", "https://sklep.example/zamowienie/77"}});
+    std::unique_ptr<TFormZlecenieWydruku> window_;
+    QLocale savedLocale_;
+    QString savedHost_, savedIni_;
+    int savedTimeout_ = 0;
+};
+
+
+// An address on which nothing listens.
+QString FreeLocalAddress()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return "127.0.0.1:" + QString::number(probe.serverPort());
+}
+
+const QString kNoPriceList = QString::fromUtf8("Nie można pobrać aktualnego cennika wydruku.");
+
+TEST_F(PrintOrderWindow, QuotesFromThePriceListFetchedOncePerRun)
+{
+    priceReply_ = Json({{"status", "OK"}, {"msg", "<b>Cennik</b>"}, {"Tuba", 15}, {"Wysylka", "25"},
+                        {"CenaMinimalna", 40}, {"CenaZaMetr", 500}});
+    Open(50);
+    TFormZlecenieWydruku& w = *window_;
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Panel2->isVisible());
+    EXPECT_TRUE(w.LabelDlugosc->isVisible());
+    EXPECT_FALSE(w.LabelRozmiar->isVisible());
+    // A metre price of 500 is out of bounds: 50 cm at 12.50 PLN a metre is raised to the minimum of 40.
+    EXPECT_EQ(Quote(), (QStringList{"50 cm", "40,00 PLN", "15,00 PLN", "25,00 PLN", "80,00 PLN"}));
+    EXPECT_EQ(w.LabelCennik->text(), "<b>Cennik</b>");
+    EXPECT_EQ(w.LabelCennik->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(w.ButtonZamknij->isEnabled());
+    EXPECT_FALSE(w.ButtonZamowWydruk->isEnabled());
+
+    ASSERT_EQ(server_.requests.size(), 1);
+    const QByteArray& request = server_.requests.first();
+    EXPECT_TRUE(request.startsWith("POST /ykprint.php HTTP/1.1\r\n"));
+    EXPECT_EQ(PartNames(request), (QStringList{"action", "user"}));
+    EXPECT_EQ(PartValue(request, "action"), "getprice");
+    const QString user = QString::fromUtf8(PartValue(request, "user"));
+    EXPECT_FALSE(QUuid::fromString(user).isNull()) << user.toStdString();
+    EXPECT_EQ(QSettings(gIniFile, QSettings::IniFormat).value("Ogolne/Instalacja").toString(), user);
+
+    // The next launch in the same run shows the quote at once, with the prices of the first reply.
+    w.ButtonZamknij->click();
+    EXPECT_FALSE(w.isVisible());
+    window_->Przygotuj(pdf_, 400, QString::fromUtf8("84,10cm x 59,40 cm (A1)"));
+    window_->show();
+    EXPECT_TRUE(w.AdvCircularProgress1->isHidden()) << "no wait for the server";
+    EXPECT_TRUE(w.LabelRozmiar->isVisible());
+    EXPECT_FALSE(w.LabelDlugosc->isVisible());
+    EXPECT_EQ(Quote(), (QStringList{"84,10cm x 59,40 cm (A1)", "50,00 PLN", "15,00 PLN", "25,00 PLN", "90,00 PLN"}));
+    EXPECT_EQ(server_.requests.size(), 1);
+}
+
+TEST_F(PrintOrderWindow, WithoutAPriceListTheWindowClosesItself)
+{
+    struct Case {
+        const char* name;
+        QByteArray reply;
+    };
+    const Case kCases[] = {
+        {"status not OK", Json({{"status", "ERR"}, {"msg", "Serwis nieczynny"}})},
+        {"server error", HttpReply(500, R"({"status":"ERROR","msg":"x"})")},
+        {"no JSON", HttpReply(200, "<html></html>", "text/html")},
+        {"no server", QByteArray()},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        dialogs_.Messages.clear();
+        priceReply_ = c.reply;
+        gPrintServerHost = c.reply.isEmpty() ? FreeLocalAddress() : server_.Host();
+        Open(50);
+        EXPECT_EQ(dialogs_.Messages, QStringList{kNoPriceList});
+        EXPECT_FALSE(window_->isVisible());
+        EXPECT_EQ(window_->TekstCennika, "") << "the next launch asks again";
+    }
+}
+
+TEST_F(PrintOrderWindow, BothConsentsEnableTheOrder)
+{
+    Open(120);
+    TFormZlecenieWydruku& w = *window_;
+    struct Case {
+        bool first, second, enabled;
+    };
+    for (const Case& c : {Case{true, false, false}, Case{true, true, true}, Case{false, true, false},
+                          Case{true, true, true}, Case{false, false, false}}) {
+        Consent(c.first, c.second);
+        EXPECT_EQ(w.ButtonZamowWydruk->isEnabled(), c.enabled) << c.first << c.second;
+    }
+    // A click on a consent's text outside its link ticks the box too.
+    QTest::mouseClick(w.HTMLCheckBoxZgoda1->Caption, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(w.HTMLCheckBoxZgoda1->IsChecked());
+    // The terms page opens only through its https link.
+    emit w.HTMLCheckBoxZgoda2->Caption->linkActivated("https://" + gWebServerHost + "/regulamin/");
+    emit w.HTMLCheckBoxZgoda2->Caption->linkActivated("file:///etc/passwd");
+    EXPECT_EQ(dialogs_.Opened, (QList<QUrl>{QUrl("https://" + gWebServerHost + "/regulamin/")}));
+}
+
+TEST_F(PrintOrderWindow, OrderSendsAnEncryptedCopyAndLinksToTheShop)
+{
+    Open(118);
+    TFormZlecenieWydruku& w = *window_;
+    Consent(true, true);
+    w.ButtonZamowWydruk->click();
+
+    ASSERT_EQ(server_.requests.size(), 2);
+    const QByteArray& order = server_.requests.last();
+    EXPECT_EQ(PartNames(order), (QStringList{"action", "password", "size", "user", "filename", "file"}));
+    EXPECT_EQ(PartValue(order, "action"), "addzlecenie");
+    EXPECT_EQ(PartValue(order, "size"), "118");
+    EXPECT_EQ(PartValue(order, "filename"), "zlecenie");
+    EXPECT_EQ(PartValue(order, "user"), PartValue(server_.requests.first(), "user"));
+    const QString password = QString::fromUtf8(PartValue(order, "password"));
+    EXPECT_TRUE(QRegularExpression("^[a-zA-Z0-9]{10,14}$").match(password).hasMatch()) << password.toStdString();
+    EXPECT_TRUE(PartValue(order, "file").startsWith("%PDF"));
+    EXPECT_FALSE(QFileInfo::exists(EncryptedCopy()));
+
+    EXPECT_TRUE(w.HTMLabelLink->isVisible());
+    EXPECT_FALSE(w.HTMLabelInfo->isVisible());
+    EXPECT_FALSE(w.ButtonZamowWydruk->isEnabled());
+    EXPECT_FALSE(w.HTMLCheckBoxZgoda1->isEnabled());
+    EXPECT_FALSE(w.HTMLCheckBoxZgoda2->isEnabled());
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+    EXPECT_TRUE(w.HTMLabelLink->text().contains(
+        QString::fromUtf8("<a href=\"https://sklep.example/zamowienie/77\">Kliknij, aby złożyć zamówienie.</a>")))
+        << w.HTMLabelLink->text().toStdString();
+    emit w.HTMLabelLink->linkActivated("https://sklep.example/zamowienie/77");
+    EXPECT_EQ(dialogs_.Opened, (QList<QUrl>{QUrl("https://sklep.example/zamowienie/77")}));
+    EXPECT_TRUE(dialogs_.Messages.isEmpty());
+
+    // The password went to the server and nowhere else.
+    QFile ini(gIniFile);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().contains(password.toUtf8()));
+    for (QLabel* label : w.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(password));
+}
+
+TEST_F(PrintOrderWindow, ServerTextsAreNeverMarkup)
+{
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        QString message;   // the message box, for a refused order
+        QString linkText;  // in the link label, for an accepted one
+    };
+    const Case kCases[] = {
+        {"refused", Json({{"status", "ERR"}, {"msg", "<b>Brak</b> <a href=\"http://x\">miejsca</a>"}}),
+         "<b>Brak</b> <a href=\"http://x\">miejsca</a>", ""},
+        {"accepted with a plain http address", Json({{"status", "OK"}, {"msg", "http://sklep.example/\"><img src=x>"}}),
+         "", "http://sklep.example/&quot;&gt;&lt;img src=x&gt;"},
+        {"accepted with a script address", Json({{"status", "OK"}, {"msg", "javascript:alert(1)"}}), "",
+         "javascript:alert(1)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        dialogs_.Messages.clear();
+        orderReply_ = c.reply;
+        Open(80);
+        Consent(true, true);
+        window_->ButtonZamowWydruk->click();
+        EXPECT_FALSE(QFileInfo::exists(EncryptedCopy()));
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(dialogs_.Messages, QStringList{c.message});
+            EXPECT_TRUE(window_->ButtonZamowWydruk->isEnabled()) << "ready for another attempt";
+            EXPECT_FALSE(window_->HTMLabelLink->isVisible());
+        } else {
+            EXPECT_TRUE(dialogs_.Messages.isEmpty());
+            EXPECT_TRUE(window_->HTMLabelLink->text().contains(c.linkText)) << window_->HTMLabelLink->text().toStdString();
+            EXPECT_FALSE(window_->HTMLabelLink->text().contains("<a ")) << "no link but to an https address";
+        }
+        window_->ButtonZamknij->click();
+    }
+    EXPECT_TRUE(dialogs_.Opened.isEmpty());
+}
+
+TEST_F(PrintOrderWindow, EncryptionFailureSendsNothing)
+{
+    Open(80);
+    QFile::remove(pdf_);
+    Consent(true, true);
+    window_->ButtonZamowWydruk->click();
+    EXPECT_EQ(dialogs_.Messages, QStringList{QString::fromUtf8("Błąd podczas szyfrowania pliku PDF.")});
+    EXPECT_EQ(server_.requests.size(), 1);
+    EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(PrintOrderWindow, WaitingWindowCannotBeClosedAndGivesUp)
+{
+    server_.silent = true;
+    gHttpTimeoutMs = 1500;
+    bool stayed = false;
+    window_->Przygotuj(pdf_, 80, QString());
+    window_->show();
+    // Runs while the request waits for the silent server.
+    QTimer::singleShot(600, window_.get(), [this, &stayed] {
+        window_->ButtonZamknij->setEnabled(true);
+        window_->close();
+        window_->reject();
+        stayed = window_->isVisible() && !window_->AdvCircularProgress1->isHidden();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->isVisible(); }, 20000));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(dialogs_.Messages, QStringList{kNoPriceList});
+}
+
+} // namespace
