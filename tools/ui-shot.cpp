@@ -170,9 +170,11 @@ std::optional<QList<QImage>> ShotPrintOrder(const ShotOptions& options)
         Settle();
         w.Panel2->hide();
         w.AdvCircularProgress1->show();
+        w.ButtonZamknij->setEnabled(false);
         Settle();
         shots << w.grab().toImage();
         w.AdvCircularProgress1->hide();
+        w.ButtonZamknij->setEnabled(true);
         w.Panel2->show();
         Settle();
         shots << w.grab().toImage();

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <cmath>
 
 #include "project/tq_trivoletprojekt.h"
@@ -32,6 +34,9 @@ void TFormManager::BuildOrderButton(QAction* action)
     for (const char* item : kOrderPopupItems)
         connect(popup->addAction(QString::fromUtf8(item)), &QAction::triggered, this, &TFormManager::FormatA31Click);
     action->setMenu(popup);
+    // The button itself orders; its arrow opens the popup.
+    if (auto* button = qobject_cast<QToolButton*>(AdvPanel1->widgetForAction(action)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void TFormManager::SpeedButtonZamowwydrukClick()

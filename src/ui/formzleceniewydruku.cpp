@@ -152,7 +152,7 @@ bool THTMLCheckBox::eventFilter(QObject* watched, QEvent* event)
 TFormZlecenieWydruku::TFormZlecenieWydruku(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Zamówienie wydruku"));
-    resize(600, 540);
+    resize(600, 440);
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
