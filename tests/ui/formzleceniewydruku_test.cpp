@@ -1,11 +1,13 @@
 #include "ui/formzleceniewydruku.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -201,6 +203,9 @@ TEST_F(PrintOrderWindow, BothConsentsEnableTheOrder)
     emit w.HTMLCheckBoxZgoda2->Caption->linkActivated("https://" + gWebServerHost + "/regulamin/");
     emit w.HTMLCheckBoxZgoda2->Caption->linkActivated("file:///etc/passwd");
     EXPECT_EQ(dialogs_.Opened, (QList<QUrl>{QUrl("https://" + gWebServerHost + "/regulamin/")}));
+    // The plain plotter PDF, not the encrypted copy.
+    w.ButtonPokazPlikPDF->click();
+    EXPECT_EQ(dialogs_.Opened.last(), QUrl::fromLocalFile(pdf_));
 }
 
 TEST_F(PrintOrderWindow, OrderSendsAnEncryptedCopyAndLinksToTheShop)
@@ -309,6 +314,24 @@ TEST_F(PrintOrderWindow, WaitingWindowCannotBeClosedAndGivesUp)
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->isVisible(); }, 20000));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(dialogs_.Messages, QStringList{kNoPriceList});
+}
+
+TEST(QtDialogs, MessagesShowTheirTextAsPlainText)
+{
+    TQtUiDialogs dialogs;
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                shown = box->text();
+                format = box->textFormat();
+                box->accept();
+            }
+    });
+    dialogs.Message("<b>Brak</b> <img src=x>");
+    EXPECT_EQ(shown, "<b>Brak</b> <img src=x>");
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 } // namespace
