@@ -5,8 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -22,10 +20,6 @@
 
 namespace {
 
-constexpr int kCircleWidthPx = 81;
-constexpr int kCircleHeightPx = 80;
-constexpr int kCircleDots = 12;
-constexpr int kCircleStepMs = 80;
 constexpr int kPriceListDelayMs = 200;
 const QString kServiceName = QStringLiteral("Zelvort Druk");
 
@@ -74,78 +68,6 @@ QLabel* ValueLabel(const QString& name, QWidget* parent)
 }
 
 } // namespace
-
-// ------------------------------------------------------------------------------------------ busy circle
-
-TCircularProgress::TCircularProgress(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
-{
-    setFixedSize(kCircleWidthPx, kCircleHeightPx);
-    m_timer->setInterval(kCircleStepMs);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 360 / kCircleDots) % 360;
-        update();
-    });
-}
-
-void TCircularProgress::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_timer->start();
-}
-
-void TCircularProgress::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_timer->stop();
-}
-
-void TCircularProgress::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(width() / 2.0, height() / 2.0);
-    painter.rotate(m_angle);
-    const double radius = std::min(width(), height()) / 2.0 - 8;
-    const QColor colour = palette().color(QPalette::Highlight);
-    for (int i = 0; i < kCircleDots; ++i) {
-        QColor dot = colour;
-        dot.setAlphaF(1.0 - double(i) / kCircleDots);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(dot);
-        painter.drawEllipse(QPointF(0, -radius), 5, 5);
-        painter.rotate(-360.0 / kCircleDots);
-    }
-}
-
-// ------------------------------------------------------------------------------------ check box with links
-
-THTMLCheckBox::THTMLCheckBox(QWidget* parent) : QWidget(parent), Box(new QCheckBox(this)), Caption(new QLabel(this))
-{
-    Caption->setTextFormat(Qt::RichText);
-    Caption->setWordWrap(true);
-    Caption->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    Caption->setOpenExternalLinks(false);
-    Caption->installEventFilter(this);
-    connect(Caption, &QLabel::linkHovered, this, [this](const QString& link) { m_overLink = !link.isEmpty(); });
-    connect(Box, &QCheckBox::clicked, this, &THTMLCheckBox::clicked);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Box, 0, Qt::AlignTop);
-    layout->addWidget(Caption, 1);
-}
-
-void THTMLCheckBox::SetHtml(const QString& html)
-{
-    Caption->setText(html);
-}
-
-bool THTMLCheckBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Caption && event->type() == QEvent::MouseButtonRelease && isEnabled() && !m_overLink
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        Box->click();
-    return QWidget::eventFilter(watched, event);
-}
 
 // ------------------------------------------------------------------------------------------------ window
 

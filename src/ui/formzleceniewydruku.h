@@ -2,55 +2,17 @@
 // The print-order window: quotes the plotter print from the print service's price list, asks for the two
 // consents, uploads an encrypted copy of the plotter PDF with the order and links to the shop page where
 // the order is completed.
-#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
-#include <QWidget>
 
 #include "services/zleceniewydruku.h"
+#include "ui/circularprogress.h"
+#include "ui/htmlcheckbox.h"
 
 class QGroupBox;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-
-// A rotating circle that shows the window waits for the server.
-class TCircularProgress : public QWidget {
-    Q_OBJECT
-public:
-    explicit TCircularProgress(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QTimer* m_timer;
-    int m_angle = 0;
-};
-
-// A check box whose caption is rich text with links; a click on the caption outside a link ticks the box.
-class THTMLCheckBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit THTMLCheckBox(QWidget* parent = nullptr);
-    void SetHtml(const QString& html);
-    bool IsChecked() const { return Box->isChecked(); }
-    void SetChecked(bool checked) { Box->setChecked(checked); }
-
-    QCheckBox* Box;
-    QLabel* Caption;
-
-signals:
-    void clicked();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool m_overLink = false;
-};
 
 class TFormZlecenieWydruku : public QDialog {
     Q_OBJECT
