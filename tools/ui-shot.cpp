@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
 #include "ui/formedycjadanychsingle.h"
+#include "ui/formlistaosobxq.h"
 #include "ui/formmanager.h"
 #include "ui/formoprogramie.h"
 #include "ui/formpicturescaler.h"
@@ -56,6 +58,11 @@ public:
         return {};
     }
     bool OpenUrl(const QUrl&) override { return false; }
+    int ChooseOption(const QString& title, const QString&, const QStringList&) override
+    {
+        std::fprintf(stderr, "choice (cancelled): %s\n", qPrintable(title));
+        return -1;
+    }
 };
 
 void Settle()
@@ -149,12 +156,28 @@ std::optional<QList<QImage>> ShotAbout(const ShotOptions&)
     return QList<QImage>{Grab(FormOProgramie)};
 }
 
+// The person chooser with the data file of --data loaded, its first row selected and previewed.
+std::optional<QList<QImage>> ShotChooser(const ShotOptions& options)
+{
+    if (options.Data.isEmpty())
+        return std::nullopt;
+    FormListaOsobXQ->Przygotuj(options.Data, true, gDownloadPath);
+    FormListaOsobXQ->show();
+    Settle();
+    if (FormListaOsobXQ->Wiersze() > 0) {
+        FormListaOsobXQ->ListViewOsoby->selectRow(0);
+        FormListaOsobXQ->TimerPokazZdjecieTimer();
+    }
+    return QList<QImage>{Grab(FormListaOsobXQ)};
+}
+
 const ShotEntry kShots[] = {
     {"main", ShotMain},
     {"quickstart", ShotQuickStart},
     {"about", ShotAbout},
     {"edit", ShotEdit},
     {"photofit", ShotPhotoFit},
+    {"chooser", ShotChooser},
 };
 
 int Usage()
