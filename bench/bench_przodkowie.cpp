@@ -87,29 +87,19 @@ void BM_ChooserRefillDefault(benchmark::State& state)
 }
 BENCHMARK(BM_ChooserRefillDefault)->Unit(benchmark::kMillisecond);
 
-void BM_ChooserSearchTwoWordsNoMatch(benchmark::State& state)
+// A search that no person matches, so every person is tested.
+void BM_ChooserSearchNoMatch(benchmark::State& state, const char* szukaj)
 {
     YK_Baza& baza = Baza();
     YK_ListaOsob lista;
     lista.Przygotuj(baza);
     YK_FiltrOsob filtr;
-    filtr.Szukaj = QStringLiteral("kowal xyzzy");
+    filtr.Szukaj = QString::fromUtf8(szukaj);
     for (auto _ : state)
         benchmark::DoNotOptimize(Refill(baza, lista, filtr));
 }
-BENCHMARK(BM_ChooserSearchTwoWordsNoMatch)->Unit(benchmark::kMillisecond);
-
-void BM_ChooserSearchWildcardNoMatch(benchmark::State& state)
-{
-    YK_Baza& baza = Baza();
-    YK_ListaOsob lista;
-    lista.Przygotuj(baza);
-    YK_FiltrOsob filtr;
-    filtr.Szukaj = QStringLiteral("k?wal*q xyzzy");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Refill(baza, lista, filtr));
-}
-BENCHMARK(BM_ChooserSearchWildcardNoMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChooserSearchNoMatch, two_words, "kowal xyzzy")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChooserSearchNoMatch, wildcards, "k?wal*q xyzzy")->Unit(benchmark::kMillisecond);
 
 // A column click: the sort, then the refill (whose search texts follow the new order).
 void BM_ChooserColumnSort(benchmark::State& state)
