@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
 #include "ui/formedycjadanychsingle.h"
+#include "ui/formlistaosobxq.h"
 #include "ui/formmanager.h"
 #include "ui/formoprogramie.h"
 #include "ui/formpicturescaler.h"
@@ -59,6 +61,11 @@ public:
         return {};
     }
     bool OpenUrl(const QUrl&) override { return false; }
+    int ChooseOption(const QString& title, const QString&, const QStringList&) override
+    {
+        std::fprintf(stderr, "choice (cancelled): %s\n", qPrintable(title));
+        return -1;
+    }
 };
 
 void Settle()
@@ -195,6 +202,22 @@ std::optional<QList<QImage>> ShotPrintOrder(const ShotOptions& options)
     return shots;
 }
 
+// The person chooser with the data file of --data loaded, row --cell N (1 without it) selected and previewed.
+std::optional<QList<QImage>> ShotChooser(const ShotOptions& options)
+{
+    if (options.Data.isEmpty())
+        return std::nullopt;
+    FormListaOsobXQ->Przygotuj(options.Data, true, gDownloadPath);
+    FormListaOsobXQ->show();
+    Settle();
+    const int row = options.Cell > 0 ? options.Cell - 1 : 0;
+    if (row < FormListaOsobXQ->Wiersze()) {
+        FormListaOsobXQ->ListViewOsoby->selectRow(row);
+        FormListaOsobXQ->TimerPokazZdjecieTimer();
+    }
+    return QList<QImage>{Grab(FormListaOsobXQ)};
+}
+
 const ShotEntry kShots[] = {
     {"main", ShotMain},
     {"quickstart", ShotQuickStart},
@@ -202,6 +225,7 @@ const ShotEntry kShots[] = {
     {"edit", ShotEdit},
     {"photofit", ShotPhotoFit},
     {"printorder", ShotPrintOrder},
+    {"chooser", ShotChooser},
 };
 
 int Usage()
