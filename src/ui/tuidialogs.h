@@ -2,6 +2,7 @@
 // The one way the windows ask the user something or show something outside the program: message boxes,
 // questions, file dialogs and opening files or web pages. Tests put their own answers in its place.
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QWidget;
@@ -22,6 +23,9 @@ public:
     virtual QString ChooseFolder(const QString& folder, const QString& title) { return {}; }
     // A file in the program meant for it, or a web page in the browser.
     virtual bool OpenUrl(const QUrl& url) = 0;
+    // One of several options as radio buttons under OK and Cancel, the first preselected: the chosen index,
+    // or -1 when the user cancelled.
+    virtual int ChooseOption(const QString& title, const QString& content, const QStringList& options) = 0;
 };
 
 // Message boxes, file dialogs and the desktop's default programs.
@@ -36,6 +40,7 @@ public:
                      const QString& defaultSuffix, const QString& title) override;
     QString ChooseFolder(const QString& folder, const QString& title) override;
     bool OpenUrl(const QUrl& url) override;
+    int ChooseOption(const QString& title, const QString& content, const QStringList& options) override;
 
 private:
     QWidget* m_parent;

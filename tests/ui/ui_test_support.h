@@ -20,6 +20,9 @@ public:
     QList<QUrl> Opened;
     std::deque<TAnswer> Answers;
     std::deque<QString> Files;
+    QStringList OptionTitles;
+    QList<QStringList> OptionLists;
+    std::deque<int> Choices;
 
     void Message(const QString& text) override { Messages << text; }
     TAnswer Question(const QString& text, const QString& caption) override
@@ -46,6 +49,18 @@ public:
     {
         Opened << url;
         return true;
+    }
+    int ChooseOption(const QString& title, const QString&, const QStringList& options) override
+    {
+        OptionTitles << title;
+        OptionLists << options;
+        if (Choices.empty()) {
+            ADD_FAILURE() << "unexpected choice: " << title.toStdString();
+            return -1;
+        }
+        const int choice = Choices.front();
+        Choices.pop_front();
+        return choice;
     }
 
 private:
