@@ -191,4 +191,25 @@ TEST_F(ImportPage, ClearCommandEmptiesTheCellsAfterYes)
     EXPECT_FALSE(FormUstawienia->Zastosowano);
 }
 
+// "Zastosuj" of the preferences leaves the chart alone; of the project pages it marks the project changed.
+TEST_F(ImportPage, ApplyRegeneratesTheChartOnlyAfterAProjectChange)
+{
+    struct Case {
+        int Mode;
+        bool Modified;
+    };
+    for (const Case c : {Case{6, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.Mode);
+        FormUstawienia->done(0);
+        FormManager->Zmodyfikowany = false;
+        FormUstawienia->UstawTryb(c.Mode);
+        FormUstawienia->show();
+        QCoreApplication::processEvents();
+        FormUstawienia->AdvGlowButtonZastosuj->click();
+        EXPECT_EQ(FormManager->Zmodyfikowany, c.Modified);
+        EXPECT_FALSE(FormUstawienia->Zastosowano);
+        EXPECT_TRUE(FormUstawienia->isVisible());
+    }
+}
+
 } // namespace
