@@ -1,0 +1,6 @@
+#include "ui/formustawienia_kolory.h"
+
+TUstawieniaKolory::TUstawieniaKolory(TFormUstawienia& form) : TUstawieniaPage(form, "AdvTabSheetKolory")
+{
+    IndexControls();
+}

@@ -1,0 +1,6 @@
+#include "ui/formustawienia_naglowek.h"
+
+TUstawieniaNaglowek::TUstawieniaNaglowek(TFormUstawienia& form) : TUstawieniaPage(form, "AdvTabSheetNaglowek")
+{
+    IndexControls();
+}

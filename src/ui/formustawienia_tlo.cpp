@@ -1,0 +1,6 @@
+#include "ui/formustawienia_tlo.h"
+
+TUstawieniaTlo::TUstawieniaTlo(TFormUstawienia& form) : TUstawieniaPage(form, "AdvTabSheetTlo")
+{
+    IndexControls();
+}
