@@ -9,26 +9,35 @@
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// The reader takes a file name; one file per process, rewritten for every input.
-const QString& InputPath()
+// The reader takes a file name; files of this process, rewritten for every input.
+QString WorkPath(const QString& name)
 {
-    static const QString path = [] {
-        const QString dir = QDir::tempPath() + QStringLiteral("/veltrana-fuzz-project-%1").arg(QCoreApplication::applicationPid());
-        QDir().mkpath(dir);
-        return dir + QStringLiteral("/input.tqp");
+    static const QString dir = [] {
+        const QString d = QDir::tempPath() + QStringLiteral("/veltrana-fuzz-project-%1").arg(QCoreApplication::applicationPid());
+        QDir().mkpath(d);
+        return d;
     }();
-    return path;
+    return dir + QLatin1Char('/') + name;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString& path = InputPath();
+    static const QString path = WorkPath(QStringLiteral("input.tqp"));
+    static const QString saved = WorkPath(QStringLiteral("saved.tqp"));
+    static const QString again = WorkPath(QStringLiteral("again.tqp"));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -50,7 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& mode : modes) {
         TQ_TrivoletProjekt projekt;
         QString error;
-        WczytajProjekt(projekt, path, mode[0], mode[1], &error);
+        if (!WczytajProjekt(projekt, path, mode[0], mode[1], &error) || !mode[0] || mode[1])
+            continue;
+        // An opened project, saved and opened again, saves the same file.
+        TQ_TrivoletProjekt reopened;
+        if (!ZapiszProjekt(projekt, saved, false, &error) || !WczytajProjekt(reopened, saved, true, false, &error)
+            || !ZapiszProjekt(reopened, again, false, &error) || ReadAll(saved) != ReadAll(again)) {
+            std::fprintf(stderr, "the saved project does not read back: %s\n", qPrintable(error));
+            std::abort();
+        }
     }
     return 0;
 }
