@@ -28,11 +28,21 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	@set -e; for b in build-bench/bin/bench_*; do echo "== $$b"; "$$b"; done
 
+# Every libFuzzer target for FUZZ_SECONDS, seeded from the small fixtures; findings go to build-fuzz/artifacts-*.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = gedcom project yakronik
 fuzz: deps
 	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DVELTRANA_TESTS=OFF -DVELTRANA_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_gedcom
-	mkdir -p build-fuzz/corpus-gedcom && cp -n fuzz/seeds/* build-fuzz/corpus-gedcom/ || true
-	./build-fuzz/bin/fuzz_gedcom -max_total_time=60 -rss_limit_mb=2048 -timeout=10 build-fuzz/corpus-gedcom
+	cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	mkdir -p $(addprefix build-fuzz/corpus-,$(FUZZ_TARGETS)) $(addprefix build-fuzz/artifacts-,$(FUZZ_TARGETS))
+	cp -n fuzz/seeds/* build-fuzz/corpus-gedcom/ || true
+	cp -n fuzz/seeds-project/* tests/data/project/*.tqp build-fuzz/corpus-project/ || true
+	cp -n tests/data/*.yk tests/data/*.yk8 build-fuzz/corpus-yakronik/ || true
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  echo "== fuzz_$$t, $(FUZZ_SECONDS) s"; \
+	  ./build-fuzz/bin/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
+	    -artifact_prefix=build-fuzz/artifacts-$$t/ build-fuzz/corpus-$$t; \
+	done
 
 clean:
 	rm -rf build build-test build-bench build-fuzz

@@ -140,6 +140,12 @@ QString Royal92()
     return QStringLiteral(VELTRANA_SHARED_TESTDATA "/gedcom/royal92.ged");
 }
 
+// Photos linked by cross-reference to OBJE records at the end of the file.
+QString Pres2020()
+{
+    return QStringLiteral(VELTRANA_SHARED_TESTDATA "/gedcom/pres2020.ged");
+}
+
 void BM_Import(benchmark::State& state, QString (*makeFile)())
 {
     const QString path = makeFile();
@@ -214,6 +220,7 @@ BENCHMARK(BM_XmlScanOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_YakronikWholeRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Import, gedcom_100k, &GedcomFile100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Import, gedcom_royal92, &Royal92)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, gedcom_pres2020, &Pres2020)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  adwaita-icon-theme
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpoppler-cpp-dev libqpdf-dev libturbojpeg0-dev libjpeg62-turbo-dev libuchardet-dev

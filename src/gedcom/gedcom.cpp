@@ -77,10 +77,12 @@ void _Gedcom::Clear()
     sources.clear();
     pictures.clear();
     notes.clear();
+    mediaRecords.clear();
     objeLinkCount = 0;
     agelongTree = false;
     noteIndex_.clear();
     pictureIndex_.clear();
+    mediaIndex_.clear();
     personIndex_.clear();
 }
 
@@ -136,6 +138,32 @@ const _PICTURE* _Gedcom::FindPicture(const QString& xref) const
     return it == pictureIndex_.cend() ? nullptr : &pictures[*it];
 }
 
+const _Multimedia* _Gedcom::FindMediaRecord(const QString& xref) const
+{
+    const auto it = mediaIndex_.constFind(xref);
+    return it == mediaIndex_.cend() ? nullptr : &mediaRecords[size_t(*it)];
+}
+
+void _Gedcom::AddMediaRecord(_Multimedia record)
+{
+    if (mediaIndex_.contains(record.xref))
+        return;
+    mediaIndex_.insert(record.xref, int(mediaRecords.size()));
+    mediaRecords.push_back(std::move(record));
+}
+
+bool _Gedcom::ResolveMediaLink(_Multimedia& link) const
+{
+    const _Multimedia* record = link.xref.isEmpty() ? nullptr : FindMediaRecord(link.xref);
+    if (!record)
+        return false;
+    link.form = record->form;
+    link.title = record->title;
+    link.file = record->file;
+    link.xref.clear();
+    return true;
+}
+
 int _Gedcom::FindPersonIndex(const QString& xref) const
 {
     return personIndex_.value(xref, -1);
@@ -146,6 +174,7 @@ void _Gedcom::IndexRecords()
     // First record wins, as a linear search from the front would find it.
     noteIndex_.clear();
     pictureIndex_.clear();
+    mediaIndex_.clear();
     personIndex_.clear();
     noteIndex_.reserve(qsizetype(notes.size()));
     for (int i = 0; i < int(notes.size()); ++i)
@@ -154,6 +183,9 @@ void _Gedcom::IndexRecords()
     for (int i = 0; i < int(pictures.size()); ++i)
         if (!pictureIndex_.contains(pictures[i].xref))
             pictureIndex_.insert(pictures[i].xref, i);
+    for (int i = 0; i < int(mediaRecords.size()); ++i)
+        if (!mediaIndex_.contains(mediaRecords[size_t(i)].xref))
+            mediaIndex_.insert(mediaRecords[size_t(i)].xref, i);
     personIndex_.reserve(qsizetype(persons.size()));
     for (int i = 0; i < int(persons.size()); ++i)
         if (!personIndex_.contains(persons[i].xref))

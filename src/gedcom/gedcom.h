@@ -63,6 +63,7 @@ public:
     std::vector<_SOURCE> sources;
     std::vector<_PICTURE> pictures;
     std::vector<_NOTE> notes;
+    std::vector<_Multimedia> mediaRecords;  // the level-0 OBJE records
     unsigned objeLinkCount = 0;
     GedcomLines lines;
     bool agelongTree = false;
@@ -86,6 +87,12 @@ public:
     const _NOTE* FindNote(const QString& xref) const;
     QString NoteText(const QString& xref) const;
     const _PICTURE* FindPicture(const QString& xref) const;
+    const _Multimedia* FindMediaRecord(const QString& xref) const;
+    // Adds a record read elsewhere (another piece of the file) to the lookup; the first one wins.
+    void AddMediaRecord(_Multimedia record);
+    // A link by cross-reference takes FORM, TITL and FILE from its OBJE record; false while that
+    // record is not known.
+    bool ResolveMediaLink(_Multimedia& link) const;
     // Position of the first individual with this cross-reference, -1 when none.
     int FindPersonIndex(const QString& xref) const;
 
@@ -119,6 +126,7 @@ public:
     void ParsePictures();
     void ParseSources();
     void ParseNotes();
+    void ParseMediaRecords();
     QString ResolveMediaPath(const QString& path) const;
 
     // Dates.
@@ -148,6 +156,7 @@ private:
     QString lastTagOwned_;
     QHash<QString, int> noteIndex_;
     QHash<QString, int> pictureIndex_;
+    QHash<QString, int> mediaIndex_;
     QHash<QString, int> personIndex_;
 };
 

@@ -1,5 +1,7 @@
 #include "gedcom/gedcom_convert.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype kMaxSecondNamesChars = 200;
@@ -154,6 +156,24 @@ int AddGedcomOsoba(YK_Baza& baza, const _Gedcom& doc, GedcomPersonFields&& p, st
     else
         baza.AddOsoba(std::move(y));
     return id;
+}
+
+void ResolveGedcomPhotos(YK_Baza& baza, const _Gedcom& doc, std::vector<_Multimedia>& media, YK_Osoba& y)
+{
+    const size_t n = std::min(media.size(), y.Zdjecia.size());
+    const auto linkEntry = [&](int32_t id) { return std::find(y.Zdjecia.begin(), y.Zdjecia.begin() + n, id) != y.Zdjecia.begin() + n; };
+    // A default photo of a "Picture" record's PRIMARY stays; one of the links is chosen again.
+    const bool chooseDefault = y.IdZdjecia == -1 || linkEntry(y.IdZdjecia);
+    if (chooseDefault)
+        y.IdZdjecia = -1;
+    for (size_t j = 0; j < n; ++j) {
+        _Multimedia& link = media[j];
+        if (doc.ResolveMediaLink(link))
+            if (YK_Miltimedia* entry = baza.FindMultimedia(y.Zdjecia[j]))
+                entry->Plik = link.file;
+        if (chooseDefault && y.IdZdjecia == -1 && IsImage(link))
+            y.IdZdjecia = y.Zdjecia[j];
+    }
 }
 
 int ConvertGedcomOsoba(YK_Baza& baza, _Gedcom& doc, int index)

@@ -32,6 +32,11 @@ GedcomPersonFields PrepareGedcomOsoba(_Osoba& g, bool agelongTree);
 // the person id, or -1 without cross-reference.
 int AddGedcomOsoba(YK_Baza& baza, const _Gedcom& doc, GedcomPersonFields&& p, std::vector<YK_Osoba>* osoby = nullptr);
 
+// Fills the photo entries of a person's links by cross-reference whose OBJE record was read after the
+// person was added (a later piece of the file): their file names, and the default photo they may give.
+// media are the person's links in order, their entries the first ids of y.Zdjecia.
+void ResolveGedcomPhotos(YK_Baza& baza, const _Gedcom& doc, std::vector<_Multimedia>& media, YK_Osoba& y);
+
 // One family's fields for the database, with its partners and children still as cross-references.
 struct GedcomFamilyFields {
     YK_Rodzina rodzina;  // without ids
@@ -53,6 +58,6 @@ QString NoPersonError(const QString& fileName);
 
 // The import of a GEDCOM file: read a piece at a time on several threads, converted in file order.
 // Gives the same database as LoadFile, ParseRecords and ConvertGedcomDocument, without holding the
-// whole file's text, lines and records at once; doc keeps the file name, the "Picture" records and
+// whole file's text, lines and records at once; doc keeps the file name, the "Picture" and OBJE records and
 // the flags, not the persons and families. pieceBytes is the size of a piece (tests make it small).
 bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes = 0);

@@ -125,6 +125,7 @@ struct PieceRecords {
     bool unsurveyed = false;  // holds what only the survey of the whole file can use
     int lines = 0;
     unsigned objeLinks = 0;
+    std::vector<_Multimedia> mediaRecords;  // its level-0 OBJE records
     std::vector<GedcomPersonFields> persons;
     std::vector<GedcomFamilyFields> families;
 };
@@ -172,11 +173,16 @@ public:
             baza_.LicznikId = 0;
             doc_.agelongTree = false;
             doc_.pictures.clear();
+            doc_.mediaRecords.clear();
             doc_.objeLinkCount = 0;
             Survey(count_);
             Convert(false);
         }
         workers_.clear();
+        // OBJE records mostly stand at the end of the file, after the persons that link them.
+        for (WaitingPhotos& w : waitingPhotos_)
+            ResolveGedcomPhotos(baza_, doc_, w.media, osoby_[w.index]);
+        waitingPhotos_.clear();
         baza_.AddOsoby(std::move(osoby_));
         if (baza_.GetOsobaCount() == 0) {
             baza_.LastError = NoPersonError(doc_.fileName);
@@ -187,8 +193,11 @@ public:
         std::vector<YK_Rodzina> rodziny;
         ReserveOnHugePages(rodziny, size_t(guess_ / 2));
         for (PieceRecords& piece : records_) {
-            for (GedcomFamilyFields& f : piece.families)
+            for (GedcomFamilyFields& f : piece.families) {
+                for (_Multimedia& link : f.media)
+                    doc_.ResolveMediaLink(link);
                 AddGedcomFam(baza_, std::move(f), personId, &rodziny);
+            }
             piece = PieceRecords();
         }
         baza_.AddRodziny(std::move(rodziny));
@@ -245,6 +254,7 @@ private:
         ReserveOnHugePages(osoby_, size_t(guess_));
         personIds_.clear();
         personIds_.reserve(guess_);
+        waitingPhotos_.clear();
         records_ = std::vector<PieceRecords>(size_t(count_));
         int lineTotal = 0;
         const bool agelongTree = doc_.agelongTree;
@@ -259,6 +269,7 @@ private:
                 pieces_.read(k, worker.text);
                 FilterGedcomText(worker.text, worker.spans);
                 const bool maybePictures = worker.text.contains(u"Picture");
+                const bool maybeMedia = worker.text.contains(u"OBJE");
                 part.LoadFiltered(worker.text, worker.spans);
                 out.lines = part.lines.size();
                 const bool unsurveyed = (part.agelongTree && !agelongTree) || (maybePictures && HasPictureRecord(part));
@@ -267,9 +278,14 @@ private:
                     return;
                 }
                 part.agelongTree = agelongTree;
+                if (maybeMedia) {
+                    part.ParseMediaRecords();
+                    part.IndexRecords();
+                }
                 part.ParseIndividuals();
                 part.ParseFamilies();
                 out.objeLinks = part.objeLinkCount;
+                out.mediaRecords = std::move(part.mediaRecords);
                 out.persons.reserve(part.persons.size());
                 for (_Osoba& o : part.persons)
                     out.persons.push_back(PrepareGedcomOsoba(o, agelongTree));
@@ -284,9 +300,18 @@ private:
                     return false;
                 lineTotal += in.lines;
                 doc_.objeLinkCount += in.objeLinks;
+                for (_Multimedia& record : in.mediaRecords)
+                    doc_.AddMediaRecord(std::move(record));
+                in.mediaRecords = {};
                 for (GedcomPersonFields& p : in.persons) {
                     const QString xref = p.osoba.GedcomXref;
+                    bool waiting = false;
+                    for (_Multimedia& link : p.media)
+                        waiting = (!link.xref.isEmpty() && !doc_.ResolveMediaLink(link)) || waiting;
+                    std::vector<_Multimedia> media = waiting ? p.media : std::vector<_Multimedia>();
                     const int id = AddGedcomOsoba(baza_, doc_, std::move(p), &osoby_);
+                    if (waiting && id != -1)
+                        waitingPhotos_.push_back({osoby_.size() - 1, std::move(media)});
                     // Ids start at 1 (-1 for none), so 0 marks a slot just made: one lookup per person.
                     int& slot = personIds_[xref];
                     if (slot == 0)
@@ -317,6 +342,12 @@ private:
     std::vector<YK_Osoba> osoby_;
     QHash<QString, int> personIds_;  // the first individual with a cross-reference wins
     std::vector<PieceRecords> records_;
+    // Persons whose photo links name an OBJE record not read yet.
+    struct WaitingPhotos {
+        size_t index;  // in osoby_
+        std::vector<_Multimedia> media;
+    };
+    std::vector<WaitingPhotos> waitingPhotos_;
 };
 
 }  // namespace

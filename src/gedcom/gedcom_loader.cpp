@@ -59,6 +59,20 @@ bool parseLevel(QStringView s, int* value, bool* plain)
     return true;
 }
 
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A level of one or two digits and a blank: where a bare LF ends a line. Levels run past 9 in deep
+// structures, and a line "10 ..." joined to the one before it would be lost.
+bool startsLevel(const char16_t* s, qsizetype left)
+{
+    if (left >= 2 && isDigit(s[0]) && s[1] == u' ')
+        return true;
+    return left >= 3 && isDigit(s[0]) && isDigit(s[1]) && s[2] == u' ';
+}
+
 }  // namespace
 
 bool _Gedcom::LoadFile(const QString& name)
@@ -150,7 +164,7 @@ void FilterGedcomText(QString& text, std::vector<std::pair<int, int>>& spans)
         lineStart = o;
     };
     // The filter: control characters become "?" or blanks, and a bare LF ends a line only before
-    // "digit blank", so text that another program wrapped with bare line feeds joins up again.
+    // a level and a blank, so text that another program wrapped with bare line feeds joins up again.
     char16_t previous = 0;
     for (qsizetype p = 0; p < n; ++p) {
         const char16_t c = t[p];
@@ -159,7 +173,7 @@ void FilterGedcomText(QString& text, std::vector<std::pair<int, int>>& spans)
         } else if (c == u'\r') {
             endLine();
         } else if (c == u'\n') {
-            if (previous == u'\r' || p + 2 >= n || (t[p + 1] >= u'0' && t[p + 1] <= u'9' && t[p + 2] == u' '))
+            if (previous == u'\r' || p + 2 >= n || startsLevel(t + p + 1, n - p - 1))
                 endLine();
         } else if (c == u'\t') {
             out[o++] = u' ';
@@ -291,6 +305,7 @@ void _Gedcom::ParseRecords()
     ReportProgress(2, 0);
     ReportProgress(3, 0);
     ParseNotes();
+    ParseMediaRecords();
     IndexRecords();
     ParseIndividuals();
     ParseFamilies();

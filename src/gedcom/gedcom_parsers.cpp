@@ -57,6 +57,16 @@ void _Gedcom::readNote(int i, QString& notesText) const
 void _Gedcom::readObje(int i, std::vector<_Multimedia>& media)
 {
     _Multimedia m;
+    const QStringView value = tokens_[size_t(i)].value;
+    if (value.size() > 2 && value.startsWith(u'@') && value.endsWith(u'@')) {
+        // Today's programs write each file once, as an OBJE record, and link it by cross-reference.
+        m.xref = value.toString();
+        m.note = ReadEventNote(i + 1, 1, 2);
+        ResolveMediaLink(m);
+        media.push_back(std::move(m));
+        ++objeLinkCount;
+        return;
+    }
     m.form = FindSubTagValue(i + 1, u"FORM", 1);
     m.title = FindSubTagValue(i + 1, u"TITL", 1);
     m.file = ResolveMediaPath(FindSubTagValue(i + 1, u"FILE", 1));
@@ -229,6 +239,23 @@ void _Gedcom::ParseIndividuals()
             o.baptismDate = ConvertDate(o.baptismDate);
             o.burialDate = ConvertDate(o.burialDate);
         });
+}
+
+void _Gedcom::ParseMediaRecords()
+{
+    // FORM, TITL and FILE anywhere in the record: FILE stands at level 1 and FORM and TITL below it
+    // (5.5.1, 7.0), or all three at level 1 (5.5).
+    for (int i = 0; i < int(tokens_.size()); ++i) {
+        const GedcomToken& t = tokens_[size_t(i)];
+        if (!t.isLevel(0) || t.value != u"OBJE")
+            continue;
+        _Multimedia m;
+        m.xref = t.tag.toString();
+        m.form = FindSubTagValue(i + 1, u"FORM", 0);
+        m.title = FindSubTagValue(i + 1, u"TITL", 0);
+        m.file = ResolveMediaPath(FindSubTagValue(i + 1, u"FILE", 0));
+        mediaRecords.push_back(std::move(m));
+    }
 }
 
 QString _Gedcom::ResolveMediaPath(const QString& path) const

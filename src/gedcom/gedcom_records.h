@@ -26,8 +26,9 @@ struct _ODWOLANIE {
     QString text;
 };
 
-// An OBJE link.
+// An OBJE link, or a level-0 OBJE record (xref its cross-reference).
 struct _Multimedia {
+    QString xref;  // a link by cross-reference: the record it names
     QString form;
     QString file;
     QString title;

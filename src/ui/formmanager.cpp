@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -71,6 +72,31 @@ QIcon GlyphIcon(const QString& glyph, const QColor& colour)
     p.setPen(colour.darker(180));
     p.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, glyph);
     return QIcon(pixmap);
+}
+
+// The first of the names that the icon theme has (the desktop's own, else Adwaita, which the install
+// script brings); a null icon when none has one.
+QIcon ThemeIcon(const char* const* names)
+{
+    // Without a desktop Qt knows no icon folder and no theme, or only hicolor, which has no action icons.
+    static const bool themeReady = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                            QStandardPaths::LocateDirectory))
+            if (!paths.contains(dir))
+                paths << dir;
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        else if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == u"hicolor")
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(themeReady);
+    for (const char* const* name = names; *name; ++name)
+        if (QIcon::hasThemeIcon(QString::fromLatin1(*name)))
+            return QIcon::fromTheme(QString::fromLatin1(*name));
+    return {};
 }
 
 int Today()
@@ -467,37 +493,56 @@ void TFormManager::BuildToolbar()
         const char* name;
         const char* hint;
         const char* glyph;
+        const char* const* icons;  // freedesktop icon names, best first
         QColor colour;
         int tag;
         void (TFormManager::*handler)();
     };
+    static const char* const kNew[] = {"document-new", nullptr};
+    static const char* const kOpen[] = {"document-open", nullptr};
+    static const char* const kSave[] = {"document-save", nullptr};
+    static const char* const kPdf[] = {"application-pdf", nullptr};  // a plain page would not say PDF
+    static const char* const kPrint[] = {"document-print", nullptr};
+    static const char* const kZoomOut[] = {"zoom-out", nullptr};
+    static const char* const kZoomIn[] = {"zoom-in", nullptr};
+    static const char* const kFit[] = {"zoom-fit-best", nullptr};
+    static const char* const kImport[] = {"document-import", "x-office-address-book", nullptr};
+    static const char* const kGeneral[] = {"document-properties", nullptr};
+    static const char* const kColours[] = {"preferences-color", "applications-graphics", nullptr};
+    static const char* const kBackground[] = {"preferences-desktop-wallpaper", nullptr};
+    static const char* const kFinish[] = {"document-page-setup", nullptr};
+    static const char* const kTitles[] = {"insert-text", nullptr};
+    static const char* const kPreferences[] = {"preferences-system", nullptr};
     const QColor file(0x4a, 0x7e, 0xbb), view(0x5a, 0x9e, 0x5a), settings(0xc0, 0x80, 0x30);
     const Button buttons[] = {
-        {"SpeedButton5", "Nowy", "N", file, 0, &TFormManager::Nowy1Click},
-        {"SpeedButton4", "Otwórz", "O", file, 0, &TFormManager::Otwrz1Click},
-        {"SpeedButton8", "Zapisz", "Z", file, 0, &TFormManager::Zapisz1Click},
-        {"SpeedButton6", "Eksportuj jako PDF", "PDF", QColor(0xc0, 0x40, 0x40), 1, nullptr},
-        {"SpeedButtonZamowwydruk", "Zamów wydruk...", nullptr, file, 1, nullptr},
-        {"SpeedButton7", "Pomniejsz", "−", view, 0, &TFormManager::Pomiejsz},
-        {"SpeedButton3", "Powiększ", "+", view, 0, &TFormManager::Powieksz},
-        {"SpeedButton2", "Dostosuj do rozmiaru strony", "[ ]", view, 0, &TFormManager::PowiekszDoStrony},
-        {"SpeedButton9", "Importuj dane przodków", "YK", settings, 1, nullptr},
-        {"SpeedButtonUstawieniaOgolne", "Ustawienia trivoleta - ogólne", "Og", settings, 2, nullptr},
-        {"SpeedButton10", "Kolorystyka trivoleta", "Kol", settings, 7, nullptr},
-        {"SpeedButton11", "Tło strony", "Tło", settings, 3, nullptr},
-        {"SpeedButton12", "Wykończenie strony", "Wyk", settings, 4, nullptr},
-        {"SpeedButton14", "Tytuł i stopka trivoleta", "Tyt", settings, 5, nullptr},
-        {"SpeedButton13", "Preferencje", "Pref", settings, 6, nullptr},
+        {"SpeedButton5", "Nowy", "N", kNew, file, 0, &TFormManager::Nowy1Click},
+        {"SpeedButton4", "Otwórz", "O", kOpen, file, 0, &TFormManager::Otwrz1Click},
+        {"SpeedButton8", "Zapisz", "Z", kSave, file, 0, &TFormManager::Zapisz1Click},
+        {"SpeedButton6", "Eksportuj jako PDF", "PDF", kPdf, QColor(0xc0, 0x40, 0x40), 1, nullptr},
+        {"SpeedButtonZamowwydruk", "Zamów wydruk...", nullptr, kPrint, file, 1, nullptr},
+        {"SpeedButton7", "Pomniejsz", "−", kZoomOut, view, 0, &TFormManager::Pomiejsz},
+        {"SpeedButton3", "Powiększ", "+", kZoomIn, view, 0, &TFormManager::Powieksz},
+        {"SpeedButton2", "Dostosuj do rozmiaru strony", "[ ]", kFit, view, 0, &TFormManager::PowiekszDoStrony},
+        {"SpeedButton9", "Importuj dane przodków", "YK", kImport, settings, 1, nullptr},
+        {"SpeedButtonUstawieniaOgolne", "Ustawienia trivoleta - ogólne", "Og", kGeneral, settings, 2, nullptr},
+        {"SpeedButton10", "Kolorystyka trivoleta", "Kol", kColours, settings, 7, nullptr},
+        {"SpeedButton11", "Tło strony", "Tło", kBackground, settings, 3, nullptr},
+        {"SpeedButton12", "Wykończenie strony", "Wyk", kFinish, settings, 4, nullptr},
+        {"SpeedButton14", "Tytuł i stopka trivoleta", "Tyt", kTitles, settings, 5, nullptr},
+        {"SpeedButton13", "Preferencje", "Pref", kPreferences, settings, 6, nullptr},
     };
     for (const Button& b : buttons) {
         const QString name = QString::fromUtf8(b.name);
         const QString hint = QString::fromUtf8(b.hint);
-        QAction* action = nullptr;
-        if (b.glyph) {
-            action = AdvPanel1->addAction(GlyphIcon(QString::fromUtf8(b.glyph), b.colour), hint);
-            action->setToolTip(hint);
-        } else {
-            action = AdvPanel1->addAction(hint); // the print order shows its caption
+        QIcon icon = ThemeIcon(b.icons);
+        if (icon.isNull() && b.glyph)
+            icon = GlyphIcon(QString::fromUtf8(b.glyph), b.colour);
+        QAction* action = AdvPanel1->addAction(icon, hint);
+        action->setToolTip(hint);
+        if (!b.glyph) {
+            // The print order shows its caption, beside a themed icon when there is one.
+            if (auto* button = qobject_cast<QToolButton*>(AdvPanel1->widgetForAction(action)))
+                button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
         }
         action->setObjectName(name);
         action->setData(b.tag);

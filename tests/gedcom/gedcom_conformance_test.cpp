@@ -101,8 +101,9 @@ TEST(GedcomConformance, LettersSurviveEveryEncoding)
         ASSERT_NE(o, nullptr) << c.file;
         EXPECT_EQ(o->givenNames, QString::fromUtf8(c.givenNames)) << c.file;
         EXPECT_EQ(o->surname, QString::fromUtf8(c.surname)) << c.file;
-        if (*c.birthPlace)
+        if (*c.birthPlace) {
             EXPECT_EQ(o->birthPlace, QString::fromUtf8(c.birthPlace)) << c.file;
+        }
     }
     auto ahn = LoadShared("gedkeeper-test_ahn_ansi-win1250.ged");
     ASSERT_EQ(ahn->families.size(), 1u);

@@ -67,6 +67,9 @@ QStringList Dump(YK_Baza& baza)
     return out;
 }
 
+QStringList WholeDump(const QString& path);
+QStringList PiecesDump(const QString& path, qsizetype pieceBytes);
+
 TEST(GedcomConvert, PersonsThenFamiliesDrawIdsFromOneCounter)
 {
     auto c = Convert("0 @I1@ INDI\n1 NAME Anna /Kowalska/\n1 SEX F\n0 @I2@ INDI\n1 NAME Jan /Nowak/\n1 SEX M\n"
@@ -173,6 +176,50 @@ TEST(GedcomConvert, PrimaryPictureWinsOverALinkedImage)
     EXPECT_EQ(o->IdZdjecia, 4);
     ASSERT_NE(c->baza.FindMultimedia(4), nullptr);
     EXPECT_EQ(c->baza.FindMultimedia(4)->Plik, "two.jpg");
+}
+
+TEST(GedcomConvert, LinkedObjeRecordsGivePhotosInEveryPieceSize)
+{
+    // The records follow the persons, as today's programs write them; the first image is the default.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("linked.ged");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 HEAD\n0 @I1@ INDI\n1 OBJE @M1@\n1 OBJE @M2@\n0 @I2@ INDI\n1 OBJE\n2 FILE own.pdf\n1 OBJE @M2@\n"
+               "0 @I3@ INDI\n1 OBJE @M1@\n1 PICTURES @P1@\n2 PRIMARY @P1@\n0 @P1@ Picture\n1 PATH p.jpg\n"
+               "0 @M1@ OBJE\n1 FILE list.pdf\n0 @M2@ OBJE\n1 FILE photo.jpg\n2 FORM jpg\n0 TRLR\n");
+    file.close();
+    const QStringList whole = WholeDump(path);
+    EXPECT_EQ(whole.filter(QRegularExpression("^\\d+\\|[a-z]")),
+              QStringList({"2|list.pdf", "3|photo.jpg", "5|own.pdf", "6|photo.jpg", "8|list.pdf", "9|p.jpg"}));
+    EXPECT_EQ(whole.filter("|@I").replaceInStrings(QRegularExpression("^(\\d+\\|@I\\d@).*\\|(-?\\d+)\\|\\|([\\d,]*)$"),
+                                                   "\\1 \\2 \\3"),
+              QStringList({"1|@I1@ 3 2,3", "4|@I2@ 6 5,6", "7|@I3@ 9 8,9"}));
+    for (qsizetype pieceBytes : {qsizetype(0), qsizetype(1), qsizetype(40)})
+        EXPECT_EQ(PiecesDump(path, pieceBytes), whole) << "pieces of " << pieceBytes;
+}
+
+TEST(GedcomConvert, PresidentsLinkTheirPhotosByCrossReference)
+{
+    if (!QFileInfo::exists(SharedGedcomDir()))
+        GTEST_SKIP() << "shared GEDCOM test data not found at " << SharedGedcomDir().toStdString();
+    YK_Baza baza;
+    ASSERT_TRUE(baza.Import(SharedGedcomDir() + "/pres2020.ged", true, QString())) << baza.LastError.toStdString();
+    int withFiles = 0, withDefault = 0;
+    for (int i = 0; i < baza.GetOsobaCount(); ++i) {
+        const YK_Osoba* o = baza.GetOsoba(i);
+        bool named = !o->Zdjecia.empty();
+        for (int32_t id : o->Zdjecia)
+            named = named && baza.FindMultimedia(id) && !baza.FindMultimedia(id)->Plik.isEmpty();
+        withFiles += named ? 1 : 0;
+        withDefault += o->IdZdjecia != -1 ? 1 : 0;
+    }
+    EXPECT_EQ(withFiles, 108);
+    EXPECT_GE(withDefault, 100);
+    const YK_Osoba* first = baza.FindOsoba(-1, "@I1@");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(baza.FindMultimedia(first->IdZdjecia), nullptr);
+    EXPECT_TRUE(baza.FindMultimedia(first->IdZdjecia)->Plik.endsWith(".jpg"));
 }
 
 TEST(GedcomConvert, IndividualWithoutCrossReferenceIsNotAdded)
@@ -372,6 +419,7 @@ TEST(GedcomImport, PiecesGiveTheWholeDocumentsDatabaseForOddFiles)
         "1 OBJE\r\n", "2 FILE x.png\r\n", "2 FORM image/png\n", "0 TRLR\r\n", "2 _MARNM Nowak\r\n", "2 SOUR @S1@\r\n",
         "3 PAGE 1\r\n", "1 DEAT\r\n", "0 @N1@ NOTE\r\n", "1 CONT q\r\n", "0 @S1@ SOUR\n", "1 TEXT t\n", "1 FAMC @F1@\n",
         "2 GIVN Jan Maria\n", "2 SURN Nowak\n", "0 @I1@ INDI\n1 NAME Dup /Licat/\n", "1 DIV\n2 DATE 1950\n", "0 ",
+        "1 OBJE @M1@\r\n", "1 OBJE @M2@\n", "0 @M1@ OBJE\r\n", "0 @M2@ OBJE\n", "1 FILE m.jpg\r\n", "2 FORM jpg\n",
     };
     const char* const heads[] = {
         "\xEF\xBB\xBF" "0 HEAD\r\n1 CHAR UTF-8\r\n", "0 HEAD\n", "0 HEAD\n1 CHAR ANSEL\n", "0 HEAD\n1 CHAR ASCII\n",

@@ -30,6 +30,9 @@ TEST(GedcomLoader, CleansLinesByTheByteFilter)
         // A bare LF not before "digit blank" joins text wrapped by another program.
         {"1 NOTE abc\ndef\r\n2 CONT x", {"1 NOTE abcdef", "2 CONT x"}},
         {"1 NAME Jan\n1 SEX M", {"1 NAME Jan", "1 SEX M"}},
+        // Two-digit levels end the line before them too; a wrap before "123 " still joins.
+        {"9 NOTE a\n10 CONC b\n11 CONT c\n123 d\n1 SEX M",
+         {"9 NOTE a", "10 CONC b", "11 CONT c123 d", "1 SEX M"}},
         {"1 NOTE a\tb\r\n1 NOTE c", {"1 NOTE a b", "1 NOTE c"}},
         {QByteArray("1 NOTE a\0b\x7f" "c", 12), {"1 NOTE a?bc"}},
         {"  1 NAME Jan  \r\n\r\n   \r\n", {"1 NAME Jan"}},

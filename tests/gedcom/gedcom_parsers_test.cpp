@@ -280,6 +280,34 @@ TEST(GedcomParsers, LookupsGiveTheFirstRecordOfACrossReference)
     EXPECT_EQ(doc->FindPersonIndex("@I9@"), -1);
 }
 
+TEST(GedcomParsers, ObjeLinkByCrossReferenceTakesTheRecordsFields)
+{
+    // The record may stand before or after the person; FILE with FORM and TITL below it (5.5.1, 7.0) or
+    // all at level 1 (5.5).
+    auto doc = ParseGedcomText("0 HEAD\n0 @M1@ OBJE\n1 FILE C:\\media\\jan.jpg\n2 FORM jpg\n3 TYPE photo\n"
+                               "2 TITL Jan w 1920\n1 NOTE about the file\n"
+                               "0 @I1@ INDI\n1 OBJE @M1@\n2 NOTE own note\n1 OBJE @M2@\n1 OBJE @M9@\n"
+                               "0 @F1@ FAM\n1 OBJE @M2@\n"
+                               "0 @M2@ OBJE\n1 FORM png\n1 TITL Ślub\n1 FILE slub.png\n0 TRLR\n");
+    ASSERT_EQ(doc->persons.size(), 1u);
+    const std::vector<_Multimedia>& media = doc->persons[0].media;
+    ASSERT_EQ(media.size(), 3u);
+    EXPECT_EQ(media[0].form, "jpg");
+    EXPECT_EQ(media[0].title, "Jan w 1920");
+    EXPECT_EQ(media[0].file, "C:\\media\\jan.jpg");
+    EXPECT_EQ(media[0].note, "own note");
+    EXPECT_EQ(media[1].form, "png");
+    EXPECT_EQ(media[1].title, "Ślub");
+    EXPECT_EQ(media[1].file, "slub.png");
+    // A link to no record stays empty, as before.
+    EXPECT_EQ(media[2].file, "");
+    EXPECT_EQ(media[2].xref, "@M9@");
+    ASSERT_EQ(doc->families.size(), 1u);
+    ASSERT_EQ(doc->families[0].media.size(), 1u);
+    EXPECT_EQ(doc->families[0].media[0].file, "slub.png");
+    EXPECT_EQ(doc->objeLinkCount, 4u);
+}
+
 TEST(GedcomParsers, EventTable)
 {
     _Gedcom doc;

@@ -76,13 +76,15 @@ TEST(TemplateCipher, RoundTripsFilesOfEveryChunkBoundary)
         ASSERT_TRUE(EncryptFile(plain, shp, kDefaultTemplatePassphrase));
         const QByteArray enciphered = ReadAll(shp);
         EXPECT_EQ(enciphered.size(), size);
-        if (size > 0)
+        if (size > 0) {
             EXPECT_NE(enciphered, bytes);
+        }
         EXPECT_EQ(Decipher(shp, kDefaultTemplatePassphrase), bytes) << size;
         const QByteArray wrong = Decipher(shp, "inne hasło");
         EXPECT_EQ(wrong.size(), size);
-        if (size > 0)
+        if (size > 0) {
             EXPECT_NE(wrong, bytes);
+        }
     }
 }
 

@@ -406,10 +406,11 @@ TEST(DrawRingSector, MarksTheSectorClockwiseFromTwelveOClock)
         const double a = qDegreesToRadians(p.angle);
         const int x = int(std::lround(100 + p.radius * std::sin(a)));
         const int y = int(std::lround(100 - p.radius * std::cos(a)));
-        if (p.marked)
+        if (p.marked) {
             EXPECT_TRUE(PixelIs(image, x, y, washed, washed, 255)) << p.angle << " " << p.radius;
-        else
+        } else {
             EXPECT_TRUE(PixelIs(image, x, y, 255, 255, 255)) << p.angle << " " << p.radius;
+        }
     }
 }
 

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The suppressions of tests/lsan.supp, built in: ctest hands the test environment over as separate properties,
-// so LSAN_OPTIONS does not reach the programs, and fontconfig's caches would count as leaks.
+// The suppressions of tests/lsan.supp, built in, so that a test program started by hand without
+// LSAN_OPTIONS does not count fontconfig's caches as leaks.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig\nleak:libpango\nleak:libpangoft2\nleak:libpangocairo\nleak:libglib\n"

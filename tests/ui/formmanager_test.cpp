@@ -15,6 +15,7 @@
 #include <cmath>
 #include <poppler-document.h>
 #include <poppler-page.h>
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 
 #include "genealogy/yk_plik_builder.h"
@@ -191,6 +192,16 @@ TEST_F(Program, MenusAndToolbarCarryTheirCommands)
                                        "Ustawienia trivoleta - ogólne|Kolorystyka trivoleta|Tło strony|"
                                        "Wykończenie strony|Tytuł i stopka trivoleta|Preferencje")
                          .split('|'));
+    // Every button keeps its hint; every one but the print order's caption shows an icon (themed or drawn).
+    for (QAction* a : w.AdvPanel1->actions()) {
+        EXPECT_EQ(a->toolTip(), a->text());
+        if (a->objectName() != "SpeedButtonZamowwydruk") {
+            EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        }
+    }
+    if (QIcon::hasThemeIcon("zoom-in")) {
+        EXPECT_EQ(w.AdvPanel1->findChild<QAction*>("SpeedButton3")->icon().name(), "zoom-in");
+    }
     // The settings window opens with the button's page set and the project handed over.
     QTimer::singleShot(0, FormUstawienia, [] { FormUstawienia->reject(); });
     FindAction(&w, QString::fromUtf8("Tło strony"))->trigger();

@@ -141,8 +141,9 @@ TEST_F(VersionCheck, NewerVersionAsksAndPostponesBySevenDays)
         EXPECT_EQ(dialogs.Questions, QStringList{kQuestion});
         EXPECT_EQ(StoredDay(), Today() + 7);
         EXPECT_EQ(dialogs.Opened.size(), c.opens ? 1 : 0);
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(dialogs.Opened.first(), QUrl("http://" + server.Host() + "/update.php?id=TQ&ver=1.3.1.0"));
+        }
         TearDown();
         dialogs = TTestDialogs();
         SetUp();
@@ -151,7 +152,7 @@ TEST_F(VersionCheck, NewerVersionAsksAndPostponesBySevenDays)
 
 TEST_F(VersionCheck, SameVersionOrABadReplyIsSilentAndAsksAgainNextStart)
 {
-    for (const QByteArray reply : {QByteArray("OK:1.3.1.0"), QByteArray("OK:"), QByteArray("Error"), QByteArray()}) {
+    for (const QByteArray& reply : {QByteArray("OK:1.3.1.0"), QByteArray("OK:"), QByteArray("Error"), QByteArray()}) {
         server.Body = reply;
         server.Requests.clear();
         Start(Today() - 2);

@@ -55,7 +55,7 @@ public:
         const std::string& op = token.getValue();
         if (op == "BDC" || op == "BMC") {
             // cairo also marks ligatures with the same tag (ActualText); only the numbered marks are ours.
-            const bool ours = op == "BDC" && firstOperandIs("/" + std::string(kOutlinedTextTag)) &&
+            const bool ours = op == "BDC" && firstOperandIs(std::string("/").append(kOutlinedTextTag)) &&
                 hasOperand("/MCID") && next_ < styles_.size();
             sections_.push_back(ours);
             if (ours) {
@@ -128,11 +128,14 @@ private:
     }
     void writeSectionStart(const TextOutlineStyle& s)
     {
-        std::string out = "\nq " + number(s.r) + " " + number(s.g) + " " + number(s.b) + " RG " + number(s.width) +
-            " w " + std::to_string(int(s.cap == CAIRO_LINE_CAP_ROUND ? 1 : s.cap == CAIRO_LINE_CAP_SQUARE ? 2 : 0)) +
-            " J ";
-        if (s.dashOn > 0 || s.dashOff > 0)
-            out += "[" + number(s.dashOn) + " " + number(s.dashOff) + "] 0 d ";
+        // Appended, not "literal" + string: GCC 12 takes the latter for an overlapping copy (-Wrestrict).
+        std::string out = "\nq ";
+        out += number(s.r) + " " + number(s.g) + " " + number(s.b) + " RG " + number(s.width) + " w " +
+            std::to_string(int(s.cap == CAIRO_LINE_CAP_ROUND ? 1 : s.cap == CAIRO_LINE_CAP_SQUARE ? 2 : 0)) + " J ";
+        if (s.dashOn > 0 || s.dashOff > 0) {
+            out += '[';
+            out += number(s.dashOn) + " " + number(s.dashOff) + "] 0 d ";
+        }
         out += std::to_string(s.renderMode) + " Tr\n";
         write(out);
     }
