@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -159,23 +160,24 @@ protected:
         templateLines = store.Lines;
     }
 
-    QStringList NonCellKeys() const
+    static QStringList NonCellKeys(const QStringList& lines)
     {
         QStringList names;
-        for (const QString& line : projectLines)
+        for (const QString& line : lines)
             if (!IsCellLine(line) && !names.contains(NameOf(line)))
                 names.append(NameOf(line));
         names.append(kOldOutlineKey);
         return names;
     }
 
-    // A project as the program has it before a template is applied: a full chart of its own.
+    // A project as the program has it before a template is applied: a chart of its own, read once.
     TQ_TrivoletProjekt CurrentProject()
     {
-        TQ_TrivoletProjekt p;
-        EXPECT_TRUE(WczytajProjekt(p, Path(QStringLiteral("base.tqp")), true, false));
-        return p;
+        if (current.PlikProjektu.isEmpty())
+            EXPECT_TRUE(WczytajProjekt(current, Path(QStringLiteral("base.tqp")), true, false));
+        return current;
     }
+    TQ_TrivoletProjekt current;
 
     // Draws the page without an output; the model must keep what was read.
     void DrawPage(TQ_TrivoletProjekt& p, const std::string& what)
@@ -214,7 +216,7 @@ protected:
 TEST_F(HostileProject, EveryKeyWithEveryHostileValueDraws)
 {
     const QString file = Path(QStringLiteral("hostile.tqp"));
-    for (const QString& key : NonCellKeys()) {
+    for (const QString& key : NonCellKeys(projectLines)) {
         // Values that the reader turns into the same project draw the same page: each is drawn once.
         std::vector<Look> drawn;
         for (const char* value : kHostileValues) {
@@ -255,13 +257,27 @@ TEST_F(HostileProject, EveryKeyAtOnceGivesThePreviewAndThePdf)
 TEST_F(HostileProject, TemplateInEveryModeDraws)
 {
     const QString file = Path(QStringLiteral("hostile.stqp"));
-    for (const Mode& mode : kTemplateModes) {
-        for (const char* value : kHostileValues) {
-            const std::string what = std::string(mode.name) + ", every key=" + value;
-            WriteLines(file, AllWithValue(templateLines, QString::fromLatin1(value)));
+    const QStringList keys = NonCellKeys(templateLines);
+    constexpr int kValues = int(std::size(kHostileValues));
+    for (int m = 0; m < int(std::size(kTemplateModes)); ++m) {
+        const Mode& mode = kTemplateModes[m];
+        auto drawWith = [&](const QStringList& lines, const std::string& what) {
+            WriteLines(file, lines);
             TQ_TrivoletProjekt p = CurrentProject();
             ASSERT_TRUE(WczytajProjekt(p, file, mode.loadData, mode.newFromTemplate)) << what;
             DrawPage(p, what);
+        };
+        // Every key, each with another hostile value in each mode.
+        for (int k = 0; k < keys.size(); ++k) {
+            const char* value = kHostileValues[(k + m) % kValues];
+            drawWith(WithValue(templateLines, keys[k], QString::fromLatin1(value)),
+                     std::string(mode.name) + ", " + keys[k].toStdString() + "=" + value);
+            if (HasFatalFailure())
+                return;
+        }
+        for (const char* value : kHostileValues) {
+            drawWith(AllWithValue(templateLines, QString::fromLatin1(value)),
+                     std::string(mode.name) + ", every key=" + value);
             if (HasFatalFailure())
                 return;
         }
