@@ -99,7 +99,7 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-// A template mode: the flags of WczytajProjekt and whether the project holds a chart before.
+// A read mode of a template: the flags of WczytajProjekt.
 struct Mode {
     const char* name;
     bool loadData;
@@ -117,6 +117,7 @@ protected:
     TQ_TrivoletDraw renderer;
     QStringList projectLines;
     QStringList templateLines;
+    TQ_TrivoletProjekt current;  // see CurrentProject
 
     QString Path(const QString& name) const { return dir.filePath(name); }
 
@@ -177,7 +178,6 @@ protected:
             EXPECT_TRUE(WczytajProjekt(current, Path(QStringLiteral("base.tqp")), true, false));
         return current;
     }
-    TQ_TrivoletProjekt current;
 
     // Draws the page without an output; the model must keep what was read.
     void DrawPage(TQ_TrivoletProjekt& p, const std::string& what)
@@ -192,7 +192,7 @@ protected:
         EXPECT_TRUE(std::isfinite(renderer.PageHeight) && renderer.PageHeight > 0) << what;
     }
 
-    // The preview and the PDF: both are made, or the failure says what failed.
+    // The preview, of the page's size, and a PDF of one page.
     void MakeOutputs(TQ_TrivoletProjekt& p, const std::string& what)
     {
         ASSERT_TRUE(renderer.GenerateView(false, QString(), &p, QString(), kModePreview, dir.path()))
