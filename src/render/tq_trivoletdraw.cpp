@@ -2,6 +2,7 @@
 #include "render/tq_trivoletdraw.h"
 
 #include "project/tq_trivoletprojekt.h"
+#include "render/drawable_project.h"
 #include "render/rotate.h"
 #include "services/globalneunit.h"
 
@@ -10,7 +11,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 
 TQ_TrivoletDraw* gTrivoletDraw = nullptr;
@@ -39,25 +42,28 @@ std::function<void(const QString&)>& MessageHandler()
     return handler;
 }
 
-// Writes through a file beside the target and renames it over the target, so that a failed write never
-// leaves a half-written file at the target path.
-template <typename Write>
-bool WriteBeside(const QString& target, Write write)
+QString PartFileOf(const QString& target)
 {
-    if (target.isEmpty())
-        return false;
     const QFileInfo info(target);
-    const QString part = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!write(part) || !QFileInfo(part).isFile() || QFileInfo(part).size() == 0) {
-        QFile::remove(part);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+}
+
+// Whether a file can be made at path; the reason when not.
+bool CanCreate(const QString& path, QString* reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *reason = file.errorString();
         return false;
     }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(part);
-        return false;
-    }
+    file.close();
+    file.remove();
     return true;
+}
+
+QString RasterName(int format)
+{
+    return format == kFormatPng ? QStringLiteral("PNG") : QStringLiteral("JPEG");
 }
 
 } // namespace
@@ -125,12 +131,17 @@ bool TQ_TrivoletDraw::GenerateView(bool plotterLayout, const QString& format, TQ
                                    const QString& outFile, int mode, const QString& workDir)
 {
     LastError.clear();
+    LastFailure = TQ_RenderFailure::None;
     Project = project;
     WorkFolder = workDir;
     if (!Project) {
         LastError = QStringLiteral("Brak projektu");
+        LastFailure = TQ_RenderFailure::Drawing;
         return false;
     }
+    // The layers draw a copy whose numbers they can draw; the cells get their geometry back from it.
+    TQ_TrivoletProjekt drawn = DrawableProject(*project);
+    Project = &drawn;
     PdfLib = std::make_unique<PdfLibrary>();
 
     SetupPage(QString());
@@ -142,6 +153,8 @@ bool TQ_TrivoletDraw::GenerateView(bool plotterLayout, const QString& format, TQ
 
     const bool ok = ProduceOutput(plotterLayout, format, outFile, mode);
     PdfLib.reset();
+    CopyDrawnGeometry(drawn, *project);
+    Project = project;
     return ok;
 }
 
@@ -153,6 +166,7 @@ bool TQ_TrivoletDraw::ProduceOutput(bool plotterLayout, const QString& format, c
         if (plotterLayout) {
             if (!DrawPlotterLayout(format)) {
                 LastError = kRollFailure;
+                LastFailure = TQ_RenderFailure::PlotterRoll;
                 ShowRenderMessage(kRollFailure);
                 return false;
             }
@@ -231,21 +245,54 @@ bool TQ_TrivoletDraw::DrawPlotterLayout(const QString& format)
     return true;
 }
 
+// Writes through a file beside the target, renamed over the target when complete, so that a failed write
+// never leaves a half-written file there. The folder is tried first: a failure of the drawing layer after
+// that is the drawing's, and is not blamed on the disk.
+bool TQ_TrivoletDraw::WriteOutput(const QString& outFile, const QString& kind,
+                                  const std::function<bool(const QString&)>& write)
+{
+    auto writingFailed = [&](const QString& reason) {
+        LastFailure = TQ_RenderFailure::Writing;
+        LastError = QStringLiteral("Nie można zapisać pliku: ") + outFile;
+        if (!reason.isEmpty())
+            LastError += QLatin1Char('\n') + reason;
+        return false;
+    };
+    if (outFile.isEmpty())
+        return writingFailed(QString());
+    const QString part = PartFileOf(outFile);
+    QString reason;
+    if (!CanCreate(part, &reason))
+        return writingFailed(reason);
+    if (!write(part) || !QFileInfo(part).isFile() || QFileInfo(part).size() == 0) {
+        QFile::remove(part);
+        // The drawing layer names a failed write "cannot write"; anything else went wrong before the disk.
+        const QString detail = PdfLib->LastErrorText();
+        if (detail.startsWith(QLatin1String("cannot write")))
+            return writingFailed(detail);
+        LastFailure = TQ_RenderFailure::Drawing;
+        LastError = QStringLiteral("Błąd podczas generowania pliku ") + kind;
+        if (!detail.isEmpty())
+            LastError += QStringLiteral("\n") + detail;
+        return false;
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(outFile).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        return writingFailed(why);
+    }
+    return true;
+}
+
 bool TQ_TrivoletDraw::SaveDocument(const QString& outFile)
 {
-    const bool ok = WriteBeside(outFile, [&](const QString& path) { return PdfLib->SaveToFile(path) != 0; });
-    if (!ok)
-        LastError = QStringLiteral("Nie można zapisać pliku: ") + outFile;
-    return ok;
+    return WriteOutput(outFile, QStringLiteral("PDF"), [&](const QString& path) { return PdfLib->SaveToFile(path) != 0; });
 }
 
 bool TQ_TrivoletDraw::RenderToFile(const QString& outFile, int fmt)
 {
-    const bool ok = WriteBeside(
-        outFile, [&](const QString& path) { return PdfLib->RenderPageToFile(kPreviewDpi, 1, fmt, path) != 0; });
-    if (!ok)
-        LastError = QStringLiteral("Nie można zapisać pliku: ") + outFile;
-    return ok;
+    return WriteOutput(outFile, RasterName(fmt),
+                       [&](const QString& path) { return PdfLib->RenderPageToFile(kPreviewDpi, 1, fmt, path) != 0; });
 }
 
 bool TQ_TrivoletDraw::RenderPreview()
@@ -254,6 +301,7 @@ bool TQ_TrivoletDraw::RenderPreview()
     QByteArray bytes = PdfLib->RenderPageToString(kPreviewDpi, 1, kFormatJpeg);
     if (bytes.isEmpty()) {
         LastError = kPreviewFailure;
+        LastFailure = TQ_RenderFailure::Drawing;
         ShowRenderMessage(kPreviewFailure);
         return false;
     }
@@ -264,19 +312,23 @@ bool TQ_TrivoletDraw::RenderPreview()
 bool TQ_TrivoletDraw::ConvertPdfToPng(const QString& pdfFile, const QString& outFile, int page)
 {
     LastError.clear();
+    LastFailure = TQ_RenderFailure::None;
     PdfLib = std::make_unique<PdfLibrary>();
     bool ok = false;
     const int handle = PdfLib->DAOpenFileReadOnly(pdfFile, QString());
     if (handle) {
         const int pageRef = PdfLib->DAFindPage(handle, page);
-        if (pageRef)
-            ok = WriteBeside(outFile, [&](const QString& path) {
+        if (pageRef) {
+            ok = WriteOutput(outFile, RasterName(kFormatPng), [&](const QString& path) {
                 return PdfLib->DARenderPageToFile(handle, pageRef, kFormatPng, kPdfRenderDpi, path) != 0;
             });
+        }
         PdfLib->DACloseFile(handle);
     }
-    if (!ok)
+    if (!ok && LastFailure != TQ_RenderFailure::Writing) {
+        LastFailure = TQ_RenderFailure::Drawing;
         LastError = QStringLiteral("Nie można przekształcić pliku PDF: ") + pdfFile;
+    }
     PdfLib.reset();
     return ok;
 }

@@ -16,6 +16,9 @@ class TQ_FileTemplates;
 // Output modes of GenerateView.
 enum TQ_RenderMode { kModePreview = 0, kModePdf = 1, kModePng = 2, kModeJpeg = 3 };
 
+// What made the last GenerateView fail: the drawing or its output, writing the file, or the plotter roll.
+enum class TQ_RenderFailure { None, Drawing, Writing, PlotterRoll };
+
 struct TQ_Point {
     double x = 0;
     double y = 0;
@@ -103,6 +106,7 @@ public:
     QString PdfOwnerPassword;
     // Why the last GenerateView or ConvertPdfToPng failed, in the user's language; empty after success.
     QString LastError;
+    TQ_RenderFailure LastFailure = TQ_RenderFailure::None;
 
 private:
     bool ProduceOutput(bool plotterLayout, const QString& format, const QString& outFile, int mode);
@@ -110,6 +114,8 @@ private:
     void DrawSheetLayout();
     bool SaveDocument(const QString& outFile);
     bool RenderToFile(const QString& outFile, int fmt);
+    // kind names the file's type in the messages ("PDF", "PNG", "JPEG").
+    bool WriteOutput(const QString& outFile, const QString& kind, const std::function<bool(const QString&)>& write);
     bool RenderPreview();
     void DrawCellTexts(TQ_DaneItem* item, double cx, double cy, double A, double B, double R, double band,
                        double offsetY, int g, bool paternal, bool hasPhoto);

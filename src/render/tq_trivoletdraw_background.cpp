@@ -165,6 +165,9 @@ void TQ_TrivoletDraw::DrawCorners()
     const double oR = std::trunc(CmToPoints(n.OdstepRight));
     const double oT = std::trunc(CmToPoints(n.OdstepTop));
     const double oB = std::trunc(CmToPoints(n.OdstepBottom));
+    // A picture drawn at no size has no matrix to place it by: the corners are left out.
+    if (!(w > 0) || !(h > 0))
+        return;
 
     int imageId = 0;
     if (n.TypNaroznika == 0 && !n.UserNaroznikFile.isEmpty()) {

@@ -84,7 +84,8 @@ QSize CappedCutSize(QSize cut, const TQ_Rect& frame)
 
 QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame)
 {
-    if (!item)
+    // A frame without area has no shape to cut the photo to.
+    if (!item || frame.Width() <= 0 || frame.Height() <= 0)
         return {};
     const TQPictureInfo& info = item->PictureAtr;
     const QString base = PhotoCacheBase(WorkFolder, photoPath, info, frame);

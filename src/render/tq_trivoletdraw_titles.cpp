@@ -1,6 +1,7 @@
 // Side captions and the three header lines: the last two layers of the page.
 #include "render/tq_trivoletdraw.h"
 
+#include "render/drawable_project.h"
 #include "render/rotate.h"
 
 #include <cmath>
@@ -36,6 +37,11 @@ void TQ_TrivoletDraw::DrawSideCaptions()
     const TQ_Parametry& p = Project->Parametry;
     const QString father = p.NapisPrzodkowieOjca + QLatin1Char(' ');
     const QString mother = p.NapisPrzodkowieMatki;
+    if (!IsDrawableFontSize(p.Napis_FontSize)) {
+        // The header shadows after this layer take its text mode.
+        dpl.SetTextMode(kTextModeFill);
+        return;
+    }
 
     const int font = dpl.AddTrueTypeSubsettedFont(FontNameWithStyle(p.Napis_FontName, p.Napis_Bold, p.Napis_Italic),
                                                   father + mother, 0);
@@ -67,7 +73,7 @@ void TQ_TrivoletDraw::DrawHeaders()
 
 void TQ_TrivoletDraw::DrawHeaderItem(const TQ_NaglowekItem& item, double extraCm)
 {
-    if (item.Tresc.isEmpty())
+    if (item.Tresc.isEmpty() || !IsDrawableFontSize(item.FontSize))
         return;
     PdfLibrary& dpl = *PdfLib;
     const int font = dpl.AddTrueTypeSubsettedFont(FontNameWithStyle(item.FontName, item.Bold, item.Italic),

@@ -66,6 +66,9 @@ void TQ_View::LoadFromStream(const QByteArray& bytes, bool)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // The bytes are our own renderer's preview, whose size the drawing layer already bounds; Qt's default limit
+    // would refuse the preview of any large chart.
+    reader.setAllocationLimit(0);
     QImage image = reader.read();
     if (image.isNull())
         Message(QStringLiteral("Error: SHCreateMemStream"));

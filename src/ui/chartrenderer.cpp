@@ -54,6 +54,11 @@ QString LastError()
     return gTrivoletDraw->LastError;
 }
 
+bool LastFailureWasWriting()
+{
+    return gTrivoletDraw->LastFailure == TQ_RenderFailure::Writing;
+}
+
 QString PhotoFile(TQ_DaneItem& cell)
 {
     return gTrivoletDraw->PreparePhotoFile(MultimediaFilePath(cell.Picture), &cell, cell.PhotoRect);

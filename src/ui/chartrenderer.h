@@ -26,6 +26,8 @@ const QByteArray* Preview();
 // The fan's centre on the chart page of the last drawing, in page points.
 QPointF FanCentre();
 QString LastError();
+// The last Generate failed writing its file (not drawing it).
+bool LastFailureWasWriting();
 QString PhotoFile(TQ_DaneItem& cell);
 bool ConvertPdfPage(const QString& pdfFile, const QString& outFile, int page);
 void SetMessageHandler(std::function<void(const QString&)> handler);

@@ -927,6 +927,11 @@ void TFormManager::Eksportuj(int kind)
     }
     const QFileInfo after(file);
     const bool written = ok && after.isFile() && after.size() > 0 && (!oldTime.isValid() || after.lastModified() != oldTime);
+    if (!ok && !ChartRenderer::LastFailureWasWriting()) {
+        // The chart could not be made: the disk is not to blame.
+        UiDialogs().Message(ChartRenderer::LastError());
+        return;
+    }
     if (!written) {
         QString text = QStringLiteral("Nie można zapisać pliku [") + file + QStringLiteral("]!");
         if (!ChartRenderer::LastError().isEmpty())

@@ -15,7 +15,7 @@ constexpr int kNoOutput = 99;
 
 struct Cells : ::testing::Test {
     QTemporaryDir dir;
-    std::unique_ptr<TQ_TrivoletProjekt> project = MakePlainChart(4, 180);
+    std::unique_ptr<TQ_TrivoletProjekt> project = MakePlainChart(5, 180);
     TQ_TrivoletDraw r;
 
     const TQ_DaneItem& Item(int number) { return *project->Dane.GetItem(number - 1); }
@@ -57,7 +57,7 @@ TEST_F(Cells, GeometryIsWrittenBackForEveryCell)
     EXPECT_DOUBLE_EQ(Item(15).StartAngle, 270 + 7 * 22.5);
 
     // Cells beyond the generations drawn keep what they had.
-    EXPECT_EQ(Item(16).Generation, 0);
+    EXPECT_EQ(Item(32).Generation, 0);
 }
 
 TEST_F(Cells, PhotoFrameOfARingCellIsTheBoundsOfItsSector)

@@ -169,7 +169,7 @@ bool IsColour(QColor c, QRgb rgb, int tolerance = 40)
 
 struct PhotoChart {
     QTemporaryDir dir;
-    std::unique_ptr<TQ_TrivoletProjekt> project = MakePlainChart(3, 360);
+    std::unique_ptr<TQ_TrivoletProjekt> project = MakePlainChart(5, 360);
     TQ_TrivoletDraw renderer;
     QImage page;
 

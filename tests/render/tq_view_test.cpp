@@ -105,6 +105,15 @@ TEST(TQView, StartsEmptyAndLoadsAJpeg)
     EXPECT_EQ(view.Scale, 0);
 }
 
+TEST(TQView, LoadsThePreviewOfALargeChart)
+{
+    // A full chart of nine generations is a preview well over the 128 MB that Qt decodes by default.
+    TQ_View view;
+    view.LoadFromStream(Jpeg(8000, 5000));
+    ASSERT_TRUE(view.HasImage());
+    EXPECT_EQ(view.ImageWidth, 8000);
+}
+
 TEST(TQView, BadBytesLeaveNoImageAndSayWhy)
 {
     TQ_View view;

@@ -566,6 +566,35 @@ TEST_F(Program, ExportNeverOpensAFileThatWasNotWritten)
         EXPECT_TRUE(QFileInfo(DocPath(folder)).isDir()) << folder;
 }
 
+TEST_F(Program, ExportThatCannotBeDrawnDoesNotBlameTheDisk)
+{
+    REQUIRE_RENDERER();
+    // A strip of a sheet stretches the fan page of a full chart past what can be turned into pixels.
+    TQ_TrivoletProjekt p;
+    ASSERT_TRUE(WczytajProjekt(p, QString(), true, true));
+    p.Parametry.PokoleniaNum = 9;
+    p.Parametry.ZakresKata = 360;
+    p.Parametry.KartkaWidth = 20;
+    p.Parametry.KartkaInnerWidth = 10;
+    p.Parametry.KartkaHeight = p.Parametry.KartkaInnerHeight = 120;
+    const QString file = DocPath("Projekty/Pasek.tqp");
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    ASSERT_TRUE(ZapiszProjekt(p, file, false));
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    dialogs.Files = {DocPath("Eksport/PNG/Pasek.png")};
+    w.Eksportuj(2);
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages.first().startsWith(QString::fromUtf8("Błąd podczas generowania pliku PNG")))
+        << qPrintable(dialogs.Messages.first());
+    EXPECT_TRUE(dialogs.Opened.isEmpty());
+    // The PDF of the same chart is written and opened.
+    dialogs.Files = {DocPath("Eksport/PDF/Pasek.pdf")};
+    w.Eksportuj(1);
+    EXPECT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Opened.size(), 1);
+}
+
 TEST_F(Program, ExportOfAnUnsavedProjectAsksForAProjectFileFirst)
 {
     PreviousSettings("");
