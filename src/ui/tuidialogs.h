@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "project/pp_settings.h"
+
 class QWidget;
 
 enum class TAnswer { Yes, No, Cancel };
@@ -20,6 +22,8 @@ public:
                              const QString& defaultSuffix, const QString& title) = 0;
     // A file in the program meant for it, or a web page in the browser.
     virtual bool OpenUrl(const QUrl& url) = 0;
+    // The colour dialog started on colour; false, colour unchanged, when the user cancelled.
+    virtual bool ChooseColour(TColor& colour) { return false; }
 };
 
 // Message boxes, file dialogs and the desktop's default programs.
@@ -33,6 +37,7 @@ public:
     QString SaveFile(const QString& folder, const QString& fileName, const QString& filter,
                      const QString& defaultSuffix, const QString& title) override;
     bool OpenUrl(const QUrl& url) override;
+    bool ChooseColour(TColor& colour) override;
 
 private:
     QWidget* m_parent;

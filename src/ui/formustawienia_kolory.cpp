@@ -1,0 +1,388 @@
+#include "ui/formustawienia_kolory.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "project/tq_kolorygeneratory.h"
+#include "project/tq_projektplik.h"
+#include "project/tq_trivoletprojekt.h"
+
+namespace {
+
+enum { kPlec = 1, kTonacje = 2, kPokolenia = 3 };
+constexpr int kTextTag = 500;
+constexpr int kOutlineTag = 510;
+constexpr int kProbantTag = 150;
+constexpr int kPaternalTag = 100;  // + 1 (generation IX) .. + 8 (generation II)
+constexpr int kMaternalTag = 200;
+constexpr int kTonePanelWidthPx = 32;
+const char* const kTypy[] = {"według płci - oddzielnie dla przodków ze strony matki i ojca",
+                             "tonacje kolorystyczne", "różne kolory dla pokoleń"};
+const char* const kKrawedzie[] = {"brak", "taki jak ramki widoczności 100%", "własny kolor"};
+const char* const kRzymskie[] = {"IX", "VIII", "VII", "VI", "V", "IV", "III", "II"};
+constexpr int kBorderOwnColour = 2;
+
+// The tone panels that exist: the proband, the parents and the couples of generations 3 to 6.
+bool ToneTagExists(int tag)
+{
+    return tag == 1 || tag == 2 || (tag >= 4 && tag <= 62 && tag % 2 == 0);
+}
+
+int GenerationOf(int position)
+{
+    int g = 0;
+    for (int p = position; p > 0; p >>= 1)
+        ++g;
+    return g;
+}
+
+// The caption of a tone panel: the number (1 .. 16) of the generation-6 couple its colour comes from.
+QString ToneCaption(int tag)
+{
+    const int source = tag << (6 - GenerationOf(tag));
+    return QString::number((source - 32) / 2 + 1);
+}
+
+// Entry j (1 .. 8, generation j + 1) of a side's generation colours sits at Tag base + 9 - j.
+int GenerationTag(int base, int j)
+{
+    return base + 9 - j;
+}
+
+} // namespace
+
+TStronaKolory::TStronaKolory(QWidget* parent) : QWidget(parent)
+{
+    AdvComboBoxTypWypelnieniaKolorem = NowaLista(this, Lista(kTypy));
+    RamkaFillTransparent = NowaLista(this, ListaWidocznosci());
+    RamkaBorderStyle = NowaLista(this, Lista(kKrawedzie));
+    RamkaBorderColor = new TPanelKoloru(kTextTag, this);
+    AdvGlowButton9 = new QPushButton(QStringLiteral("Przywróć domyślne kolory"), this);
+
+    AdvPageControlUstawieniaKolorow = new QTabWidget(this);
+    AdvPageControlUstawieniaKolorow->addTab(UtworzPlec(), QStringLiteral("Ustawienia (według płci)"));
+    AdvPageControlUstawieniaKolorow->addTab(UtworzTonacje(), QStringLiteral("Ustawienia (tonacje kolorystyczne)"));
+    AdvPageControlUstawieniaKolorow->addTab(UtworzPokolenia(),
+                                            QStringLiteral("Ustawienia (różne kolory dla pokoleń)"));
+    auto* brak = new QWidget(AdvPageControlUstawieniaKolorow);
+    auto* brakLayout = new QVBoxLayout(brak);
+    brakLayout->addWidget(UtworzNapisy(brak, 4, false));
+    brakLayout->addStretch();
+    AdvPageControlUstawieniaKolorow->addTab(brak, QStringLiteral("Brak"));
+
+    auto* border = new QWidget(this);
+    auto* borderRow = new QHBoxLayout(border);
+    borderRow->setContentsMargins(0, 0, 0, 0);
+    borderRow->addWidget(RamkaBorderStyle);
+    borderRow->addWidget(RamkaBorderColor);
+    borderRow->addStretch();
+    m_wierszKrawedzi = border;
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Sposób wypełnienia kolorem"), AdvComboBoxTypWypelnieniaKolorem);
+    form->addRow(QStringLiteral("Widoczność ramek"), RamkaFillTransparent);
+    form->addRow(QStringLiteral("Krawędź ramek"), border);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addWidget(AdvGlowButton9, 0, Qt::AlignTop);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(AdvPageControlUstawieniaKolorow, 1);
+
+    connect(AdvComboBoxTypWypelnieniaKolorem, &QComboBox::currentIndexChanged, this,
+            &TStronaKolory::AdvComboBoxTypWypelnieniaKoloremChange);
+    connect(RamkaBorderStyle, &QComboBox::currentIndexChanged, this, &TStronaKolory::RamkaBorderStyleChange);
+    connect(AdvGlowButton9, &QPushButton::clicked, this, &TStronaKolory::AdvGlowButton9Click);
+}
+
+TPanelKoloru* TStronaKolory::NowyPanel(QWidget* parent, int schemat, int tag)
+{
+    auto* panel = new TPanelKoloru(tag, parent);
+    m_panele[schemat - 1][tag] = panel;
+    return panel;
+}
+
+QWidget* TStronaKolory::UtworzNapisy(QWidget* parent, int grupa, bool outline)
+{
+    auto* group = new QGroupBox(QStringLiteral("Ustawienia napisów"), parent);
+    GrupaNapisow& g = m_napisy[grupa - 1];
+    g.Czcionka = new TListaCzcionek(group);
+    g.Kolor = new TPanelKoloru(kTextTag, group);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(new QLabel(QStringLiteral("Czcionka"), group));
+    row->addWidget(g.Czcionka);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Kolor"), group));
+    row->addWidget(g.Kolor);
+    if (outline) {
+        g.Obrys = new TPanelKoloru(kOutlineTag, group);
+        row->addSpacing(12);
+        row->addWidget(new QLabel(QStringLiteral("Obrys"), group));
+        row->addWidget(g.Obrys);
+    }
+    row->addStretch();
+    return group;
+}
+
+QWidget* TStronaKolory::UtworzPlec()
+{
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Mężczyźni"), page), 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Kobiety"), page), 0, 2, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Przodkowie ze strony ojca"), page), 1, 0);
+    grid->addWidget(NowyPanel(page, kPlec, 2), 1, 1);
+    grid->addWidget(NowyPanel(page, kPlec, 3), 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Przodkowie ze strony matki"), page), 2, 0);
+    grid->addWidget(NowyPanel(page, kPlec, 4), 2, 1);
+    grid->addWidget(NowyPanel(page, kPlec, 5), 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Probant"), page), 3, 0);
+    grid->addWidget(NowyPanel(page, kPlec, 1), 3, 1);
+    grid->setColumnStretch(3, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(grid);
+    layout->addWidget(UtworzNapisy(page, 1, true));
+    layout->addStretch();
+    return page;
+}
+
+QWidget* TStronaKolory::UtworzTonacje()
+{
+    auto* page = new QWidget(this);
+    // Outer generations on top, as in the fan: each couple's panel spans the generation-6 couples above it.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(2);
+    for (int g = 6; g >= 3; --g) {
+        const int first = 1 << (g - 1);
+        const int span = 1 << (6 - g);
+        const int row = 6 - g;
+        grid->addWidget(new QLabel(QString::number(g), page), row, 0);
+        for (int p = first; p < 2 * first; p += 2) {
+            TPanelKoloru* panel = NowyPanel(page, kTonacje, p);
+            panel->setText(ToneCaption(p));
+            panel->setFixedWidth(kTonePanelWidthPx * span + 2 * (span - 1));
+            grid->addWidget(panel, row, 1 + (p - first) / 2 * span, 1, span, Qt::AlignLeft);
+        }
+    }
+    auto* inner = new QFormLayout;
+    inner->addRow(QStringLiteral("Rodzice probanta"), NowyPanel(page, kTonacje, 2));
+    inner->addRow(QStringLiteral("Probant"), NowyPanel(page, kTonacje, 1));
+
+    Button2 = new QPushButton(QStringLiteral("Generuj tonacje"), page);
+    PopupMenu1 = new QMenu(this);
+    connect(PopupMenu1->addAction(QStringLiteral("na podstawie kolorów z pozycji 1 i 16")), &QAction::triggered,
+            this, &TStronaKolory::Gradient16);
+    connect(PopupMenu1->addAction(QStringLiteral("na podstawie kolorów z pozycji 1 i 8 oraz 9 i 16")),
+            &QAction::triggered, this, &TStronaKolory::Gradient8);
+    connect(PopupMenu1->addAction(QStringLiteral("na podstawie kolorów z pozycji 1 i 4, 5 i 9, 9 i 12 oraz 13 i 16")),
+            &QAction::triggered, this, &TStronaKolory::SpeedButton11Click);
+    connect(Button2, &QPushButton::clicked, this, &TStronaKolory::Button2Click);
+
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(inner);
+    lower->addStretch();
+    lower->addWidget(Button2, 0, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(grid);
+    layout->addLayout(lower);
+    layout->addWidget(UtworzNapisy(page, 2, true));
+    layout->addStretch();
+    return page;
+}
+
+QWidget* TStronaKolory::UtworzPokolenia()
+{
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Przodkowie ze strony ojca"), page), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Przodkowie ze strony matki"), page), 0, 2);
+    for (int i = 0; i < 8; ++i) {
+        grid->addWidget(new QLabel(QString::fromLatin1(kRzymskie[i]), page), 1 + i, 0);
+        grid->addWidget(NowyPanel(page, kPokolenia, kPaternalTag + 1 + i), 1 + i, 1);
+        grid->addWidget(NowyPanel(page, kPokolenia, kMaternalTag + 1 + i), 1 + i, 2);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("I"), page), 9, 0);
+    grid->addWidget(NowyPanel(page, kPokolenia, kProbantTag), 9, 1, 1, 2, Qt::AlignHCenter);
+    const QString generate = QStringLiteral("Generuj tonację na podstawie kolorów z pokolenia IX i II");
+    auto* button7 = new QPushButton(generate, page);
+    auto* button6 = new QPushButton(generate, page);
+    connect(button7, &QPushButton::clicked, this, [this] { Button1Click(1); });
+    connect(button6, &QPushButton::clicked, this, [this] { Button1Click(2); });
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("Przodkowie ze strony ojca:"), page));
+    buttons->addWidget(button7);
+    buttons->addWidget(new QLabel(QStringLiteral("Przodkowie ze strony matki:"), page));
+    buttons->addWidget(button6);
+    buttons->addStretch();
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(grid);
+    columns->addSpacing(24);
+    columns->addLayout(buttons, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(columns);
+    layout->addWidget(UtworzNapisy(page, 3, true));
+    layout->addStretch();
+    return page;
+}
+
+TPanelKoloru* TStronaKolory::ZnajdzKontrolke(int schemat, int tag) const
+{
+    if (schemat < 1 || schemat > int(m_panele.size()))
+        return nullptr;
+    const auto it = m_panele[schemat - 1].find(tag);
+    return it == m_panele[schemat - 1].end() ? nullptr : it->second;
+}
+
+TPanelKoloru* TStronaKolory::PanelNapisow(int grupa, int tag) const
+{
+    const GrupaNapisow& g = m_napisy[grupa - 1];
+    return tag == kTextTag ? g.Kolor : tag == kOutlineTag ? g.Obrys : nullptr;
+}
+
+void TStronaKolory::PokazKolory(int schemat, const TQ_Kolory& k)
+{
+    auto show = [this, schemat](int tag, TColor colour) {
+        if (TPanelKoloru* panel = ZnajdzKontrolke(schemat, tag))
+            panel->UstawKolor(colour);
+    };
+    if (schemat == kPlec) {
+        show(1, k.KoloryPlec_Probant);
+        show(2, k.KoloryPlec_PrzodkowieOjca_M);
+        show(3, k.KoloryPlec_PrzodkowieOjca_F);
+        show(4, k.KoloryPlec_PrzodkowieMatki_M);
+        show(5, k.KoloryPlec_PrzodkowieMatki_F);
+    } else if (schemat == kTonacje) {
+        for (int t = 1; t <= TQ_Kolory::GetLiczbaTonacji(); ++t)
+            show(t, k.KoloryTonacje[t]);
+    } else if (schemat == kPokolenia) {
+        for (int j = 1; j <= TQ_Kolory::GetLiczbaPokolen(); ++j) {
+            show(GenerationTag(kPaternalTag, j), k.KoloryPokolenia_M[j]);
+            show(GenerationTag(kMaternalTag, j), k.KoloryPokolenia_F[j]);
+        }
+        show(kProbantTag, k.KoloryPokolenia_Probant);
+    }
+    const QString fonts[] = {k.NapisyCzcionkaPlec, k.NapisyCzcionkaTonacje, k.NapisyCzcionkaKolory,
+                             k.NapisyCzcionkaBrak};
+    const TColor texts[] = {k.NapisyKolorPlec, k.NapisyKolorTonacje, k.NapisyKolorKolory, k.NapisyKolorBrak};
+    const TColor outlines[] = {k.NapisyObrysKolorPlec, k.NapisyObrysKolorTonacje, k.NapisyObrysKolorKolory};
+    for (int g = 0; g < 4; ++g) {
+        m_napisy[g].Czcionka->UstawCzcionke(fonts[g]);
+        m_napisy[g].Kolor->UstawKolor(texts[g]);
+        if (m_napisy[g].Obrys)
+            m_napisy[g].Obrys->UstawKolor(outlines[g]);
+    }
+}
+
+void TStronaKolory::ZapiszKolory(TQ_Kolory& k) const
+{
+    auto colour = [this](int schemat, int tag) { return ZnajdzKontrolke(schemat, tag)->Kolor(); };
+    k.KoloryPlec_Probant = colour(kPlec, 1);
+    k.KoloryPlec_PrzodkowieOjca_M = colour(kPlec, 2);
+    k.KoloryPlec_PrzodkowieOjca_F = colour(kPlec, 3);
+    k.KoloryPlec_PrzodkowieMatki_M = colour(kPlec, 4);
+    k.KoloryPlec_PrzodkowieMatki_F = colour(kPlec, 5);
+    for (int t = 1; t <= TQ_Kolory::GetLiczbaTonacji(); ++t) {
+        if (ToneTagExists(t))
+            k.KoloryTonacje[t] = colour(kTonacje, t);
+    }
+    for (int j = 1; j <= TQ_Kolory::GetLiczbaPokolen(); ++j) {
+        k.KoloryPokolenia_M[j] = colour(kPokolenia, GenerationTag(kPaternalTag, j));
+        k.KoloryPokolenia_F[j] = colour(kPokolenia, GenerationTag(kMaternalTag, j));
+    }
+    k.KoloryPokolenia_Probant = colour(kPokolenia, kProbantTag);
+    // The hidden page "Brak" is shown but never stored.
+    k.NapisyCzcionkaPlec = m_napisy[0].Czcionka->currentText();
+    k.NapisyCzcionkaTonacje = m_napisy[1].Czcionka->currentText();
+    k.NapisyCzcionkaKolory = m_napisy[2].Czcionka->currentText();
+    k.NapisyKolorPlec = m_napisy[0].Kolor->Kolor();
+    k.NapisyKolorTonacje = m_napisy[1].Kolor->Kolor();
+    k.NapisyKolorKolory = m_napisy[2].Kolor->Kolor();
+    k.NapisyObrysKolorPlec = m_napisy[0].Obrys->Kolor();
+    k.NapisyObrysKolorTonacje = m_napisy[1].Obrys->Kolor();
+    k.NapisyObrysKolorKolory = m_napisy[2].Obrys->Kolor();
+}
+
+void TStronaKolory::Wczytaj(TQ_TrivoletProjekt& projekt)
+{
+    for (int schemat = kPlec; schemat <= kPokolenia; ++schemat)
+        PokazKolory(schemat, projekt.Kolory);
+    const TQ_Kolory& k = projekt.Kolory;
+    AdvComboBoxTypWypelnieniaKolorem->setCurrentIndex(k.KoloryTyp - 1);
+    RamkaFillTransparent->setCurrentIndex(k.KoloryRamkaFillVisible);
+    RamkaBorderStyle->setCurrentIndex(k.KoloryRamkaBorderStyl);
+    RamkaBorderColor->UstawKolor(k.KoloryRamkaBorderColor);
+    RamkaBorderStyleChange();
+    AdvComboBoxTypWypelnieniaKoloremChange();
+}
+
+void TStronaKolory::Zapisz(TQ_TrivoletProjekt& projekt)
+{
+    TQ_Kolory& k = projekt.Kolory;
+    // A value the lists do not hold leaves them unselected; the project then keeps it.
+    if (AdvComboBoxTypWypelnieniaKolorem->currentIndex() >= 0)
+        k.KoloryTyp = AdvComboBoxTypWypelnieniaKolorem->currentIndex() + 1;
+    if (RamkaFillTransparent->currentIndex() >= 0)
+        k.KoloryRamkaFillVisible = RamkaFillTransparent->currentIndex();
+    if (RamkaBorderStyle->currentIndex() >= 0)
+        k.KoloryRamkaBorderStyl = RamkaBorderStyle->currentIndex();
+    k.KoloryRamkaBorderColor = RamkaBorderColor->Kolor();
+    ZapiszKolory(k);
+}
+
+void TStronaKolory::AdvComboBoxTypWypelnieniaKoloremChange()
+{
+    const int selected = AdvComboBoxTypWypelnieniaKolorem->currentIndex();
+    for (int i = 0; i < AdvPageControlUstawieniaKolorow->count(); ++i)
+        AdvPageControlUstawieniaKolorow->setTabVisible(i, i == selected);
+    if (selected >= 0)
+        AdvPageControlUstawieniaKolorow->setCurrentIndex(selected);
+}
+
+void TStronaKolory::RamkaBorderStyleChange()
+{
+    RamkaBorderColor->setVisible(RamkaBorderStyle->currentIndex() == kBorderOwnColour);
+}
+
+void TStronaKolory::Button1Click(int tag)
+{
+    const int base = tag == 1 ? kPaternalTag : kMaternalTag;
+    std::array<TColor, 8> colours{};
+    for (int i = 0; i < 8; ++i)
+        colours[i] = ZnajdzKontrolke(kPokolenia, base + 1 + i)->Kolor();
+    GenerujGradientPokolen(colours);
+    for (int i = 0; i < 8; ++i)
+        ZnajdzKontrolke(kPokolenia, base + 1 + i)->UstawKolor(colours[i]);
+}
+
+void TStronaKolory::GenerujTonacje(int runs)
+{
+    std::array<TColor, 64> tones{};
+    for (const auto& [tag, panel] : m_panele[kTonacje - 1])
+        tones[tag] = panel->Kolor();
+    ::GenerujTonacje(tones, runs);
+    for (const auto& [tag, panel] : m_panele[kTonacje - 1])
+        panel->UstawKolor(tones[tag]);
+}
+
+void TStronaKolory::Button2Click()
+{
+    PopupMenu1->popup(Button2->mapToGlobal(Button2->rect().bottomLeft()));
+}
+
+void TStronaKolory::AdvGlowButton9Click()
+{
+    // Only the panels take the built-in colours: the project gets them with "OK" or "Zastosuj", so the
+    // preview and the saved file never hold colours the user did not apply.
+    PP_Settings empty;
+    TQ_Kolory defaults;
+    CzytajZapiszKolory(defaults, empty, true);
+    for (int schemat = kPlec; schemat <= kPokolenia; ++schemat)
+        PokazKolory(schemat, defaults);
+}
