@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include "ui/formoprogramie.h"
 #include "ui/formpicturescaler.h"
 #include "ui/formstartprogram.h"
+#include "ui/formustawienia.h"
+#include "ui/formustawienia_page.h"
 #include "ui/programstart.h"
 #include "ui/tuidialogs.h"
 
@@ -149,12 +152,37 @@ std::optional<QList<QImage>> ShotAbout(const ShotOptions&)
     return QList<QImage>{Grab(FormOProgramie)};
 }
 
+// The settings window in --mode N (1 without it), every page the mode shows, in tab order. A data file
+// given with --data stands in the project as its data file, with no proband.
+std::optional<QList<QImage>> ShotSettings(const ShotOptions& options)
+{
+    if (!PrepareMain(options))
+        return std::nullopt;
+    if (QFileInfo(options.Data).isFile()) {
+        gTrivoletProjekt->PlikYK = options.Data;
+        gTrivoletProjekt->ProbantID = -1;
+        gTrivoletProjekt->ProbantOpis.clear();
+    }
+    FormUstawienia->UstawTryb(options.Mode > 0 ? options.Mode : 1);
+    FormUstawienia->UstawProjekt(gTrivoletProjekt);
+    FormUstawienia->show();
+    Settle();
+    QList<QImage> shots;
+    for (TUstawieniaPage* page : FormUstawienia->WidoczneStrony()) {
+        FormUstawienia->AdvPageControlTabs->setCurrentWidget(page);
+        shots << Grab(FormUstawienia);
+    }
+    FormUstawienia->done(0);
+    return shots;
+}
+
 const ShotEntry kShots[] = {
     {"main", ShotMain},
     {"quickstart", ShotQuickStart},
     {"about", ShotAbout},
     {"edit", ShotEdit},
     {"photofit", ShotPhotoFit},
+    {"settings", ShotSettings},
 };
 
 int Usage()

@@ -6,12 +6,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "project/tq_kolorygeneratory.h"
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
+#include "ui/formustawienia.h"
 
 namespace {
 
@@ -22,11 +24,23 @@ constexpr int kProbantTag = 150;
 constexpr int kPaternalTag = 100;  // + 1 (generation IX) .. + 8 (generation II)
 constexpr int kMaternalTag = 200;
 constexpr int kTonePanelWidthPx = 32;
+constexpr int kPanelWidthPx = 40;
+constexpr int kPanelHeightPx = 22;
 const char* const kTypy[] = {"według płci - oddzielnie dla przodków ze strony matki i ojca",
                              "tonacje kolorystyczne", "różne kolory dla pokoleń"};
 const char* const kKrawedzie[] = {"brak", "taki jak ramki widoczności 100%", "własny kolor"};
 const char* const kRzymskie[] = {"IX", "VIII", "VII", "VI", "V", "IV", "III", "II"};
 constexpr int kBorderOwnColour = 2;
+
+#define POLE(member) [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Kolory.member; }
+// The scheme panels, fonts and text colours go by Tag (AfterLoad, AfterStore).
+constexpr TControlRow kRows[] = {
+    {"AdvComboBoxTypWypelnieniaKolorem", POLE(KoloryTyp), TKonwersja::Index, 1},
+    {"RamkaFillTransparent", POLE(KoloryRamkaFillVisible), TKonwersja::Index},
+    {"RamkaBorderStyle", POLE(KoloryRamkaBorderStyl), TKonwersja::Index},
+    {"RamkaBorderColor", POLE(KoloryRamkaBorderColor), TKonwersja::Colour},
+};
+#undef POLE
 
 // The tone panels that exist: the proband, the parents and the couples of generations 3 to 6.
 bool ToneTagExists(int tag)
@@ -57,12 +71,13 @@ int GenerationTag(int base, int j)
 
 } // namespace
 
-TStronaKolory::TStronaKolory(QWidget* parent) : QWidget(parent)
+TUstawieniaKolory::TUstawieniaKolory(TFormUstawienia& form) : TUstawieniaPage(form, "AdvTabSheetKolory")
 {
-    AdvComboBoxTypWypelnieniaKolorem = NowaLista(this, Lista(kTypy));
-    RamkaFillTransparent = NowaLista(this, ListaWidocznosci());
-    RamkaBorderStyle = NowaLista(this, Lista(kKrawedzie));
-    RamkaBorderColor = new TPanelKoloru(kTextTag, this);
+    AdvComboBoxTypWypelnieniaKolorem = Nazwij(NowaLista(this, Lista(kTypy)), "AdvComboBoxTypWypelnieniaKolorem");
+    RamkaFillTransparent = Nazwij(NowaLista(this, ListaWidocznosci()), "RamkaFillTransparent");
+    RamkaBorderStyle = Nazwij(NowaLista(this, Lista(kKrawedzie)), "RamkaBorderStyle");
+    RamkaBorderColor = Nazwij(new TPanelKolor(this), "RamkaBorderColor");
+    SetTag(RamkaBorderColor, kTextTag);
     AdvGlowButton9 = new QPushButton(QStringLiteral("Przywróć domyślne kolory"), this);
 
     AdvPageControlUstawieniaKolorow = new QTabWidget(this);
@@ -70,7 +85,7 @@ TStronaKolory::TStronaKolory(QWidget* parent) : QWidget(parent)
     AdvPageControlUstawieniaKolorow->addTab(UtworzTonacje(), QStringLiteral("Ustawienia (tonacje kolorystyczne)"));
     AdvPageControlUstawieniaKolorow->addTab(UtworzPokolenia(),
                                             QStringLiteral("Ustawienia (różne kolory dla pokoleń)"));
-    auto* brak = new QWidget(AdvPageControlUstawieniaKolorow);
+    auto* brak = Nazwij(new QWidget(AdvPageControlUstawieniaKolorow), "AdvTabSheetTyp4");
     auto* brakLayout = new QVBoxLayout(brak);
     brakLayout->addWidget(UtworzNapisy(brak, 4, false));
     brakLayout->addStretch();
@@ -82,14 +97,13 @@ TStronaKolory::TStronaKolory(QWidget* parent) : QWidget(parent)
     borderRow->addWidget(RamkaBorderStyle);
     borderRow->addWidget(RamkaBorderColor);
     borderRow->addStretch();
-    m_wierszKrawedzi = border;
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Sposób wypełnienia kolorem"), AdvComboBoxTypWypelnieniaKolorem);
-    form->addRow(QStringLiteral("Widoczność ramek"), RamkaFillTransparent);
-    form->addRow(QStringLiteral("Krawędź ramek"), border);
+    auto* formLayout = new QFormLayout;
+    formLayout->addRow(QStringLiteral("Sposób wypełnienia kolorem"), AdvComboBoxTypWypelnieniaKolorem);
+    formLayout->addRow(QStringLiteral("Widoczność ramek"), RamkaFillTransparent);
+    formLayout->addRow(QStringLiteral("Krawędź ramek"), border);
     auto* top = new QHBoxLayout;
-    top->addLayout(form, 1);
+    top->addLayout(formLayout, 1);
     top->addWidget(AdvGlowButton9, 0, Qt::AlignTop);
 
     auto* layout = new QVBoxLayout(this);
@@ -97,54 +111,64 @@ TStronaKolory::TStronaKolory(QWidget* parent) : QWidget(parent)
     layout->addWidget(AdvPageControlUstawieniaKolorow, 1);
 
     connect(AdvComboBoxTypWypelnieniaKolorem, &QComboBox::currentIndexChanged, this,
-            &TStronaKolory::AdvComboBoxTypWypelnieniaKoloremChange);
-    connect(RamkaBorderStyle, &QComboBox::currentIndexChanged, this, &TStronaKolory::RamkaBorderStyleChange);
-    connect(AdvGlowButton9, &QPushButton::clicked, this, &TStronaKolory::AdvGlowButton9Click);
+            &TUstawieniaKolory::AdvComboBoxTypWypelnieniaKoloremChange);
+    connect(RamkaBorderStyle, &QComboBox::currentIndexChanged, this, &TUstawieniaKolory::RamkaBorderStyleChange);
+    connect(AdvGlowButton9, &QPushButton::clicked, this, &TUstawieniaKolory::AdvGlowButton9Click);
+    PolaczPaneleKolorow(this);
+    IndexControls();
 }
 
-TPanelKoloru* TStronaKolory::NowyPanel(QWidget* parent, int schemat, int tag)
+std::span<const TControlRow> TUstawieniaKolory::Rows() const
 {
-    auto* panel = new TPanelKoloru(tag, parent);
-    m_panele[schemat - 1][tag] = panel;
+    return kRows;
+}
+
+TPanelKolor* TUstawieniaKolory::NowyPanel(QWidget* parent, int tag)
+{
+    auto* panel = new TPanelKolor(parent);
+    panel->setFixedSize(kPanelWidthPx, kPanelHeightPx);
+    SetTag(panel, tag);
     return panel;
 }
 
-QWidget* TStronaKolory::UtworzNapisy(QWidget* parent, int grupa, bool outline)
+QWidget* TUstawieniaKolory::UtworzNapisy(QWidget* parent, int grupa, bool outline)
 {
     auto* group = new QGroupBox(QStringLiteral("Ustawienia napisów"), parent);
-    GrupaNapisow& g = m_napisy[grupa - 1];
-    g.Czcionka = new TListaCzcionek(group);
-    g.Kolor = new TPanelKoloru(kTextTag, group);
+    group->setObjectName(QStringLiteral("AdvGroupBoxNapisy%1").arg(grupa));
+    m_grupyNapisow[grupa - 1] = group;
+    const char* const fonts[] = {"AdvComboBoxCzcionkaPlec", "AdvComboBoxCzcionkaTonacje",
+                                 "AdvComboBoxCzcionkaRozneKolory", "AdvComboBoxCzcionkaRozneBrak"};
+    m_czcionki[grupa - 1] = Nazwij(new TListaCzcionek(group), fonts[grupa - 1]);
     auto* row = new QHBoxLayout(group);
     row->addWidget(new QLabel(QStringLiteral("Czcionka"), group));
-    row->addWidget(g.Czcionka);
+    row->addWidget(m_czcionki[grupa - 1]);
     row->addSpacing(12);
     row->addWidget(new QLabel(QStringLiteral("Kolor"), group));
-    row->addWidget(g.Kolor);
+    row->addWidget(NowyPanel(group, kTextTag));
     if (outline) {
-        g.Obrys = new TPanelKoloru(kOutlineTag, group);
         row->addSpacing(12);
         row->addWidget(new QLabel(QStringLiteral("Obrys"), group));
-        row->addWidget(g.Obrys);
+        row->addWidget(NowyPanel(group, kOutlineTag));
     }
     row->addStretch();
     return group;
 }
 
-QWidget* TStronaKolory::UtworzPlec()
+QWidget* TUstawieniaKolory::UtworzPlec()
 {
-    auto* page = new QWidget(this);
+    auto* page = Nazwij(new QWidget(this), "AdvTabSheetTyp1");
+    m_schematy[0] = page;
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Mężczyźni"), page), 0, 1, Qt::AlignCenter);
     grid->addWidget(new QLabel(QStringLiteral("Kobiety"), page), 0, 2, Qt::AlignCenter);
     grid->addWidget(new QLabel(QStringLiteral("Przodkowie ze strony ojca"), page), 1, 0);
-    grid->addWidget(NowyPanel(page, kPlec, 2), 1, 1);
-    grid->addWidget(NowyPanel(page, kPlec, 3), 1, 2);
+    grid->addWidget(NowyPanel(page, 2), 1, 1);
+    grid->addWidget(NowyPanel(page, 3), 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Przodkowie ze strony matki"), page), 2, 0);
-    grid->addWidget(NowyPanel(page, kPlec, 4), 2, 1);
-    grid->addWidget(NowyPanel(page, kPlec, 5), 2, 2);
+    grid->addWidget(NowyPanel(page, 4), 2, 1);
+    grid->addWidget(NowyPanel(page, 5), 2, 2);
     grid->addWidget(new QLabel(QStringLiteral("Probant"), page), 3, 0);
-    grid->addWidget(NowyPanel(page, kPlec, 1), 3, 1);
+    grid->addWidget(NowyPanel(page, 1), 3, 1);
     grid->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(grid);
@@ -153,9 +177,10 @@ QWidget* TStronaKolory::UtworzPlec()
     return page;
 }
 
-QWidget* TStronaKolory::UtworzTonacje()
+QWidget* TUstawieniaKolory::UtworzTonacje()
 {
-    auto* page = new QWidget(this);
+    auto* page = Nazwij(new QWidget(this), "AdvTabSheetTyp2");
+    m_schematy[1] = page;
     // Outer generations on top, as in the fan: each couple's panel spans the generation-6 couples above it.
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(2);
@@ -163,27 +188,29 @@ QWidget* TStronaKolory::UtworzTonacje()
         const int first = 1 << (g - 1);
         const int span = 1 << (6 - g);
         const int row = 6 - g;
-        grid->addWidget(new QLabel(QString::number(g), page), row, 0);
+        grid->addWidget(new QLabel(QString::fromLatin1(kRzymskie[9 - g]), page), row, 0);
         for (int p = first; p < 2 * first; p += 2) {
-            TPanelKoloru* panel = NowyPanel(page, kTonacje, p);
-            panel->setText(ToneCaption(p));
-            panel->setFixedWidth(kTonePanelWidthPx * span + 2 * (span - 1));
-            grid->addWidget(panel, row, 1 + (p - first) / 2 * span, 1, span, Qt::AlignLeft);
+            TPanelKolor* panel = NowyPanel(page, p);
+            panel->SetCaption(ToneCaption(p));
+            panel->setMinimumWidth(kTonePanelWidthPx);
+            panel->setMaximumWidth(QWIDGETSIZE_MAX);
+            panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            grid->addWidget(panel, row, 1 + (p - first) / 2 * span, 1, span);
         }
     }
     auto* inner = new QFormLayout;
-    inner->addRow(QStringLiteral("Rodzice probanta"), NowyPanel(page, kTonacje, 2));
-    inner->addRow(QStringLiteral("Probant"), NowyPanel(page, kTonacje, 1));
+    inner->addRow(QStringLiteral("Rodzice probanta"), NowyPanel(page, 2));
+    inner->addRow(QStringLiteral("Probant"), NowyPanel(page, 1));
 
     Button2 = new QPushButton(QStringLiteral("Generuj tonacje"), page);
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction(QStringLiteral("na podstawie kolorów z pozycji 1 i 16")), &QAction::triggered,
-            this, &TStronaKolory::Gradient16);
+            this, &TUstawieniaKolory::Gradient16);
     connect(PopupMenu1->addAction(QStringLiteral("na podstawie kolorów z pozycji 1 i 8 oraz 9 i 16")),
-            &QAction::triggered, this, &TStronaKolory::Gradient8);
+            &QAction::triggered, this, &TUstawieniaKolory::Gradient8);
     connect(PopupMenu1->addAction(QStringLiteral("na podstawie kolorów z pozycji 1 i 4, 5 i 9, 9 i 12 oraz 13 i 16")),
-            &QAction::triggered, this, &TStronaKolory::SpeedButton11Click);
-    connect(Button2, &QPushButton::clicked, this, &TStronaKolory::Button2Click);
+            &QAction::triggered, this, &TUstawieniaKolory::SpeedButton11Click);
+    connect(Button2, &QPushButton::clicked, this, &TUstawieniaKolory::Button2Click);
 
     auto* lower = new QHBoxLayout;
     lower->addLayout(inner);
@@ -197,19 +224,20 @@ QWidget* TStronaKolory::UtworzTonacje()
     return page;
 }
 
-QWidget* TStronaKolory::UtworzPokolenia()
+QWidget* TUstawieniaKolory::UtworzPokolenia()
 {
-    auto* page = new QWidget(this);
+    auto* page = Nazwij(new QWidget(this), "AdvTabSheetTyp3");
+    m_schematy[2] = page;
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Przodkowie ze strony ojca"), page), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Przodkowie ze strony matki"), page), 0, 2);
     for (int i = 0; i < 8; ++i) {
         grid->addWidget(new QLabel(QString::fromLatin1(kRzymskie[i]), page), 1 + i, 0);
-        grid->addWidget(NowyPanel(page, kPokolenia, kPaternalTag + 1 + i), 1 + i, 1);
-        grid->addWidget(NowyPanel(page, kPokolenia, kMaternalTag + 1 + i), 1 + i, 2);
+        grid->addWidget(NowyPanel(page, kPaternalTag + 1 + i), 1 + i, 1);
+        grid->addWidget(NowyPanel(page, kMaternalTag + 1 + i), 1 + i, 2);
     }
     grid->addWidget(new QLabel(QStringLiteral("I"), page), 9, 0);
-    grid->addWidget(NowyPanel(page, kPokolenia, kProbantTag), 9, 1, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(NowyPanel(page, kProbantTag), 9, 1, 1, 2, Qt::AlignHCenter);
     const QString generate = QStringLiteral("Generuj tonację na podstawie kolorów z pokolenia IX i II");
     auto* button7 = new QPushButton(generate, page);
     auto* button6 = new QPushButton(generate, page);
@@ -232,25 +260,23 @@ QWidget* TStronaKolory::UtworzPokolenia()
     return page;
 }
 
-TPanelKoloru* TStronaKolory::ZnajdzKontrolke(int schemat, int tag) const
+TPanelKolor* TUstawieniaKolory::Panel(int schemat, int tag) const
 {
-    if (schemat < 1 || schemat > int(m_panele.size()))
+    if (schemat < 1 || schemat > int(m_schematy.size()))
         return nullptr;
-    const auto it = m_panele[schemat - 1].find(tag);
-    return it == m_panele[schemat - 1].end() ? nullptr : it->second;
+    return qobject_cast<TPanelKolor*>(ZnajdzKontrolke(m_schematy[schemat - 1], tag));
 }
 
-TPanelKoloru* TStronaKolory::PanelNapisow(int grupa, int tag) const
+TPanelKolor* TUstawieniaKolory::PanelNapisow(int grupa, int tag) const
 {
-    const GrupaNapisow& g = m_napisy[grupa - 1];
-    return tag == kTextTag ? g.Kolor : tag == kOutlineTag ? g.Obrys : nullptr;
+    return qobject_cast<TPanelKolor*>(ZnajdzKontrolke(m_grupyNapisow[grupa - 1], tag));
 }
 
-void TStronaKolory::PokazKolory(int schemat, const TQ_Kolory& k)
+void TUstawieniaKolory::PokazKolory(int schemat, const TQ_Kolory& k)
 {
     auto show = [this, schemat](int tag, TColor colour) {
-        if (TPanelKoloru* panel = ZnajdzKontrolke(schemat, tag))
-            panel->UstawKolor(colour);
+        if (TPanelKolor* panel = Panel(schemat, tag))
+            panel->SetKolor(colour);
     };
     if (schemat == kPlec) {
         show(1, k.KoloryPlec_Probant);
@@ -273,16 +299,16 @@ void TStronaKolory::PokazKolory(int schemat, const TQ_Kolory& k)
     const TColor texts[] = {k.NapisyKolorPlec, k.NapisyKolorTonacje, k.NapisyKolorKolory, k.NapisyKolorBrak};
     const TColor outlines[] = {k.NapisyObrysKolorPlec, k.NapisyObrysKolorTonacje, k.NapisyObrysKolorKolory};
     for (int g = 0; g < 4; ++g) {
-        m_napisy[g].Czcionka->UstawCzcionke(fonts[g]);
-        m_napisy[g].Kolor->UstawKolor(texts[g]);
-        if (m_napisy[g].Obrys)
-            m_napisy[g].Obrys->UstawKolor(outlines[g]);
+        UstawCzcionke(m_czcionki[g], fonts[g]);
+        PanelNapisow(g + 1, kTextTag)->SetKolor(texts[g]);
+        if (TPanelKolor* outline = PanelNapisow(g + 1, kOutlineTag))
+            outline->SetKolor(outlines[g]);
     }
 }
 
-void TStronaKolory::ZapiszKolory(TQ_Kolory& k) const
+void TUstawieniaKolory::ZapiszKolory(TQ_Kolory& k) const
 {
-    auto colour = [this](int schemat, int tag) { return ZnajdzKontrolke(schemat, tag)->Kolor(); };
+    auto colour = [this](int schemat, int tag) { return Panel(schemat, tag)->Kolor(); };
     k.KoloryPlec_Probant = colour(kPlec, 1);
     k.KoloryPlec_PrzodkowieOjca_M = colour(kPlec, 2);
     k.KoloryPlec_PrzodkowieOjca_F = colour(kPlec, 3);
@@ -298,45 +324,31 @@ void TStronaKolory::ZapiszKolory(TQ_Kolory& k) const
     }
     k.KoloryPokolenia_Probant = colour(kPokolenia, kProbantTag);
     // The hidden page "Brak" is shown but never stored.
-    k.NapisyCzcionkaPlec = m_napisy[0].Czcionka->currentText();
-    k.NapisyCzcionkaTonacje = m_napisy[1].Czcionka->currentText();
-    k.NapisyCzcionkaKolory = m_napisy[2].Czcionka->currentText();
-    k.NapisyKolorPlec = m_napisy[0].Kolor->Kolor();
-    k.NapisyKolorTonacje = m_napisy[1].Kolor->Kolor();
-    k.NapisyKolorKolory = m_napisy[2].Kolor->Kolor();
-    k.NapisyObrysKolorPlec = m_napisy[0].Obrys->Kolor();
-    k.NapisyObrysKolorTonacje = m_napisy[1].Obrys->Kolor();
-    k.NapisyObrysKolorKolory = m_napisy[2].Obrys->Kolor();
+    k.NapisyCzcionkaPlec = m_czcionki[0]->currentText();
+    k.NapisyCzcionkaTonacje = m_czcionki[1]->currentText();
+    k.NapisyCzcionkaKolory = m_czcionki[2]->currentText();
+    k.NapisyKolorPlec = PanelNapisow(1, kTextTag)->Kolor();
+    k.NapisyKolorTonacje = PanelNapisow(2, kTextTag)->Kolor();
+    k.NapisyKolorKolory = PanelNapisow(3, kTextTag)->Kolor();
+    k.NapisyObrysKolorPlec = PanelNapisow(1, kOutlineTag)->Kolor();
+    k.NapisyObrysKolorTonacje = PanelNapisow(2, kOutlineTag)->Kolor();
+    k.NapisyObrysKolorKolory = PanelNapisow(3, kOutlineTag)->Kolor();
 }
 
-void TStronaKolory::Wczytaj(TQ_TrivoletProjekt& projekt)
+void TUstawieniaKolory::AfterLoad()
 {
     for (int schemat = kPlec; schemat <= kPokolenia; ++schemat)
-        PokazKolory(schemat, projekt.Kolory);
-    const TQ_Kolory& k = projekt.Kolory;
-    AdvComboBoxTypWypelnieniaKolorem->setCurrentIndex(k.KoloryTyp - 1);
-    RamkaFillTransparent->setCurrentIndex(k.KoloryRamkaFillVisible);
-    RamkaBorderStyle->setCurrentIndex(k.KoloryRamkaBorderStyl);
-    RamkaBorderColor->UstawKolor(k.KoloryRamkaBorderColor);
+        PokazKolory(schemat, Form.Projekt->Kolory);
     RamkaBorderStyleChange();
     AdvComboBoxTypWypelnieniaKoloremChange();
 }
 
-void TStronaKolory::Zapisz(TQ_TrivoletProjekt& projekt)
+void TUstawieniaKolory::AfterStore()
 {
-    TQ_Kolory& k = projekt.Kolory;
-    // A value the lists do not hold leaves them unselected; the project then keeps it.
-    if (AdvComboBoxTypWypelnieniaKolorem->currentIndex() >= 0)
-        k.KoloryTyp = AdvComboBoxTypWypelnieniaKolorem->currentIndex() + 1;
-    if (RamkaFillTransparent->currentIndex() >= 0)
-        k.KoloryRamkaFillVisible = RamkaFillTransparent->currentIndex();
-    if (RamkaBorderStyle->currentIndex() >= 0)
-        k.KoloryRamkaBorderStyl = RamkaBorderStyle->currentIndex();
-    k.KoloryRamkaBorderColor = RamkaBorderColor->Kolor();
-    ZapiszKolory(k);
+    ZapiszKolory(Form.Projekt->Kolory);
 }
 
-void TStronaKolory::AdvComboBoxTypWypelnieniaKoloremChange()
+void TUstawieniaKolory::AdvComboBoxTypWypelnieniaKoloremChange()
 {
     const int selected = AdvComboBoxTypWypelnieniaKolorem->currentIndex();
     for (int i = 0; i < AdvPageControlUstawieniaKolorow->count(); ++i)
@@ -345,38 +357,42 @@ void TStronaKolory::AdvComboBoxTypWypelnieniaKoloremChange()
         AdvPageControlUstawieniaKolorow->setCurrentIndex(selected);
 }
 
-void TStronaKolory::RamkaBorderStyleChange()
+void TUstawieniaKolory::RamkaBorderStyleChange()
 {
     RamkaBorderColor->setVisible(RamkaBorderStyle->currentIndex() == kBorderOwnColour);
 }
 
-void TStronaKolory::Button1Click(int tag)
+void TUstawieniaKolory::Button1Click(int tag)
 {
     const int base = tag == 1 ? kPaternalTag : kMaternalTag;
     std::array<TColor, 8> colours{};
     for (int i = 0; i < 8; ++i)
-        colours[i] = ZnajdzKontrolke(kPokolenia, base + 1 + i)->Kolor();
+        colours[i] = Panel(kPokolenia, base + 1 + i)->Kolor();
     GenerujGradientPokolen(colours);
     for (int i = 0; i < 8; ++i)
-        ZnajdzKontrolke(kPokolenia, base + 1 + i)->UstawKolor(colours[i]);
+        Panel(kPokolenia, base + 1 + i)->SetKolor(colours[i]);
 }
 
-void TStronaKolory::GenerujTonacje(int runs)
+void TUstawieniaKolory::GenerujTonacje(int runs)
 {
     std::array<TColor, 64> tones{};
-    for (const auto& [tag, panel] : m_panele[kTonacje - 1])
-        tones[tag] = panel->Kolor();
+    for (int tag = 1; tag < int(tones.size()); ++tag) {
+        if (TPanelKolor* panel = Panel(kTonacje, tag))
+            tones[tag] = panel->Kolor();
+    }
     ::GenerujTonacje(tones, runs);
-    for (const auto& [tag, panel] : m_panele[kTonacje - 1])
-        panel->UstawKolor(tones[tag]);
+    for (int tag = 1; tag < int(tones.size()); ++tag) {
+        if (TPanelKolor* panel = Panel(kTonacje, tag))
+            panel->SetKolor(tones[tag]);
+    }
 }
 
-void TStronaKolory::Button2Click()
+void TUstawieniaKolory::Button2Click()
 {
     PopupMenu1->popup(Button2->mapToGlobal(Button2->rect().bottomLeft()));
 }
 
-void TStronaKolory::AdvGlowButton9Click()
+void TUstawieniaKolory::AdvGlowButton9Click()
 {
     // Only the panels take the built-in colours: the project gets them with "OK" or "Zastosuj", so the
     // preview and the saved file never hold colours the user did not apply.

@@ -1,23 +1,24 @@
 #pragma once
 // The settings window's page "Trivolet - kolorystyka": the fill kind, the three colour schemes with their
 // panels and generators, the texts' font and colours per scheme, and the frames' visibility and border.
-#include <QWidget>
 #include <array>
-#include <map>
 
 #include "ui/formustawienia_kontrolki.h"
+#include "ui/formustawienia_page.h"
 
 class QMenu;
+class QPushButton;
 class QTabWidget;
 class TQ_Kolory;
 
-class TStronaKolory : public QWidget {
+class TUstawieniaKolory : public TUstawieniaPage {
     Q_OBJECT
 public:
-    explicit TStronaKolory(QWidget* parent = nullptr);
+    explicit TUstawieniaKolory(TFormUstawienia& form);
 
-    void Wczytaj(TQ_TrivoletProjekt& projekt);
-    void Zapisz(TQ_TrivoletProjekt& projekt);
+    std::span<const TControlRow> Rows() const override;
+    void AfterLoad() override;
+    void AfterStore() override;
     // One scheme's panels (1 by sex, 2 tones, 3 generations) and every scheme's font and text colours.
     void PokazKolory(int schemat, const TQ_Kolory& kolory);
     void ZapiszKolory(TQ_Kolory& kolory) const;
@@ -36,34 +37,29 @@ public:
     void AdvGlowButton9Click();
 
     // The scheme panel with the Tag on page 1 (by sex), 2 (tones) or 3 (generations); null when none.
-    TPanelKoloru* ZnajdzKontrolke(int schemat, int tag) const;
-    // The text (500) or outline (510) panel of scheme group 1 to 4.
-    TPanelKoloru* PanelNapisow(int grupa, int tag) const;
-    TListaCzcionek* CzcionkaNapisow(int grupa) const { return m_napisy[grupa - 1].Czcionka; }
+    TPanelKolor* Panel(int schemat, int tag) const;
+    // The text (500) or outline (510) panel of scheme group 1 to 4 ("Brak").
+    TPanelKolor* PanelNapisow(int grupa, int tag) const;
+    TListaCzcionek* CzcionkaNapisow(int grupa) const { return m_czcionki[grupa - 1]; }
 
     QComboBox* AdvComboBoxTypWypelnieniaKolorem;
     QTabWidget* AdvPageControlUstawieniaKolorow;
     QComboBox* RamkaFillTransparent;
     QComboBox* RamkaBorderStyle;
-    TPanelKoloru* RamkaBorderColor;
+    TPanelKolor* RamkaBorderColor;
     QPushButton* AdvGlowButton9;
     QPushButton* Button2;
     QMenu* PopupMenu1;
 
 private:
-    struct GrupaNapisow {
-        TListaCzcionek* Czcionka = nullptr;
-        TPanelKoloru* Kolor = nullptr;
-        TPanelKoloru* Obrys = nullptr;  // none on the page "Brak"
-    };
-
     QWidget* UtworzPlec();
     QWidget* UtworzTonacje();
     QWidget* UtworzPokolenia();
     QWidget* UtworzNapisy(QWidget* parent, int grupa, bool outline);
-    TPanelKoloru* NowyPanel(QWidget* parent, int schemat, int tag);
+    TPanelKolor* NowyPanel(QWidget* parent, int tag);
 
-    std::array<std::map<int, TPanelKoloru*>, 3> m_panele;
-    std::array<GrupaNapisow, 4> m_napisy;
-    QWidget* m_wierszKrawedzi = nullptr;
+    // The scheme pages AdvTabSheetTyp1 .. 3 and the text groups AdvGroupBoxNapisy1 .. 4 hold the Tags.
+    std::array<QWidget*, 3> m_schematy{};
+    std::array<QWidget*, 4> m_grupyNapisow{};
+    std::array<TListaCzcionek*, 4> m_czcionki{};
 };

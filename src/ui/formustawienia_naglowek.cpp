@@ -9,8 +9,10 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <variant>
 
 #include "project/tq_trivoletprojekt.h"
+#include "ui/formustawienia.h"
 
 namespace {
 
@@ -19,15 +21,7 @@ const char* const kZakresDanych[] = {"dane", "dane i zdjęcie", "zdjęcie"};
 const char* const kPrefiksyUr[] = {"", "*", "ur. "};
 const char* const kPrefiksyZg[] = {"", "†", "+", "zm. "};
 constexpr int kSizeSpinMax = 999;
-
-QToolButton* Przelacznik(QWidget* parent, const QString& text, const QString& hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setCheckable(true);
-    return button;
-}
+constexpr QSize kPanelSize(40, 22);
 
 QComboBox* ListaEdytowalna(QWidget* parent, const QStringList& items)
 {
@@ -36,9 +30,40 @@ QComboBox* ListaEdytowalna(QWidget* parent, const QStringList& items)
     return list;
 }
 
+#define NAG(L, member) [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Naglowek.Item(L).member; }
+// One header line's rows; its controls carry the line's number in their names.
+#define NAG_ROWS(L) \
+    {"AdvEditNag" #L "Tresc", NAG(L, Tresc), TKonwersja::Text}, \
+    {"AdvComboBoxNag" #L "Czcionka", NAG(L, FontName), TKonwersja::Font}, \
+    {"AdvEditNag" #L "Rozmiar", NAG(L, FontSize), TKonwersja::Integer}, \
+    {"btnBoldNag" #L, NAG(L, Bold), TKonwersja::Checked}, \
+    {"btnItalicNag" #L, NAG(L, Italic), TKonwersja::Checked}, \
+    {"Nag" #L "Obrys", NAG(L, KolorObrys), TKonwersja::Colour}, \
+    {"Nag" #L "Wypenienie", NAG(L, KolorWypenienie), TKonwersja::Colour}, \
+    {"Nag" #L "Cien", NAG(L, KolorCien), TKonwersja::Colour}, \
+    {"NagCien" #L, NAG(L, Cien), TKonwersja::Checked}, \
+    {"AdvEditNag" #L "Margin", NAG(L, Margin), TKonwersja::Decimal}, \
+    {"Nag" #L "Ramka", NAG(L, RamkaTyp), TKonwersja::Index}, \
+    {"Nag" #L "RamkaKolor", NAG(L, RamkaKolor), TKonwersja::Colour}, \
+    {"Nag" #L "RamkaLinia", NAG(L, RamkaLinia), TKonwersja::Colour},
+
+constexpr TControlRow kRows[] = {
+    NAG_ROWS(1) NAG_ROWS(2) NAG_ROWS(3)
+    {"AdvOfficeCheckBoxShowRodowe", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Parametry.ShowNazwiskoRodowe; },
+     TKonwersja::Checked},
+    {"AdvComboBoxZakresDanych", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Parametry.ZakresDanych; },
+     TKonwersja::Index},
+    {"AdvComboBoxPrefiksDataUrProjekt", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Parametry.PrefiksDlaDatyUr; },
+     TKonwersja::Text},
+    {"AdvComboBoxPrefiksDataZgProjekt", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Parametry.PrefiksDlaDatyZg; },
+     TKonwersja::Text},
+};
+#undef NAG_ROWS
+#undef NAG
+
 } // namespace
 
-TStronaNaglowek::TStronaNaglowek(QWidget* parent) : QWidget(parent)
+TUstawieniaNaglowek::TUstawieniaNaglowek(TFormUstawienia& form) : TUstawieniaPage(form, "AdvTabSheetNaglowek")
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(UtworzLinie(1, QStringLiteral("  Tytuł  "), QStringLiteral("Przesunięcie od góry")));
@@ -47,98 +72,80 @@ TStronaNaglowek::TStronaNaglowek(QWidget* parent) : QWidget(parent)
     layout->addWidget(UtworzDaneOsob());
     layout->addStretch();
 
-    TTabelaKontrolek& t = m_tabela;
-    for (int line = 1; line <= TQ_Naglowek::kLines; ++line) {
-        const Linia& n = Nag[line - 1];
-        auto item = [line](TQ_TrivoletProjekt& p) -> TQ_NaglowekItem& { return p.Naglowek.Item(line); };
-        t.Tekst(n.Tresc, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).Tresc; });
-        t.Czcionka(n.Czcionka, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).FontName; });
-        t.Calkowita(n.Rozmiar, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).FontSize; });
-        t.Zaznaczenie(n.Bold, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).Bold; });
-        t.Zaznaczenie(n.Italic, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).Italic; });
-        t.Kolor(n.Obrys, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).KolorObrys; });
-        t.Kolor(n.Wypelnienie, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).KolorWypenienie; });
-        t.Kolor(n.Cien, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).KolorCien; });
-        t.Zaznaczenie(n.NagCien, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).Cien; });
-        t.Liczba(n.Margin, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).Margin; });
-        t.Indeks(n.Ramka, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).RamkaTyp; });
-        t.Kolor(n.RamkaKolor, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).RamkaKolor; });
-        t.Kolor(n.RamkaLinia, [item](TQ_TrivoletProjekt& p) -> auto& { return item(p).RamkaLinia; });
-    }
-    t.Zaznaczenie(AdvOfficeCheckBoxShowRodowe,
-                  [](TQ_TrivoletProjekt& p) -> auto& { return p.Parametry.ShowNazwiskoRodowe; });
-    t.Indeks(AdvComboBoxZakresDanych, [](TQ_TrivoletProjekt& p) -> auto& { return p.Parametry.ZakresDanych; });
-    t.Tekst(AdvComboBoxPrefiksDataUrProjekt,
-            [](TQ_TrivoletProjekt& p) -> auto& { return p.Parametry.PrefiksDlaDatyUr; });
-    t.Tekst(AdvComboBoxPrefiksDataZgProjekt,
-            [](TQ_TrivoletProjekt& p) -> auto& { return p.Parametry.PrefiksDlaDatyZg; });
+    PolaczPaneleKolorow(this);
+    IndexControls();
 }
 
-QWidget* TStronaNaglowek::UtworzLinie(int line, const QString& caption, const QString& marginLabel)
+std::span<const TControlRow> TUstawieniaNaglowek::Rows() const
+{
+    return kRows;
+}
+
+QWidget* TUstawieniaNaglowek::UtworzLinie(int line, const QString& caption, const QString& marginLabel)
 {
     auto* group = new QGroupBox(caption, this);
     Linia& n = Nag[line - 1];
+    auto name = [line](QWidget* control, const char* pattern) {
+        control->setObjectName(QString::fromLatin1(pattern).arg(line));
+    };
     n.Tresc = new QLineEdit(group);
     n.Czcionka = new TListaCzcionek(group);
     n.Rozmiar = new QSpinBox(group);
     n.Rozmiar->setRange(0, kSizeSpinMax);
     n.Bold = Przelacznik(group, QStringLiteral("B"), QStringLiteral("Pogrubienie"));
     n.Italic = Przelacznik(group, QStringLiteral("I"), QStringLiteral("Kursywa"));
-    n.Obrys = new TPanelKoloru(0, group);
-    n.Wypelnienie = new TPanelKoloru(0, group);
-    n.Cien = new TPanelKoloru(0, group);
+    n.Obrys = new TPanelKolor(group);
+    n.Wypelnienie = new TPanelKolor(group);
+    n.Cien = new TPanelKolor(group);
     n.NagCien = new QCheckBox(QStringLiteral("Cień"), group);
     n.Margin = new TPoleLiczby(group);
-    n.Margin->UstawWartosc(0);
     n.Ramka = NowaLista(group, Lista(kStyleRamki));
-    n.RamkaKolor = new TPanelKoloru(0, group);
-    n.RamkaLinia = new TPanelKoloru(0, group);
-
-    auto* grid = new QGridLayout(group);
-    int column = 0;
-    auto add = [&](int row, QWidget* widget, int span = 1) {
-        grid->addWidget(widget, row, column, 1, span);
-        column += span;
+    n.RamkaKolor = new TPanelKolor(group);
+    n.RamkaLinia = new TPanelKolor(group);
+    const std::pair<QWidget*, const char*> names[] = {
+        {n.Tresc, "AdvEditNag%1Tresc"}, {n.Czcionka, "AdvComboBoxNag%1Czcionka"}, {n.Rozmiar, "AdvEditNag%1Rozmiar"},
+        {n.Bold, "btnBoldNag%1"},       {n.Italic, "btnItalicNag%1"},           {n.Obrys, "Nag%1Obrys"},
+        {n.Wypelnienie, "Nag%1Wypenienie"}, {n.Cien, "Nag%1Cien"},              {n.NagCien, "NagCien%1"},
+        {n.Margin, "AdvEditNag%1Margin"}, {n.Ramka, "Nag%1Ramka"},               {n.RamkaKolor, "Nag%1RamkaKolor"},
+        {n.RamkaLinia, "Nag%1RamkaLinia"},
     };
-    auto label = [&](int row, const QString& text) { add(row, new QLabel(text, group)); };
+    for (const auto& [control, pattern] : names)
+        name(control, pattern);
+    for (TPanelKolor* panel : {n.Obrys, n.Wypelnienie, n.Cien, n.RamkaKolor, n.RamkaLinia})
+        panel->setFixedSize(kPanelSize);
 
-    label(0, QStringLiteral("Treść"));
-    add(0, n.Tresc, 11);
-
-    column = 0;
-    label(1, QStringLiteral("Czcionka"));
-    add(1, n.Czcionka, 3);
-    label(1, QStringLiteral("Rozmiar"));
-    add(1, n.Rozmiar);
-    add(1, n.Bold);
-    add(1, n.Italic);
-    label(1, marginLabel);
-    add(1, n.Margin, 2);
-
-    column = 0;
-    label(2, QStringLiteral("Obrys"));
-    add(2, n.Obrys);
-    label(2, QStringLiteral("Wypełnienie"));
-    add(2, n.Wypelnienie);
-    add(2, n.NagCien);
-    add(2, n.Cien);
-    label(2, QStringLiteral("Styl ramki"));
-    add(2, n.Ramka);
-    label(2, QStringLiteral("Tło"));
-    add(2, n.RamkaKolor);
-    label(2, QStringLiteral("Linia"));
-    add(2, n.RamkaLinia);
-    grid->setColumnStretch(12, 1);
+    auto* rows = new QVBoxLayout(group);
+    auto row = [&](std::initializer_list<std::variant<QWidget*, QString>> items) {
+        auto* line = new QHBoxLayout;
+        for (const auto& item : items) {
+            if (const QString* text = std::get_if<QString>(&item))
+                line->addWidget(new QLabel(*text, group));
+            else
+                line->addWidget(std::get<QWidget*>(item));
+        }
+        line->addStretch();
+        rows->addLayout(line);
+        return line;
+    };
+    row({QStringLiteral("Treść"), n.Tresc})->setStretchFactor(n.Tresc, 1);
+    row({QStringLiteral("Czcionka"), n.Czcionka, QStringLiteral("Rozmiar"), n.Rozmiar, n.Bold, n.Italic,
+         marginLabel, n.Margin});
+    row({QStringLiteral("Obrys"), n.Obrys, QStringLiteral("Wypełnienie"), n.Wypelnienie, n.NagCien, n.Cien,
+         QStringLiteral("Styl ramki"), n.Ramka, QStringLiteral("Tło"), n.RamkaKolor, QStringLiteral("Linia"),
+         n.RamkaLinia});
     return group;
 }
 
-QWidget* TStronaNaglowek::UtworzDaneOsob()
+QWidget* TUstawieniaNaglowek::UtworzDaneOsob()
 {
     auto* group = new QGroupBox(QStringLiteral(" Dane osób "), this);
-    AdvOfficeCheckBoxShowRodowe = new QCheckBox(QStringLiteral("Pokaż nazwisko rodowe"), group);
-    AdvComboBoxZakresDanych = NowaLista(group, Lista(kZakresDanych));
-    AdvComboBoxPrefiksDataUrProjekt = ListaEdytowalna(group, Lista(kPrefiksyUr));
-    AdvComboBoxPrefiksDataZgProjekt = ListaEdytowalna(group, Lista(kPrefiksyZg));
+    AdvOfficeCheckBoxShowRodowe =
+        Nazwij(new QCheckBox(QStringLiteral("Pokaż nazwisko rodowe"), group), "AdvOfficeCheckBoxShowRodowe");
+    AdvComboBoxZakresDanych = Nazwij(NowaLista(group, Lista(kZakresDanych)), "AdvComboBoxZakresDanych");
+    AdvComboBoxPrefiksDataUrProjekt =
+        Nazwij(ListaEdytowalna(group, Lista(kPrefiksyUr)), "AdvComboBoxPrefiksDataUrProjekt");
+    AdvComboBoxPrefiksDataZgProjekt =
+        Nazwij(ListaEdytowalna(group, Lista(kPrefiksyZg)), "AdvComboBoxPrefiksDataZgProjekt");
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QStringLiteral("Pokaż w ramce"), group), 0, 0);
     grid->addWidget(AdvComboBoxZakresDanych, 0, 1);
@@ -149,14 +156,4 @@ QWidget* TStronaNaglowek::UtworzDaneOsob()
     grid->addWidget(AdvComboBoxPrefiksDataZgProjekt, 1, 3);
     grid->setColumnStretch(4, 1);
     return group;
-}
-
-void TStronaNaglowek::Wczytaj(TQ_TrivoletProjekt& projekt)
-{
-    m_tabela.Wczytaj(projekt);
-}
-
-void TStronaNaglowek::Zapisz(TQ_TrivoletProjekt& projekt)
-{
-    m_tabela.Zapisz(projekt);
 }

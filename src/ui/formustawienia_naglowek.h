@@ -1,22 +1,21 @@
 #pragma once
 // The settings window's page "Dane osób, tytuł i stopka": the three header lines (title, subtitle, footer)
 // and what the person cells show.
-#include <QWidget>
 #include <array>
 
 #include "ui/formustawienia_kontrolki.h"
+#include "ui/formustawienia_page.h"
 
 class QCheckBox;
 class QSpinBox;
 class QToolButton;
 
-class TStronaNaglowek : public QWidget {
+class TUstawieniaNaglowek : public TUstawieniaPage {
     Q_OBJECT
 public:
-    explicit TStronaNaglowek(QWidget* parent = nullptr);
+    explicit TUstawieniaNaglowek(TFormUstawienia& form);
 
-    void Wczytaj(TQ_TrivoletProjekt& projekt);
-    void Zapisz(TQ_TrivoletProjekt& projekt);
+    std::span<const TControlRow> Rows() const override;
 
     // The controls of one header line (AdvEditNag1Tresc, AdvComboBoxNag1Czcionka, ... for line 1).
     struct Linia {
@@ -25,14 +24,14 @@ public:
         QSpinBox* Rozmiar = nullptr;
         QToolButton* Bold = nullptr;
         QToolButton* Italic = nullptr;
-        TPanelKoloru* Obrys = nullptr;
-        TPanelKoloru* Wypelnienie = nullptr;
-        TPanelKoloru* Cien = nullptr;
+        TPanelKolor* Obrys = nullptr;
+        TPanelKolor* Wypelnienie = nullptr;
+        TPanelKolor* Cien = nullptr;
         QCheckBox* NagCien = nullptr;
         TPoleLiczby* Margin = nullptr;
         QComboBox* Ramka = nullptr;
-        TPanelKoloru* RamkaKolor = nullptr;
-        TPanelKoloru* RamkaLinia = nullptr;
+        TPanelKolor* RamkaKolor = nullptr;
+        TPanelKolor* RamkaLinia = nullptr;
     };
     std::array<Linia, 3> Nag;
     QCheckBox* AdvOfficeCheckBoxShowRodowe;
@@ -43,6 +42,4 @@ public:
 private:
     QWidget* UtworzLinie(int line, const QString& caption, const QString& marginLabel);
     QWidget* UtworzDaneOsob();
-
-    TTabelaKontrolek m_tabela;
 };

@@ -12,9 +12,10 @@
 
 #include "project/tq_trivoletprojekt.h"
 #include "render/podgladtla.h"
+#include "ui/formustawienia.h"
 #include "ui/formustawienia_obrazy.h"
 
-#define POLE(member) [](TQ_TrivoletProjekt& p) -> auto& { return p.member; }
+#define POLE(member) [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Tlo.member; }
 
 namespace {
 
@@ -33,13 +34,29 @@ const char* const kWyrownania[] = {"Góra - Lewo",  "Góra - Środek",  "Góra -
 const char* const kNieTak[] = {"nie", "tak"};
 constexpr int kLayerOn = 1;
 constexpr QSize kPreviewSize(150, 100);
+constexpr QSize kPanelSize(40, 22);
 
 const TRodzajObrazu kMotywy = {"bez motywu", "motyw wbudowany", "własny motyw", "tlo_%1.jpg", 11, true,
                                QSize(87, 66), false};
 
+// The motif's type and own file and the stretch/fit choice go by hand (AfterLoad, AfterStore).
+constexpr TControlRow kRows[] = {
+    {"PanelKolor1", POLE(TloKolorFrom), TKonwersja::Colour},
+    {"PanelKolor2", POLE(TloKolorTo), TKonwersja::Colour},
+    {"AdvComboBoxTloGradientType", POLE(GradientType), TKonwersja::Index},
+    {"AdvComboBoxTloZdjecieWyrownanie", POLE(Wyrownanie), TKonwersja::Index, 1},
+    {"AdvEditTloZdjecieMarginLeft", POLE(ZdjecieMarginLeft), TKonwersja::Decimal},
+    {"AdvEditTloZdjecieMarginRight", POLE(ZdjecieMarginRight), TKonwersja::Decimal},
+    {"AdvEditTloZdjecieMarginTop", POLE(ZdjecieMarginTop), TKonwersja::Decimal},
+    {"AdvEditTloZdjecieMarginBottom", POLE(ZdjecieMarginBottom), TKonwersja::Decimal},
+    {"ZdjecieWarstwa", POLE(ZdjecieWarstwa), TKonwersja::Index},
+    {"ZdjecieWarstwaKolor", POLE(ZdjecieWarstwaKolor), TKonwersja::Colour},
+    {"ZdjecieWarstwaWidocznosc", POLE(ZdjecieWarstwaWidocznosc), TKonwersja::Index},
+};
+
 } // namespace
 
-TPodgladTla::TPodgladTla(TStronaTlo* page, QWidget* parent) : QWidget(parent), m_page(page)
+TPodgladTla::TPodgladTla(TUstawieniaTlo* page, QWidget* parent) : QWidget(parent), m_page(page)
 {
     setFixedSize(kPreviewSize);
 }
@@ -51,7 +68,7 @@ void TPodgladTla::paintEvent(QPaintEvent*)
                     m_page->PanelKolor1->Kolor(), m_page->PanelKolor2->Kolor());
 }
 
-TStronaTlo::TStronaTlo(QWidget* parent) : QWidget(parent)
+TUstawieniaTlo::TUstawieniaTlo(TFormUstawienia& form) : TUstawieniaPage(form, "AdvTabSheetTlo")
 {
     auto* motifs = new QGroupBox(QStringLiteral("Tło i motwy graficzny"), this);
     Motyw = new TWyborObrazu(kMotywy, motifs);
@@ -67,26 +84,34 @@ TStronaTlo::TStronaTlo(QWidget* parent) : QWidget(parent)
     layout->addLayout(lower);
     layout->addStretch();
 
+    // Every colour chosen on the page repaints the preview, as the colour dialog of the window does.
     auto repaint = [this] { PaintBox1->update(); };
-    connect(PanelKolor1, &TPanelKoloru::KolorWybrany, this, repaint);
-    connect(PanelKolor2, &TPanelKoloru::KolorWybrany, this, repaint);
+    PolaczPaneleKolorow(this, repaint);
     connect(AdvComboBoxTloGradientType, &QComboBox::currentIndexChanged, this, repaint);
     connect(AdvOfficeRadioButtonTloZdjcieRozciagnij, &QRadioButton::toggled, this,
-            &TStronaTlo::AdvOfficeRadioButtonTloZdjcieRozciagnijClick);
-    connect(ZdjecieWarstwa, &QComboBox::currentIndexChanged, this, &TStronaTlo::RamkaBorderStyleChange);
-    UtworzTabele();
+            &TUstawieniaTlo::AdvOfficeRadioButtonTloZdjcieRozciagnijClick);
+    connect(ZdjecieWarstwa, &QComboBox::currentIndexChanged, this, &TUstawieniaTlo::RamkaBorderStyleChange);
+    IndexControls();
 }
 
-QWidget* TStronaTlo::UtworzKolory()
+std::span<const TControlRow> TUstawieniaTlo::Rows() const
+{
+    return kRows;
+}
+
+QWidget* TUstawieniaTlo::UtworzKolory()
 {
     auto* box = new QWidget(this);
-    PanelKolor1 = new TPanelKoloru(0, box);
-    PanelKolor2 = new TPanelKoloru(0, box);
-    AdvComboBoxTloGradientType = NowaLista(box, Lista(kGradienty));
-    PaintBox1 = new TPodgladTla(this, box);
-    ZdjecieWarstwa = NowaLista(box, Lista(kNieTak));
-    ZdjecieWarstwaKolor = new TPanelKoloru(0, box);
-    ZdjecieWarstwaWidocznosc = NowaLista(box, ListaWidocznosci());
+    PanelKolor1 = Nazwij(new TPanelKolor(box), "PanelKolor1");
+    PanelKolor2 = Nazwij(new TPanelKolor(box), "PanelKolor2");
+    for (TPanelKolor* panel : {PanelKolor1, PanelKolor2})
+        panel->setFixedSize(kPanelSize);
+    AdvComboBoxTloGradientType = Nazwij(NowaLista(box, Lista(kGradienty)), "AdvComboBoxTloGradientType");
+    PaintBox1 = Nazwij(new TPodgladTla(this, box), "PaintBox1");
+    ZdjecieWarstwa = Nazwij(NowaLista(box, Lista(kNieTak)), "ZdjecieWarstwa");
+    ZdjecieWarstwaKolor = Nazwij(new TPanelKolor(box), "ZdjecieWarstwaKolor");
+    ZdjecieWarstwaKolor->setFixedSize(kPanelSize);
+    ZdjecieWarstwaWidocznosc = Nazwij(NowaLista(box, ListaWidocznosci()), "ZdjecieWarstwaWidocznosc");
 
     auto* layer = new QWidget(box);
     auto* layerRow = new QHBoxLayout(layer);
@@ -102,21 +127,21 @@ QWidget* TStronaTlo::UtworzKolory()
     visibilityRow->addStretch();
     m_wierszWidocznosci = visibility;
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Kolor pierwszy"), PanelKolor1);
-    form->addRow(QStringLiteral("Kolor drugi"), PanelKolor2);
-    form->addRow(QStringLiteral("Gradient"), AdvComboBoxTloGradientType);
-    form->addRow(QString(), PaintBox1);
-    form->addRow(QStringLiteral("Warstwa na motyw "), layer);
-    form->addRow(QString(), visibility);
+    auto* formLayout = new QFormLayout;
+    formLayout->addRow(QStringLiteral("Kolor pierwszy"), PanelKolor1);
+    formLayout->addRow(QStringLiteral("Kolor drugi"), PanelKolor2);
+    formLayout->addRow(QStringLiteral("Gradient"), AdvComboBoxTloGradientType);
+    formLayout->addRow(QString(), PaintBox1);
+    formLayout->addRow(QStringLiteral("Warstwa na motyw "), layer);
+    formLayout->addRow(QString(), visibility);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(form);
+    layout->addLayout(formLayout);
     layout->addStretch();
     return box;
 }
 
-QWidget* TStronaTlo::UtworzPolozenie()
+QWidget* TUstawieniaTlo::UtworzPolozenie()
 {
     auto* group = new QGroupBox(QStringLiteral("  Położenie motywu "), this);
     AdvOfficeRadioButtonTloZdjcieRozciagnij = new QRadioButton(QStringLiteral("Dopasuj do strony"), group);
@@ -125,7 +150,8 @@ QWidget* TStronaTlo::UtworzPolozenie()
     auto* radios = new QButtonGroup(group);
     radios->addButton(AdvOfficeRadioButtonTloZdjcieRozciagnij);
     radios->addButton(AdvOfficeRadioButtonTloZdjecieDopasuj);
-    AdvComboBoxTloZdjecieWyrownanie = NowaLista(group, Lista(kWyrownania));
+    AdvComboBoxTloZdjecieWyrownanie =
+        Nazwij(NowaLista(group, Lista(kWyrownania)), "AdvComboBoxTloZdjecieWyrownanie");
     auto* alignment = new QWidget(group);
     auto* alignmentRow = new QHBoxLayout(alignment);
     alignmentRow->setContentsMargins(0, 0, 0, 0);
@@ -135,10 +161,10 @@ QWidget* TStronaTlo::UtworzPolozenie()
     m_wierszWyrownania = alignment;
 
     auto* margins = new QGroupBox(QStringLiteral("  Zachowaj odstępy od krawędzi ramki wewnętrznej [cm] "), group);
-    AdvEditTloZdjecieMarginLeft = new TPoleLiczby(margins);
-    AdvEditTloZdjecieMarginRight = new TPoleLiczby(margins);
-    AdvEditTloZdjecieMarginTop = new TPoleLiczby(margins);
-    AdvEditTloZdjecieMarginBottom = new TPoleLiczby(margins);
+    AdvEditTloZdjecieMarginLeft = Nazwij(new TPoleLiczby(margins), "AdvEditTloZdjecieMarginLeft");
+    AdvEditTloZdjecieMarginRight = Nazwij(new TPoleLiczby(margins), "AdvEditTloZdjecieMarginRight");
+    AdvEditTloZdjecieMarginTop = Nazwij(new TPoleLiczby(margins), "AdvEditTloZdjecieMarginTop");
+    AdvEditTloZdjecieMarginBottom = Nazwij(new TPoleLiczby(margins), "AdvEditTloZdjecieMarginBottom");
     auto* grid = new QGridLayout(margins);
     grid->addWidget(new QLabel(QStringLiteral("Lewa"), margins), 0, 0);
     grid->addWidget(AdvEditTloZdjecieMarginLeft, 0, 1);
@@ -156,59 +182,35 @@ QWidget* TStronaTlo::UtworzPolozenie()
     layout->addWidget(alignment);
     layout->addWidget(margins);
     layout->addStretch();
-    for (TPoleLiczby* field : {AdvEditTloZdjecieMarginLeft, AdvEditTloZdjecieMarginRight,
-                               AdvEditTloZdjecieMarginTop, AdvEditTloZdjecieMarginBottom})
-        field->UstawWartosc(0);
     return group;
 }
 
-void TStronaTlo::UtworzTabele()
+void TUstawieniaTlo::AfterLoad()
 {
-    TTabelaKontrolek& t = m_tabela;
-    t.Kolor(PanelKolor1, POLE(Tlo.TloKolorFrom));
-    t.Kolor(PanelKolor2, POLE(Tlo.TloKolorTo));
-    t.Indeks(AdvComboBoxTloGradientType, POLE(Tlo.GradientType));
-    t.Wlasny([this](TQ_TrivoletProjekt& p) { Motyw->Wczytaj(p.Tlo.TypZdjecia, p.Tlo.ZdjecieUserFileName); },
-             [this](TQ_TrivoletProjekt& p) {
-                 p.Tlo.TypZdjecia = Motyw->Typ();
-                 p.Tlo.ZdjecieUserFileName = Motyw->PlikWlasny();
-             });
-    t.Indeks(AdvComboBoxTloZdjecieWyrownanie, POLE(Tlo.Wyrownanie), 1);
-    t.Wlasny(
-        [this](TQ_TrivoletProjekt& p) {
-            (p.Tlo.Polozenie == 1 ? AdvOfficeRadioButtonTloZdjecieDopasuj : AdvOfficeRadioButtonTloZdjcieRozciagnij)
-                ->setChecked(true);
-        },
-        [this](TQ_TrivoletProjekt& p) { p.Tlo.Polozenie = AdvOfficeRadioButtonTloZdjecieDopasuj->isChecked(); });
-    t.Liczba(AdvEditTloZdjecieMarginLeft, POLE(Tlo.ZdjecieMarginLeft));
-    t.Liczba(AdvEditTloZdjecieMarginRight, POLE(Tlo.ZdjecieMarginRight));
-    t.Liczba(AdvEditTloZdjecieMarginTop, POLE(Tlo.ZdjecieMarginTop));
-    t.Liczba(AdvEditTloZdjecieMarginBottom, POLE(Tlo.ZdjecieMarginBottom));
-    t.Indeks(ZdjecieWarstwa, POLE(Tlo.ZdjecieWarstwa));
-    t.Kolor(ZdjecieWarstwaKolor, POLE(Tlo.ZdjecieWarstwaKolor));
-    t.Indeks(ZdjecieWarstwaWidocznosc, POLE(Tlo.ZdjecieWarstwaWidocznosc));
-}
-
-void TStronaTlo::Wczytaj(TQ_TrivoletProjekt& projekt)
-{
-    m_tabela.Wczytaj(projekt);
+    const TQ_Tlo& tlo = Form.Projekt->Tlo;
+    Motyw->Wczytaj(tlo.TypZdjecia, tlo.ZdjecieUserFileName);
+    (tlo.Polozenie == 1 ? AdvOfficeRadioButtonTloZdjecieDopasuj : AdvOfficeRadioButtonTloZdjcieRozciagnij)
+        ->setChecked(true);
     AdvOfficeRadioButtonTloZdjcieRozciagnijClick();
     RamkaBorderStyleChange();
     Motyw->PokazWlasny();
     PaintBox1->update();
 }
 
-void TStronaTlo::Zapisz(TQ_TrivoletProjekt& projekt)
+void TUstawieniaTlo::AfterStore()
 {
-    m_tabela.Zapisz(projekt);
+    TQ_Tlo& tlo = Form.Projekt->Tlo;
+    tlo.TypZdjecia = Motyw->Typ();
+    tlo.ZdjecieUserFileName = Motyw->PlikWlasny();
+    tlo.Polozenie = AdvOfficeRadioButtonTloZdjecieDopasuj->isChecked() ? 1 : 0;
 }
 
-void TStronaTlo::AdvOfficeRadioButtonTloZdjcieRozciagnijClick()
+void TUstawieniaTlo::AdvOfficeRadioButtonTloZdjcieRozciagnijClick()
 {
     m_wierszWyrownania->setVisible(AdvOfficeRadioButtonTloZdjecieDopasuj->isChecked());
 }
 
-void TStronaTlo::RamkaBorderStyleChange()
+void TUstawieniaTlo::RamkaBorderStyleChange()
 {
     const bool layer = ZdjecieWarstwa->currentIndex() == kLayerOn;
     ZdjecieWarstwaKolor->setVisible(layer);

@@ -1,9 +1,8 @@
 #pragma once
 // The settings window's page "Tło strony": the page background's gradient with its preview, the motif by
 // thumbnail or own file, its placement, and the layer over it.
-#include <QWidget>
-
 #include "ui/formustawienia_kontrolki.h"
+#include "ui/formustawienia_page.h"
 
 class QRadioButton;
 class TWyborObrazu;
@@ -12,29 +11,30 @@ class TWyborObrazu;
 class TPodgladTla : public QWidget {
     Q_OBJECT
 public:
-    TPodgladTla(class TStronaTlo* page, QWidget* parent);
+    TPodgladTla(class TUstawieniaTlo* page, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TStronaTlo* m_page;
+    TUstawieniaTlo* m_page;
 };
 
-class TStronaTlo : public QWidget {
+class TUstawieniaTlo : public TUstawieniaPage {
     Q_OBJECT
 public:
-    explicit TStronaTlo(QWidget* parent = nullptr);
+    explicit TUstawieniaTlo(TFormUstawienia& form);
 
-    void Wczytaj(TQ_TrivoletProjekt& projekt);
-    void Zapisz(TQ_TrivoletProjekt& projekt);
+    std::span<const TControlRow> Rows() const override;
+    void AfterLoad() override;
+    void AfterStore() override;
 
     void AdvOfficeRadioButtonTloZdjcieRozciagnijClick();
     // This page's half of the shared list handler: the layer colour and visibility follow "tak".
     void RamkaBorderStyleChange();
 
-    TPanelKoloru* PanelKolor1;
-    TPanelKoloru* PanelKolor2;
+    TPanelKolor* PanelKolor1;
+    TPanelKolor* PanelKolor2;
     QComboBox* AdvComboBoxTloGradientType;
     TPodgladTla* PaintBox1;
     TWyborObrazu* Motyw;
@@ -46,15 +46,12 @@ public:
     TPoleLiczby* AdvEditTloZdjecieMarginTop;
     TPoleLiczby* AdvEditTloZdjecieMarginBottom;
     QComboBox* ZdjecieWarstwa;
-    TPanelKoloru* ZdjecieWarstwaKolor;
+    TPanelKolor* ZdjecieWarstwaKolor;
     QComboBox* ZdjecieWarstwaWidocznosc;
 
 private:
     QWidget* UtworzKolory();
     QWidget* UtworzPolozenie();
-    void UtworzTabele();
-
-    TTabelaKontrolek m_tabela;
     QWidget* m_wierszWyrownania = nullptr;
     QWidget* m_wierszWidocznosci = nullptr;
 };

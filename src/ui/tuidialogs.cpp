@@ -58,6 +58,11 @@ QString TQtUiDialogs::SaveFile(const QString& folder, const QString& fileName, c
     return dialog.selectedFiles().constFirst();
 }
 
+QString TQtUiDialogs::ChooseFolder(const QString& folder, const QString& title)
+{
+    return QFileDialog::getExistingDirectory(m_parent ? m_parent : QApplication::activeWindow(), title, folder);
+}
+
 bool TQtUiDialogs::OpenUrl(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);

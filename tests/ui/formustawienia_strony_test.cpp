@@ -10,35 +10,65 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
+#include "ui/formustawienia.h"
 #include "ui/formustawienia_kolory.h"
-#include "ui/formustawienia_narozniki.h"
+#include "ui/formustawienia_naglowek.h"
 #include "ui/formustawienia_obrazy.h"
-#include "ui/formustawienia_ogolne.h"
+#include "ui/formustawienia_parametry.h"
 #include "ui/formustawienia_tlo.h"
+#include "ui/formustawienia_wykonczenie.h"
 #include "ui_test_support.h"
 
 namespace {
 
+// The window's project pages with the built-in project; each page loaded and stored on its own.
 struct Pages : testing::Test {
     TTestDialogs dialogs;
     TQ_TrivoletProjekt projekt;
+    std::unique_ptr<TFormUstawienia> form;
 
     void SetUp() override
     {
         SetUiDialogs(&dialogs);
         ASSERT_TRUE(WczytajProjekt(projekt, QString(), true, true));
+        form = std::make_unique<TFormUstawienia>();
+        form->UstawTryb(2);
+        form->UstawProjekt(&projekt);
     }
-    void TearDown() override { SetUiDialogs(nullptr); }
+    void TearDown() override
+    {
+        form.reset();
+        SetUiDialogs(nullptr);
+    }
+    template <class Page>
+    Page& Load()
+    {
+        Page& page = *form->Strona<Page>();
+        page.LoadRows(&projekt);
+        page.AfterLoad();
+        return page;
+    }
+    // Stores the page into another project (the window's own by default).
+    void Store(TUstawieniaPage& page, TQ_TrivoletProjekt* target = nullptr)
+    {
+        if (target)
+            form->UstawProjekt(target);
+        page.BeforeStore();
+        page.StoreRows(target ? target : &projekt);
+        page.AfterStore();
+        form->UstawProjekt(&projekt);
+    }
 };
 
 struct FrameCase {
     double ow, oh, iw, ih;
     const char* message;
-    TPoleLiczby* TStronaOgolne::*field;
+    TPoleLiczby* TUstawieniaParametry::*field;
     double corrected;
 };
 
@@ -46,41 +76,39 @@ TEST_F(Pages, FrameChecksRunInOrderAndCorrectTheFailingField)
 {
     const FrameCase cases[] = {
         {19.5, 30, 15, 15, "Szerokość ramki zewnętrznej nie może być mniejsza niż 20 cm!",
-         &TStronaOgolne::KartkaWidth, 20},
+         &TUstawieniaParametry::KartkaWidth, 20},
         {30, 19, 15, 15, "Wysokość ramki zewnętrznej nie może być mniejsza niż 20 cm!",
-         &TStronaOgolne::KartkaHeight, 20},
+         &TUstawieniaParametry::KartkaHeight, 20},
         {30, 30, 9.99, 15, "Szerokość ramki wewnętrznej nie może być mniejsza niż 10 cm!",
-         &TStronaOgolne::KartkaInnerWidth, 10},
+         &TUstawieniaParametry::KartkaInnerWidth, 10},
         {30, 30, 15, 5, "Wysokość ramki wewnętrznej nie może być mniejsza niż 10 cm!",
-         &TStronaOgolne::KartkaInnerHeight, 10},
+         &TUstawieniaParametry::KartkaInnerHeight, 10},
         {130, 130, 20, 20, "Szerokość ramki zewnętrznej nie może być większa niż 120 cm!",
-         &TStronaOgolne::KartkaWidth, 120},
+         &TUstawieniaParametry::KartkaWidth, 120},
         {100, 121, 20, 20, "Wysokość ramki zewnętrznej nie może być większa niż 120 cm!",
-         &TStronaOgolne::KartkaHeight, 120},
+         &TUstawieniaParametry::KartkaHeight, 120},
         {50, 40, 60, 30, "Szerokość ramki wewnętrznej nie może być większa niż szerokość ramki zewnętrznej!",
-         &TStronaOgolne::KartkaInnerWidth, 50},
+         &TUstawieniaParametry::KartkaInnerWidth, 50},
         {50, 40, 40, 45, "Wysokość ramki wewnętrznej nie może być większa niż wysokość ramki zewewnętrznej!",
-         &TStronaOgolne::KartkaInnerHeight, 40},
+         &TUstawieniaParametry::KartkaInnerHeight, 40},
     };
     for (const FrameCase& c : cases) {
-        TStronaOgolne page;
-        page.Wczytaj(projekt);
+        TUstawieniaParametry& page = Load<TUstawieniaParametry>();
         page.KartkaWidth->UstawWartosc(c.ow);
         page.KartkaHeight->UstawWartosc(c.oh);
         page.KartkaInnerWidth->UstawWartosc(c.iw);
         page.KartkaInnerHeight->UstawWartosc(c.ih);
         dialogs.Messages.clear();
-        EXPECT_FALSE(page.SprawdzWymiary()) << c.message;
+        EXPECT_FALSE(page.Validate()) << c.message;
         EXPECT_EQ(dialogs.Messages, QStringList{QString::fromUtf8(c.message)});
         EXPECT_DOUBLE_EQ((page.*c.field)->Wartosc(-1), c.corrected) << c.message;
     }
-    TStronaOgolne page;
-    page.Wczytaj(projekt);
+    TUstawieniaParametry& page = Load<TUstawieniaParametry>();
     page.WstawCustomFormat(QStringLiteral("Format A2 - 59,4 x 42,0"));
     dialogs.Messages.clear();
-    EXPECT_TRUE(page.SprawdzWymiary());
+    EXPECT_TRUE(page.Validate());
     EXPECT_TRUE(dialogs.Messages.isEmpty());
-    page.Zapisz(projekt);
+    Store(page);
     EXPECT_DOUBLE_EQ(projekt.Parametry.KartkaWidth, 59.4);
     EXPECT_DOUBLE_EQ(projekt.Parametry.KartkaHeight, 42.0);
     EXPECT_DOUBLE_EQ(projekt.Parametry.KartkaInnerWidth, 59.4);
@@ -99,13 +127,12 @@ TEST_F(Pages, GeneralPageNormalisesWhatItCannotShow)
     };
     for (const Case& c : {Case{12, "9"}, Case{3, "5"}, Case{7, "7"}}) {
         projekt.Parametry.PokoleniaNum = c.generations;
-        TStronaOgolne page;
-        page.Wczytaj(projekt);
+        TUstawieniaParametry& page = Load<TUstawieniaParametry>();
         EXPECT_EQ(page.AdvComboBoxLiczbaPokolen->currentText(), QLatin1String(c.shown));
         EXPECT_EQ(page.AdvComboBoxKat->currentText(), QLatin1String("240"));
         EXPECT_EQ(page.NapisCzcionka->currentText(), QStringLiteral("Font Nobody Has 123"));
         TQ_TrivoletProjekt stored = projekt;
-        page.Zapisz(stored);
+        Store(page, &stored);
         EXPECT_EQ(stored.Parametry.PokoleniaNum, QString::fromLatin1(c.shown).toInt());
         EXPECT_EQ(stored.Parametry.ZakresKata, 240);
         EXPECT_EQ(stored.Parametry.MarginLeft, 0.0);
@@ -117,11 +144,10 @@ TEST_F(Pages, GeneralPageNormalisesWhatItCannotShow)
 
 TEST_F(Pages, GeneralPageVisibilityRules)
 {
-    TStronaOgolne page;
     projekt.Parametry.ObwodkaWypenienie = 0;
     projekt.Parametry.ObwodkaObrys = 1;
     projekt.Parametry.PokoleniaNum = 6;
-    page.Wczytaj(projekt);
+    TUstawieniaParametry& page = Load<TUstawieniaParametry>();
     EXPECT_FALSE(page.PanelObwodkaWypelnienie->isVisibleTo(&page));
     EXPECT_FALSE(page.AdvComboBoxTrivoletTloWidocznosc->isVisibleTo(&page));
     EXPECT_TRUE(page.PanelObwodkaLinia->isVisibleTo(&page));
@@ -139,8 +165,7 @@ TEST_F(Pages, DimensionHelpOpensTheSettingsHost)
 {
     const QString old = gWebServerHost;
     gWebServerHost = QStringLiteral("pomoc.example.org");
-    TStronaOgolne page;
-    page.SpeedButton3Click();
+    form->Strona<TUstawieniaParametry>()->SpeedButton3Click();
     gWebServerHost = old;
     ASSERT_EQ(dialogs.Opened.size(), 1);
     EXPECT_EQ(dialogs.Opened[0].toString(), QStringLiteral("https://pomoc.example.org/pomoc-techniczna/pomoc-veltrana/"));
@@ -151,14 +176,13 @@ TEST_F(Pages, DecimalFieldsFollowTheUsersLocale)
     const QLocale old;
     for (const QLocale& locale : {QLocale(QLocale::Polish, QLocale::Poland), QLocale(QLocale::C)}) {
         QLocale::setDefault(locale);
-        TStronaOgolne page;
-        page.Wczytaj(projekt);
+        TUstawieniaParametry& page = Load<TUstawieniaParametry>();
         page.WstawCustomFormat(QStringLiteral("Format A0 - 118,9 x 84,1"));
         EXPECT_EQ(page.KartkaWidth->text(), locale.toString(118.9, 'f', 2));
         page.KartkaHeight->setText(QStringLiteral("42.5"));
         page.KartkaInnerHeight->setText(QStringLiteral("42,5"));
-        ASSERT_TRUE(page.SprawdzWymiary());
-        page.Zapisz(projekt);
+        ASSERT_TRUE(page.Validate());
+        Store(page);
         EXPECT_DOUBLE_EQ(projekt.Parametry.KartkaWidth, 118.9);
         EXPECT_DOUBLE_EQ(projekt.Parametry.KartkaHeight, 42.5);
         EXPECT_DOUBLE_EQ(projekt.Parametry.KartkaInnerHeight, 42.5);
@@ -172,59 +196,55 @@ TEST_F(Pages, ColourResetReachesOnlyThePanelsUntilStored)
     projekt.Kolory.KoloryTonacje[32] = 0x445566;
     projekt.Kolory.NapisyKolorTonacje = 0x778899;
     const TQ_Kolory before = projekt.Kolory;
-    TStronaKolory page;
-    page.Wczytaj(projekt);
-    EXPECT_EQ(page.ZnajdzKontrolke(1, 1)->Kolor(), 0x112233);
+    TUstawieniaKolory& page = Load<TUstawieniaKolory>();
+    EXPECT_EQ(page.Panel(1, 1)->Kolor(), 0x112233);
     page.AdvGlowButton9Click();
     EXPECT_EQ(projekt.Kolory, before);
     TQ_TrivoletProjekt defaults;
     ASSERT_TRUE(WczytajProjekt(defaults, QString(), true, true));
-    EXPECT_EQ(page.ZnajdzKontrolke(1, 1)->Kolor(), defaults.Kolory.KoloryPlec_Probant);
-    EXPECT_EQ(page.ZnajdzKontrolke(2, 32)->Kolor(), defaults.Kolory.KoloryTonacje[32]);
-    page.Zapisz(projekt);
+    EXPECT_EQ(page.Panel(1, 1)->Kolor(), defaults.Kolory.KoloryPlec_Probant);
+    EXPECT_EQ(page.Panel(2, 32)->Kolor(), defaults.Kolory.KoloryTonacje[32]);
+    Store(page);
     EXPECT_EQ(projekt.Kolory, defaults.Kolory);
 }
 
 TEST_F(Pages, ColourPanelsTakeTheDialogsChoice)
 {
-    TStronaKolory page;
-    page.Wczytaj(projekt);
-    TPanelKoloru* panel = page.ZnajdzKontrolke(1, 2);
-    panel->UstawKolor(0x010203);
+    TUstawieniaKolory& page = Load<TUstawieniaKolory>();
+    TPanelKolor* panel = page.Panel(1, 2);
+    panel->SetKolor(0x010203);
     dialogs.Colours.push_back(0x0A0B0C);
-    panel->click();
+    emit panel->clicked();
     EXPECT_EQ(panel->Kolor(), 0x0A0B0C);
-    panel->click();  // cancelled
+    emit panel->clicked();  // cancelled
     EXPECT_EQ(panel->Kolor(), 0x0A0B0C);
-    page.Zapisz(projekt);
+    Store(page);
     EXPECT_EQ(projekt.Kolory.KoloryPlec_PrzodkowieOjca_M, 0x0A0B0C);
 }
 
 TEST_F(Pages, ColourGeneratorsFillThePanels)
 {
-    TStronaKolory page;
-    page.Wczytaj(projekt);
-    page.ZnajdzKontrolke(3, 101)->UstawKolor(0);
-    page.ZnajdzKontrolke(3, 108)->UstawKolor(0xFFFFFF);
+    TUstawieniaKolory& page = Load<TUstawieniaKolory>();
+    page.Panel(3, 101)->SetKolor(0);
+    page.Panel(3, 108)->SetKolor(0xFFFFFF);
     page.Button1Click(1);
-    EXPECT_EQ(page.ZnajdzKontrolke(3, 104)->Kolor(), 96 * 0x010101);
-    page.ZnajdzKontrolke(2, 32)->UstawKolor(0x0000FF);
-    page.ZnajdzKontrolke(2, 62)->UstawKolor(0xFF0000);
+    EXPECT_EQ(page.Panel(3, 104)->Kolor(), 96 * 0x010101);
+    page.Panel(2, 32)->SetKolor(0x0000FF);
+    page.Panel(2, 62)->SetKolor(0xFF0000);
     page.Gradient16();
     for (int tag : {4, 8, 16})
-        EXPECT_EQ(page.ZnajdzKontrolke(2, tag)->Kolor(), 0x0000FF) << tag;
-    EXPECT_EQ(page.ZnajdzKontrolke(2, 6)->Kolor(), page.ZnajdzKontrolke(2, 48)->Kolor());
-    page.Zapisz(projekt);
+        EXPECT_EQ(page.Panel(2, tag)->Kolor(), 0x0000FF) << tag;
+    EXPECT_EQ(page.Panel(2, 6)->Kolor(), page.Panel(2, 48)->Kolor());
+    Store(page);
     EXPECT_EQ(projekt.Kolory.KoloryPokolenia_M[5], 96 * 0x010101);  // generation VI
     EXPECT_EQ(projekt.Kolory.KoloryTonacje[16], 0x0000FF);
 }
 
 TEST_F(Pages, FillKindAndBorderStyleShowTheirControls)
 {
-    TStronaKolory page;
     projekt.Kolory.KoloryTyp = 2;
     projekt.Kolory.KoloryRamkaBorderStyl = 0;
-    page.Wczytaj(projekt);
+    TUstawieniaKolory& page = Load<TUstawieniaKolory>();
     QTabWidget* schemes = page.AdvPageControlUstawieniaKolorow;
     EXPECT_EQ(schemes->currentIndex(), 1);
     for (int i = 0; i < schemes->count(); ++i)
@@ -240,9 +260,8 @@ TEST_F(Pages, FillKindAndBorderStyleShowTheirControls)
 
 TEST_F(Pages, MotifThumbnailsMarkByClickAndByRadio)
 {
-    TStronaTlo page;
     projekt.Tlo.TypZdjecia = 3;
-    page.Wczytaj(projekt);
+    TUstawieniaTlo& page = Load<TUstawieniaTlo>();
     TWyborObrazu* motif = page.Motyw;
     auto marked = [motif] {
         QList<int> tags;
@@ -257,7 +276,7 @@ TEST_F(Pages, MotifThumbnailsMarkByClickAndByRadio)
     motif->ImageClick(110);
     EXPECT_TRUE(motif->Radio[1]->isChecked());
     EXPECT_EQ(marked(), QList<int>{110});
-    page.Zapisz(projekt);
+    Store(page);
     EXPECT_EQ(projekt.Tlo.TypZdjecia, 10);
     motif->Radio[0]->click();
     EXPECT_TRUE(marked().isEmpty());
@@ -265,7 +284,7 @@ TEST_F(Pages, MotifThumbnailsMarkByClickAndByRadio)
     EXPECT_EQ(marked(), QList<int>{110});
     motif->Radio[2]->click();
     EXPECT_EQ(marked(), QList<int>{109});
-    page.Zapisz(projekt);
+    Store(page);
     EXPECT_EQ(projekt.Tlo.TypZdjecia, 0);
     motif->ImageClick(109);
     EXPECT_TRUE(motif->Radio[2]->isChecked());
@@ -273,19 +292,18 @@ TEST_F(Pages, MotifThumbnailsMarkByClickAndByRadio)
 
 TEST_F(Pages, CornerThumbnailsAndRadios)
 {
-    TStronaNarozniki page;
     projekt.Narozniki.TypNaroznika = -1;
-    page.Wczytaj(projekt);
+    TUstawieniaWykonczenie& page = Load<TUstawieniaWykonczenie>();
     TWyborObrazu* corner = page.Naroznik;
     EXPECT_TRUE(corner->Radio[0]->isChecked());
     for (int tag = 101; tag <= 109; ++tag)
         EXPECT_FALSE(corner->Miniatura(tag)->Oznaczona()) << tag;
     EXPECT_EQ(corner->Miniatura(110), nullptr);
     corner->ImageClick(105);
-    page.Zapisz(projekt);
+    Store(page);
     EXPECT_EQ(projekt.Narozniki.TypNaroznika, 5);
     corner->Radio[0]->click();
-    page.Zapisz(projekt);
+    Store(page);
     EXPECT_EQ(projekt.Narozniki.TypNaroznika, -1);
 }
 
@@ -302,9 +320,8 @@ TEST_F(Pages, OwnPictureThatCannotBeReadChangesNothing)
     file.write("not a picture");
     file.close();
 
-    TStronaTlo background;
-    TStronaNarozniki corners;
-    for (TWyborObrazu* chooser : {background.Motyw, corners.Naroznik}) {
+    TUstawieniaTlo& background = *form->Strona<TUstawieniaTlo>();
+    for (TWyborObrazu* chooser : {background.Motyw, form->Strona<TUstawieniaWykonczenie>()->Naroznik}) {
         dialogs.Messages.clear();
         dialogs.Files = {good, bad};
         chooser->WybierzWlasny();
@@ -319,10 +336,10 @@ TEST_F(Pages, OwnPictureThatCannotBeReadChangesNothing)
     projekt.Tlo.TypZdjecia = 0;
     projekt.Tlo.ZdjecieUserFileName = bad;
     dialogs.Messages.clear();
-    background.Wczytaj(projekt);
+    Load<TUstawieniaTlo>();
     EXPECT_EQ(dialogs.Messages, QStringList{QStringLiteral("Nie można wczytać pliku: ") + bad});
     TQ_TrivoletProjekt stored = projekt;
-    background.Zapisz(stored);
+    Store(background, &stored);
     EXPECT_EQ(stored.Tlo.ZdjecieUserFileName, bad);
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 // The settings window's page "Narożniki": the corner ornament by thumbnail or own file, which corners show,
 // their offsets from the inner frame and their size.
-#include <QWidget>
-
 #include "ui/formustawienia_kontrolki.h"
+#include "ui/formustawienia_page.h"
 
 class QCheckBox;
 class TWyborObrazu;
 
-class TStronaNarozniki : public QWidget {
+class TUstawieniaWykonczenie : public TUstawieniaPage {
     Q_OBJECT
 public:
-    explicit TStronaNarozniki(QWidget* parent = nullptr);
+    explicit TUstawieniaWykonczenie(TFormUstawienia& form);
 
-    void Wczytaj(TQ_TrivoletProjekt& projekt);
-    void Zapisz(TQ_TrivoletProjekt& projekt);
+    std::span<const TControlRow> Rows() const override;
+    void AfterLoad() override;
+    void AfterStore() override;
 
     TWyborObrazu* Naroznik;
     QCheckBox* AdvOfficeCheckBoxLG;
@@ -27,7 +27,4 @@ public:
     TPoleLiczby* AdvEditNaroznikBottom;
     TPoleLiczby* AdvEditNaroznikSzerokosc;
     TPoleLiczby* AdvEditNaroznikWysokosc;
-
-private:
-    TTabelaKontrolek m_tabela;
 };

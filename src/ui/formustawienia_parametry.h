@@ -1,9 +1,8 @@
 #pragma once
 // The settings window's page "Trivolet - ogólne": fan geometry, the fan's caption, its background band and
 // finish, and the print frame with its validation.
-#include <QWidget>
-
 #include "ui/formustawienia_kontrolki.h"
+#include "ui/formustawienia_page.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,15 +10,16 @@ class QMenu;
 class QSpinBox;
 class QToolButton;
 
-class TStronaOgolne : public QWidget {
+class TUstawieniaParametry : public TUstawieniaPage {
     Q_OBJECT
 public:
-    explicit TStronaOgolne(QWidget* parent = nullptr);
+    explicit TUstawieniaParametry(TFormUstawienia& form);
 
-    void Wczytaj(TQ_TrivoletProjekt& projekt);
-    // Checks the frame sizes first: false, with the message shown and the field corrected, when one is wrong.
-    bool SprawdzWymiary();
-    void Zapisz(TQ_TrivoletProjekt& projekt);
+    std::span<const TControlRow> Rows() const override;
+    void AfterLoad() override;
+    // The frame sizes: false, with the message shown and the field corrected, when one is wrong.
+    bool Validate() override;
+    void AfterStore() override;
 
     void AdvOfficeCheckBoxObwodkaPokazClick();
     void AdvComboBoxLiczbaPokolenChange();
@@ -39,14 +39,14 @@ public:
     QSpinBox* NapisRozmiar;
     QToolButton* NapisBold;
     QToolButton* NapisItalic;
-    TPanelKoloru* NapisObrys;
-    TPanelKoloru* NapisWypelnienie;
+    TPanelKolor* NapisObrys;
+    TPanelKolor* NapisWypelnienie;
     QComboBox* AdvComboBoxPokolenia;
     QCheckBox* AdvOfficeCheckBoxObwodkaPokaz;
     QCheckBox* AdvOfficeCheckBoxObwodkaObrys;
     QComboBox* AdvComboBoxTrivoletTloWidocznosc;
-    TPanelKoloru* PanelObwodkaWypelnienie;
-    TPanelKoloru* PanelObwodkaLinia;
+    TPanelKolor* PanelObwodkaWypelnienie;
+    TPanelKolor* PanelObwodkaLinia;
     QComboBox* AdvComboBoxTrivoletZakonczenie;
     QCheckBox* AdvOfficeCheckBoxUkryjDaty;
     QCheckBox* AdvOfficeCheckBoxUkryjPusteRamki;
@@ -63,12 +63,11 @@ public:
     QMenu* PopupMenuWstawRozmiarStrony;
 
 private:
-    void UtworzTabele();
     QWidget* UtworzOpis();
     QWidget* UtworzTlo();
     QWidget* UtworzWymiary();
+    void NazwijKontrolki();
 
-    TTabelaKontrolek m_tabela;
     QWidget* m_wierszWidocznosci = nullptr;  // the visibility list with its label, shown with the fill
 };
 

@@ -1,4 +1,4 @@
-#include "ui/formustawienia_ogolne.h"
+#include "ui/formustawienia_parametry.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -16,44 +16,109 @@
 #include "project/tq_formatypapieru.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
+#include "ui/formustawienia.h"
 #include "ui/tuidialogs.h"
 
-#define POLE(member) [](TQ_TrivoletProjekt& p) -> auto& { return p.member; }
+#define POLE(member) [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->member; }
 
 namespace {
 
 constexpr int kFirstGeneration = 5;
 constexpr int kLastGeneration = 9;
 constexpr int kIndexOf8Generations = 3;
-const char* const kDefaultAngle = "240";
 const char* const kAngles[] = {"180", "210", "240", "270", "300", "330", "360"};
 const char* const kNumeracja[] = {"bez numeracji", "z lewej strony", "z prawej strony", "z obu stron"};
 const char* const kZakonczenie[] = {"wklęsłe", "wypukłe", "zaokrąglone"};
 const char* const kUklad[] = {"Probant w centralnej pozycji", "Probant ukryty (trivolet dla małżonków)",
                               "Probant w obniżonej pozycji"};
 constexpr int kSizeSpinMax = 999;
+constexpr int kListChars = 12;
 
 constexpr double kMinOuterCm = 20.0;
 constexpr double kMinInnerCm = 10.0;
 constexpr double kMaxOuterCm = 120.0;
 
-QToolButton* Przelacznik(QWidget* parent, const QString& text, const QString& hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setCheckable(true);
-    return button;
-}
+constexpr TControlRow kRows[] = {
+    // The generation count goes first: the project stores it before anything else.
+    {"AdvComboBoxLiczbaPokolen", POLE(Parametry.PokoleniaNum), TKonwersja::NumberText, 0},
+    {"AdvComboBoxKat", POLE(Parametry.ZakresKata), TKonwersja::NumberText, 240},
+    {"AdvEditOdstepPokolenia", POLE(Parametry.PokoleniaOdstep), TKonwersja::Decimal},
+    {"AdvEditKatPomiedzyWycinki", POLE(Parametry.KatOdstep), TKonwersja::Decimal},
+    {"AdvEditNapisZeStronyOjca", POLE(Parametry.NapisPrzodkowieOjca), TKonwersja::Text},
+    {"AdvEditNapisZeStronyMatki", POLE(Parametry.NapisPrzodkowieMatki), TKonwersja::Text},
+    {"NapisCzcionka", POLE(Parametry.Napis_FontName), TKonwersja::Font},
+    {"NapisRozmiar", POLE(Parametry.Napis_FontSize), TKonwersja::Integer},
+    {"NapisBold", POLE(Parametry.Napis_Bold), TKonwersja::Checked},
+    {"NapisItalic", POLE(Parametry.Napis_Italic), TKonwersja::Checked},
+    {"NapisObrys", POLE(Parametry.Napis_KolorObrys), TKonwersja::Colour},
+    {"NapisWypelnienie", POLE(Parametry.Napis_KolorWypelnienie), TKonwersja::Colour},
+    {"AdvComboBoxPokolenia", POLE(Parametry.NumeracjaPokolen), TKonwersja::Index},
+    {"AdvOfficeCheckBoxObwodkaPokaz", POLE(Parametry.ObwodkaWypenienie), TKonwersja::Checked01},
+    {"AdvOfficeCheckBoxObwodkaObrys", POLE(Parametry.ObwodkaObrys), TKonwersja::Checked01},
+    {"AdvComboBoxTrivoletTloWidocznosc", POLE(Parametry.ObwodkaWidocznosc), TKonwersja::Index},
+    {"PanelObwodkaWypelnienie", POLE(Parametry.ObwodkaWypelnienie), TKonwersja::Colour},
+    {"PanelObwodkaLinia", POLE(Parametry.ObwodkaLinia), TKonwersja::Colour},
+    {"AdvComboBoxTrivoletZakonczenie", POLE(Parametry.ZakonczenieTrivoleta), TKonwersja::Index},
+    {"AdvOfficeCheckBoxUkryjDaty", POLE(Parametry.UkryjDaty), TKonwersja::Checked},
+    {"AdvOfficeCheckBoxUkryjPusteRamki", POLE(Parametry.HideEmptyFrames), TKonwersja::Checked},
+    {"AdvComboBoxTQType", POLE(Parametry.ViewType), TKonwersja::Index},
+    {"KartkaWidth", POLE(Parametry.KartkaWidth), TKonwersja::Decimal},
+    {"KartkaHeight", POLE(Parametry.KartkaHeight), TKonwersja::Decimal},
+    {"KartkaInnerWidth", POLE(Parametry.KartkaInnerWidth), TKonwersja::Decimal},
+    {"KartkaInnerHeight", POLE(Parametry.KartkaInnerHeight), TKonwersja::Decimal},
+    // Negative margins are stored as 0 after the rows (AfterStore).
+    {"AdvEditMarginLeft", POLE(Parametry.MarginLeft), TKonwersja::Decimal},
+    {"AdvEditMarginRight", POLE(Parametry.MarginRight), TKonwersja::Decimal},
+    {"AdvEditMarginTop", POLE(Parametry.MarginTop), TKonwersja::Decimal},
+    {"AdvEditMarginBottom", POLE(Parametry.MarginBottom), TKonwersja::Decimal},
+};
 
 } // namespace
+
+void TUstawieniaParametry::NazwijKontrolki()
+{
+#define NAZWIJ(control) Nazwij(control, #control)
+    NAZWIJ(AdvComboBoxKat);
+    NAZWIJ(AdvComboBoxLiczbaPokolen);
+    NAZWIJ(AdvEditOdstepPokolenia);
+    NAZWIJ(AdvEditKatPomiedzyWycinki);
+    NAZWIJ(AdvComboBoxTQType);
+    NAZWIJ(AdvEditNapisZeStronyOjca);
+    NAZWIJ(AdvEditNapisZeStronyMatki);
+    NAZWIJ(NapisCzcionka);
+    NAZWIJ(NapisRozmiar);
+    NAZWIJ(NapisBold);
+    NAZWIJ(NapisItalic);
+    NAZWIJ(NapisObrys);
+    NAZWIJ(NapisWypelnienie);
+    NAZWIJ(AdvComboBoxPokolenia);
+    NAZWIJ(AdvOfficeCheckBoxObwodkaPokaz);
+    NAZWIJ(AdvOfficeCheckBoxObwodkaObrys);
+    NAZWIJ(AdvComboBoxTrivoletTloWidocznosc);
+    NAZWIJ(PanelObwodkaWypelnienie);
+    NAZWIJ(PanelObwodkaLinia);
+    NAZWIJ(AdvComboBoxTrivoletZakonczenie);
+    NAZWIJ(AdvOfficeCheckBoxUkryjDaty);
+    NAZWIJ(AdvOfficeCheckBoxUkryjPusteRamki);
+    NAZWIJ(KartkaWidth);
+    NAZWIJ(KartkaHeight);
+    NAZWIJ(KartkaInnerWidth);
+    NAZWIJ(KartkaInnerHeight);
+    NAZWIJ(AdvEditMarginLeft);
+    NAZWIJ(AdvEditMarginRight);
+    NAZWIJ(AdvEditMarginTop);
+    NAZWIJ(AdvEditMarginBottom);
+    NAZWIJ(SpeedButtonWstawRozmiarStrony);
+    NAZWIJ(SpeedButton3);
+#undef NAZWIJ
+}
 
 QString PomocWymiarowaniaUrl()
 {
     return QStringLiteral("https://") + gWebServerHost + QStringLiteral("/pomoc-techniczna/pomoc-veltrana/");
 }
 
-TStronaOgolne::TStronaOgolne(QWidget* parent) : QWidget(parent)
+TUstawieniaParametry::TUstawieniaParametry(TFormUstawienia& form) : TUstawieniaPage(form, "AdvTabSheetParametry")
 {
     AdvComboBoxKat = NowaLista(this, Lista(kAngles));
     QStringList generations;
@@ -92,17 +157,24 @@ TStronaOgolne::TStronaOgolne(QWidget* parent) : QWidget(parent)
     layout->addLayout(right, 1);
 
     connect(AdvOfficeCheckBoxObwodkaPokaz, &QCheckBox::toggled, this,
-            &TStronaOgolne::AdvOfficeCheckBoxObwodkaPokazClick);
+            &TUstawieniaParametry::AdvOfficeCheckBoxObwodkaPokazClick);
     connect(AdvOfficeCheckBoxObwodkaObrys, &QCheckBox::toggled, this,
-            &TStronaOgolne::AdvOfficeCheckBoxObwodkaPokazClick);
+            &TUstawieniaParametry::AdvOfficeCheckBoxObwodkaPokazClick);
     connect(AdvComboBoxLiczbaPokolen, &QComboBox::currentIndexChanged, this,
-            &TStronaOgolne::AdvComboBoxLiczbaPokolenChange);
+            &TUstawieniaParametry::AdvComboBoxLiczbaPokolenChange);
     connect(AdvComboBoxTQType, &QComboBox::currentIndexChanged, this,
-            &TStronaOgolne::AdvComboBoxLiczbaPokolenChange);
-    UtworzTabele();
+            &TUstawieniaParametry::AdvComboBoxLiczbaPokolenChange);
+    // The lists give up width before the labels do; their texts show whole when opened.
+    for (QComboBox* list : findChildren<QComboBox*>()) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(kListChars);
+    }
+    NazwijKontrolki();
+    PolaczPaneleKolorow(this);
+    IndexControls();
 }
 
-QWidget* TStronaOgolne::UtworzOpis()
+QWidget* TUstawieniaParametry::UtworzOpis()
 {
     auto* group = new QGroupBox(QStringLiteral(" Opis trivoleta "), this);
     AdvEditNapisZeStronyOjca = new QLineEdit(group);
@@ -112,8 +184,8 @@ QWidget* TStronaOgolne::UtworzOpis()
     NapisRozmiar->setRange(0, kSizeSpinMax);
     NapisBold = Przelacznik(group, QStringLiteral("B"), QStringLiteral("Pogrubienie"));
     NapisItalic = Przelacznik(group, QStringLiteral("I"), QStringLiteral("Kursywa"));
-    NapisObrys = new TPanelKoloru(0, group);
-    NapisWypelnienie = new TPanelKoloru(0, group);
+    NapisObrys = new TPanelKolor(group);
+    NapisWypelnienie = new TPanelKolor(group);
     AdvComboBoxPokolenia = NowaLista(group, Lista(kNumeracja));
 
     auto* size = new QHBoxLayout;
@@ -129,24 +201,24 @@ QWidget* TStronaOgolne::UtworzOpis()
     colours->addWidget(NapisWypelnienie);
     colours->addStretch();
 
-    auto* form = new QFormLayout(group);
-    form->addRow(QStringLiteral("Napis [po mieczu]"), AdvEditNapisZeStronyOjca);
-    form->addRow(QStringLiteral("Napis [po kądzieli]"), AdvEditNapisZeStronyMatki);
-    form->addRow(QStringLiteral("Czcionka"), NapisCzcionka);
-    form->addRow(QStringLiteral("Rozmiar"), size);
-    form->addRow(colours);
-    form->addRow(QStringLiteral("Pokaż numerację pokoleń"), AdvComboBoxPokolenia);
+    auto* formLayout = new QFormLayout(group);
+    formLayout->addRow(QStringLiteral("Napis [po mieczu]"), AdvEditNapisZeStronyOjca);
+    formLayout->addRow(QStringLiteral("Napis [po kądzieli]"), AdvEditNapisZeStronyMatki);
+    formLayout->addRow(QStringLiteral("Czcionka"), NapisCzcionka);
+    formLayout->addRow(QStringLiteral("Rozmiar"), size);
+    formLayout->addRow(colours);
+    formLayout->addRow(QStringLiteral("Pokaż numerację pokoleń"), AdvComboBoxPokolenia);
     return group;
 }
 
-QWidget* TStronaOgolne::UtworzTlo()
+QWidget* TUstawieniaParametry::UtworzTlo()
 {
     auto* box = new QWidget(this);
     auto* band = new QGroupBox(QStringLiteral(" Tło trivoleta "), box);
     AdvOfficeCheckBoxObwodkaPokaz = new QCheckBox(QStringLiteral("Wypełnienie"), band);
     AdvOfficeCheckBoxObwodkaObrys = new QCheckBox(QStringLiteral("Obrys"), band);
-    PanelObwodkaWypelnienie = new TPanelKoloru(0, band);
-    PanelObwodkaLinia = new TPanelKoloru(0, band);
+    PanelObwodkaWypelnienie = new TPanelKolor(band);
+    PanelObwodkaLinia = new TPanelKolor(band);
     AdvComboBoxTrivoletTloWidocznosc = NowaLista(band, ListaWidocznosci());
     auto* visibility = new QWidget(band);
     auto* visibilityRow = new QHBoxLayout(visibility);
@@ -174,16 +246,16 @@ QWidget* TStronaOgolne::UtworzTlo()
     return box;
 }
 
-QWidget* TStronaOgolne::UtworzWymiary()
+QWidget* TUstawieniaParametry::UtworzWymiary()
 {
     auto* group = new QGroupBox(QStringLiteral("Wymiary wydruku i położenie trivoleta [cm]"), this);
     auto frame = [group](const QString& caption, TPoleLiczby*& width, TPoleLiczby*& height) {
         auto* box = new QGroupBox(caption, group);
         width = new TPoleLiczby(box);
         height = new TPoleLiczby(box);
-        auto* form = new QFormLayout(box);
-        form->addRow(QStringLiteral("Szerokość"), width);
-        form->addRow(QStringLiteral("Wysokość"), height);
+        auto* formLayout = new QFormLayout(box);
+        formLayout->addRow(QStringLiteral("Szerokość"), width);
+        formLayout->addRow(QStringLiteral("Wysokość"), height);
         return box;
     };
     QWidget* outer = frame(QStringLiteral(" Ramka zewnętrzna "), KartkaWidth, KartkaHeight);
@@ -205,8 +277,8 @@ QWidget* TStronaOgolne::UtworzWymiary()
             connect(item, &QAction::triggered, this, [this, caption] { WstawCustomFormat(caption); });
     }
     connect(SpeedButtonWstawRozmiarStrony, &QToolButton::clicked, this,
-            &TStronaOgolne::SpeedButtonWstawRozmiarStronyClick);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TStronaOgolne::SpeedButton3Click);
+            &TUstawieniaParametry::SpeedButtonWstawRozmiarStronyClick);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TUstawieniaParametry::SpeedButton3Click);
 
     auto* margins =
         new QGroupBox(QStringLiteral("  Minimalne przesunięcie trivoleta względem ramki wewnętrznej [cm] "), group);
@@ -241,73 +313,24 @@ QWidget* TStronaOgolne::UtworzWymiary()
     return group;
 }
 
-void TStronaOgolne::UtworzTabele()
+std::span<const TControlRow> TUstawieniaParametry::Rows() const
 {
-    TTabelaKontrolek& t = m_tabela;
-    // The generation count goes first: the other rows do not depend on it, but the store begins with it.
-    t.Wlasny(
-        [this](TQ_TrivoletProjekt& p) {
-            // A count outside the list shows its nearest item, which is then what the project keeps.
-            const int n = std::clamp(p.Parametry.PokoleniaNum, kFirstGeneration, kLastGeneration);
-            AdvComboBoxLiczbaPokolen->setCurrentIndex(n - kFirstGeneration);
-        },
-        [this](TQ_TrivoletProjekt& p) {
-            p.Parametry.PokoleniaNum = AdvComboBoxLiczbaPokolen->currentText().toInt();
-        });
-    t.Wlasny(
-        [this](TQ_TrivoletProjekt& p) {
-            const int index = AdvComboBoxKat->findText(QString::number(p.Parametry.ZakresKata));
-            AdvComboBoxKat->setCurrentIndex(index >= 0 ? index
-                                                       : AdvComboBoxKat->findText(QLatin1String(kDefaultAngle)));
-        },
-        [this](TQ_TrivoletProjekt& p) { p.Parametry.ZakresKata = AdvComboBoxKat->currentText().toInt(); });
-    t.Liczba(AdvEditOdstepPokolenia, POLE(Parametry.PokoleniaOdstep));
-    t.Liczba(AdvEditKatPomiedzyWycinki, POLE(Parametry.KatOdstep));
-    t.Tekst(AdvEditNapisZeStronyOjca, POLE(Parametry.NapisPrzodkowieOjca));
-    t.Tekst(AdvEditNapisZeStronyMatki, POLE(Parametry.NapisPrzodkowieMatki));
-    t.Czcionka(NapisCzcionka, POLE(Parametry.Napis_FontName));
-    t.Calkowita(NapisRozmiar, POLE(Parametry.Napis_FontSize));
-    t.Zaznaczenie(NapisBold, POLE(Parametry.Napis_Bold));
-    t.Zaznaczenie(NapisItalic, POLE(Parametry.Napis_Italic));
-    t.Kolor(NapisObrys, POLE(Parametry.Napis_KolorObrys));
-    t.Kolor(NapisWypelnienie, POLE(Parametry.Napis_KolorWypelnienie));
-    t.Indeks(AdvComboBoxPokolenia, POLE(Parametry.NumeracjaPokolen));
-    t.Zaznaczenie01(AdvOfficeCheckBoxObwodkaPokaz, POLE(Parametry.ObwodkaWypenienie));
-    t.Zaznaczenie01(AdvOfficeCheckBoxObwodkaObrys, POLE(Parametry.ObwodkaObrys));
-    t.Indeks(AdvComboBoxTrivoletTloWidocznosc, POLE(Parametry.ObwodkaWidocznosc));
-    t.Kolor(PanelObwodkaWypelnienie, POLE(Parametry.ObwodkaWypelnienie));
-    t.Kolor(PanelObwodkaLinia, POLE(Parametry.ObwodkaLinia));
-    t.Indeks(AdvComboBoxTrivoletZakonczenie, POLE(Parametry.ZakonczenieTrivoleta));
-    t.Zaznaczenie(AdvOfficeCheckBoxUkryjDaty, POLE(Parametry.UkryjDaty));
-    t.Zaznaczenie(AdvOfficeCheckBoxUkryjPusteRamki, POLE(Parametry.HideEmptyFrames));
-    t.Indeks(AdvComboBoxTQType, POLE(Parametry.ViewType));
-    t.Liczba(KartkaWidth, POLE(Parametry.KartkaWidth));
-    t.Liczba(KartkaHeight, POLE(Parametry.KartkaHeight));
-    t.Liczba(KartkaInnerWidth, POLE(Parametry.KartkaInnerWidth));
-    t.Liczba(KartkaInnerHeight, POLE(Parametry.KartkaInnerHeight));
-    const std::pair<TPoleLiczby*, TPoleProjektu<double>> margins[] = {
-        {AdvEditMarginLeft, POLE(Parametry.MarginLeft)},
-        {AdvEditMarginRight, POLE(Parametry.MarginRight)},
-        {AdvEditMarginTop, POLE(Parametry.MarginTop)},
-        {AdvEditMarginBottom, POLE(Parametry.MarginBottom)},
-    };
-    for (const auto& [field, member] : margins) {
-        t.Wlasny([field, member](TQ_TrivoletProjekt& p) { field->UstawWartosc(member(p)); },
-                 [field, member](TQ_TrivoletProjekt& p) {
-                     member(p) = std::max(0.0, field->Wartosc(member(p)));
-                     field->UstawWartosc(member(p));
-                 });
-    }
+    return kRows;
 }
 
-void TStronaOgolne::Wczytaj(TQ_TrivoletProjekt& projekt)
+void TUstawieniaParametry::AfterLoad()
 {
-    m_tabela.Wczytaj(projekt);
+    // A count outside the list shows its nearest item, which is then what the project keeps: an unselected
+    // list would have no number to store.
+    if (AdvComboBoxLiczbaPokolen->currentIndex() < 0 && Form.Projekt) {
+        const int n = std::clamp(Form.Projekt->Parametry.PokoleniaNum, kFirstGeneration, kLastGeneration);
+        AdvComboBoxLiczbaPokolen->setCurrentIndex(n - kFirstGeneration);
+    }
     AdvOfficeCheckBoxObwodkaPokazClick();
     AdvComboBoxLiczbaPokolenChange();
 }
 
-bool TStronaOgolne::SprawdzWymiary()
+bool TUstawieniaParametry::Validate()
 {
     struct Check {
         TPoleLiczby* Field;
@@ -348,12 +371,20 @@ bool TStronaOgolne::SprawdzWymiary()
     return true;
 }
 
-void TStronaOgolne::Zapisz(TQ_TrivoletProjekt& projekt)
+void TUstawieniaParametry::AfterStore()
 {
-    m_tabela.Zapisz(projekt);
+    TQ_Parametry& p = Form.Projekt->Parametry;
+    const std::pair<TPoleLiczby*, double*> margins[] = {{AdvEditMarginLeft, &p.MarginLeft},
+                                                        {AdvEditMarginRight, &p.MarginRight},
+                                                        {AdvEditMarginTop, &p.MarginTop},
+                                                        {AdvEditMarginBottom, &p.MarginBottom}};
+    for (const auto& [field, member] : margins) {
+        *member = std::max(0.0, *member);
+        field->UstawWartosc(*member);
+    }
 }
 
-void TStronaOgolne::AdvOfficeCheckBoxObwodkaPokazClick()
+void TUstawieniaParametry::AdvOfficeCheckBoxObwodkaPokazClick()
 {
     const bool fill = AdvOfficeCheckBoxObwodkaPokaz->isChecked();
     PanelObwodkaWypelnienie->setVisible(fill);
@@ -361,18 +392,18 @@ void TStronaOgolne::AdvOfficeCheckBoxObwodkaPokazClick()
     PanelObwodkaLinia->setVisible(AdvOfficeCheckBoxObwodkaObrys->isChecked());
 }
 
-void TStronaOgolne::AdvComboBoxLiczbaPokolenChange()
+void TUstawieniaParametry::AdvComboBoxLiczbaPokolenChange()
 {
     AdvOfficeCheckBoxUkryjDaty->setEnabled(AdvComboBoxLiczbaPokolen->currentIndex() >= kIndexOf8Generations);
 }
 
-void TStronaOgolne::SpeedButtonWstawRozmiarStronyClick()
+void TUstawieniaParametry::SpeedButtonWstawRozmiarStronyClick()
 {
     PopupMenuWstawRozmiarStrony->popup(
         SpeedButtonWstawRozmiarStrony->mapToGlobal(SpeedButtonWstawRozmiarStrony->rect().bottomLeft()));
 }
 
-void TStronaOgolne::WstawCustomFormat(const QString& caption)
+void TUstawieniaParametry::WstawCustomFormat(const QString& caption)
 {
     double width = 0, height = 0;
     RozmiarFormatu(caption, width, height);
@@ -382,7 +413,7 @@ void TStronaOgolne::WstawCustomFormat(const QString& caption)
     KartkaInnerHeight->UstawWartosc(height);
 }
 
-void TStronaOgolne::SpeedButton3Click()
+void TUstawieniaParametry::SpeedButton3Click()
 {
     UiDialogs().OpenUrl(QUrl(PomocWymiarowaniaUrl()));
 }
