@@ -250,14 +250,17 @@ QWidget* TUstawieniaPage::Control(const QString& name) const
 
 void TUstawieniaPage::SetTag(QWidget* control, int tag)
 {
-    const QPair<const QWidget*, int> key(control->parentWidget(), tag);
-    if (!m_tags.contains(key))
-        m_tags.insert(key, control);
+    m_tags[tag].append(control);
 }
 
 QWidget* TUstawieniaPage::ZnajdzKontrolke(const QWidget* container, int tag) const
 {
-    return m_tags.value(QPair<const QWidget*, int>(container, tag), nullptr);
+    // Layouts may move a control to another parent after it got its Tag: the parent is asked now.
+    for (QWidget* control : m_tags.value(tag)) {
+        if (control->parentWidget() == container)
+            return control;
+    }
+    return nullptr;
 }
 
 void TUstawieniaPage::IndexControls()

@@ -4,7 +4,7 @@
 // steps around loading and storing. Each page is one class in its own files.
 #include <QFrame>
 #include <QHash>
-#include <QPair>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <span>
@@ -96,7 +96,7 @@ public:
 
     // A control of this page by its object name; null when there is none.
     QWidget* Control(const QString& name) const;
-    // Gives a control its Tag; ZnajdzKontrolke finds the first child of a container with a Tag.
+    // Gives a control its Tag; ZnajdzKontrolke finds the first direct child of a container with a Tag.
     void SetTag(QWidget* control, int tag);
     QWidget* ZnajdzKontrolke(const QWidget* container, int tag) const;
 
@@ -107,5 +107,5 @@ public:
 
 private:
     QHash<QString, QWidget*> m_controls;
-    QHash<QPair<const QWidget*, int>, QWidget*> m_tags;
+    QHash<int, QList<QWidget*>> m_tags; // in the order the Tags were given
 };

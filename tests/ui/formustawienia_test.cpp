@@ -305,6 +305,122 @@ TEST_F(SettingsWindow, YakronikFileWithoutItsSettingsGivesItsMessage)
     }
 }
 
+// A page of a few controls, one per conversion of the control table.
+class TToyPage : public TUstawieniaPage {
+public:
+    QComboBox* Generations = new QComboBox(this);
+    QComboBox* Angle = new QComboBox(this);
+    QLineEdit* Spacing = new QLineEdit(this);
+    QCheckBox* Fill = new QCheckBox(this);
+    QCheckBox* HideDates = new QCheckBox(this);
+    TPanelKolor* Outline = new TPanelKolor(this);
+    QLineEdit* Caption = new QLineEdit(this);
+    QLineEdit* FileShown = new QLineEdit(this);
+
+    explicit TToyPage(TFormUstawienia& form) : TUstawieniaPage(form, "Toy")
+    {
+        Generations->setObjectName("Generations");
+        Generations->addItems({"5", "6", "7", "8", "9"});
+        Angle->setObjectName("Angle");
+        Angle->addItems({"180", "210", "240", "270", "300", "330", "360"});
+        Spacing->setObjectName("Spacing");
+        Fill->setObjectName("Fill");
+        HideDates->setObjectName("HideDates");
+        Outline->setObjectName("Outline");
+        Caption->setObjectName("Caption");
+        FileShown->setObjectName("FileShown");
+        IndexControls();
+    }
+    std::span<const TControlRow> Rows() const override
+    {
+        static constexpr TControlRow rows[] = {
+            {"Generations", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Parametry.PokoleniaNum; },
+             TKonwersja::Index, 5},
+            {"Angle", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Parametry.ZakresKata; },
+             TKonwersja::NumberText, 240},
+            {"Spacing", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Parametry.PokoleniaOdstep; },
+             TKonwersja::Decimal},
+            {"Fill", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Parametry.ObwodkaWypenienie; },
+             TKonwersja::Checked01},
+            {"HideDates", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Parametry.UkryjDaty; },
+             TKonwersja::Checked},
+            {"Outline", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->Parametry.Napis_KolorObrys; },
+             TKonwersja::Colour},
+            {"Caption", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->ProbantOpis; }, TKonwersja::Text},
+            {"FileShown", [](TQ_TrivoletProjekt* p) -> TModelRef { return &p->PlikYK; }, TKonwersja::Text, 0,
+             TKierunek::LoadOnly},
+        };
+        return rows;
+    }
+};
+
+TEST_F(SettingsWindow, ControlTableLoadsAndStoresEachConversion)
+{
+    TToyPage page(form);
+    projekt.Parametry.PokoleniaNum = 8;
+    projekt.Parametry.ZakresKata = 250; // no such item: the list shows 240
+    projekt.Parametry.PokoleniaOdstep = 2.5;
+    projekt.Parametry.ObwodkaWypenienie = 1;
+    projekt.Parametry.UkryjDaty = true;
+    projekt.Parametry.Napis_KolorObrys = 0x123456;
+    projekt.ProbantOpis = "Jan";
+    projekt.PlikYK = "/a.ged";
+    page.LoadRows(&projekt);
+    EXPECT_EQ(page.Generations->currentText(), "8");
+    EXPECT_EQ(page.Angle->currentText(), "240");
+    EXPECT_EQ(ParsujLiczbe(page.Spacing->text(), 0), 2.5);
+    EXPECT_TRUE(page.Fill->isChecked());
+    EXPECT_TRUE(page.HideDates->isChecked());
+    EXPECT_EQ(page.Outline->Kolor(), 0x123456);
+    EXPECT_EQ(page.Caption->text(), "Jan");
+    EXPECT_EQ(page.FileShown->text(), "/a.ged");
+
+    page.StoreRows(&projekt);
+    EXPECT_EQ(projekt.Parametry.ZakresKata, 240);
+    EXPECT_EQ(projekt.Parametry.PokoleniaNum, 8);
+
+    page.Generations->setCurrentIndex(0);
+    page.Spacing->setText("3,75");
+    page.Fill->setChecked(false);
+    page.HideDates->setChecked(false);
+    page.Outline->SetKolor(0xFF);
+    page.Caption->setText("Anna");
+    page.FileShown->setText("/inny.ged");
+    page.StoreRows(&projekt);
+    EXPECT_EQ(projekt.Parametry.PokoleniaNum, 5);
+    EXPECT_DOUBLE_EQ(projekt.Parametry.PokoleniaOdstep, 3.75);
+    EXPECT_EQ(projekt.Parametry.ObwodkaWypenienie, 0);
+    EXPECT_FALSE(projekt.Parametry.UkryjDaty);
+    EXPECT_EQ(projekt.Parametry.Napis_KolorObrys, 0xFF);
+    EXPECT_EQ(projekt.ProbantOpis, "Anna");
+    EXPECT_EQ(projekt.PlikYK, "/a.ged");
+
+    // A value outside the list leaves it without a selection; storing keeps the member, unreadable text too.
+    projekt.Parametry.PokoleniaNum = 12;
+    page.LoadRows(&projekt);
+    EXPECT_EQ(page.Generations->currentIndex(), -1);
+    page.Spacing->setText("dużo");
+    page.StoreRows(&projekt);
+    EXPECT_EQ(projekt.Parametry.PokoleniaNum, 12);
+    EXPECT_DOUBLE_EQ(projekt.Parametry.PokoleniaOdstep, 3.75);
+}
+
+TEST_F(SettingsWindow, TagsAreFoundAmongTheDirectChildrenOfAContainer)
+{
+    TToyPage page(form);
+    QWidget first(&page), second(&page);
+    QWidget a(&first), b(&first), c(&second);
+    page.SetTag(&a, 3);
+    page.SetTag(&b, 3);
+    page.SetTag(&c, 3);
+    EXPECT_EQ(page.ZnajdzKontrolke(&first, 3), &a);
+    EXPECT_EQ(page.ZnajdzKontrolke(&second, 3), &c);
+    EXPECT_EQ(page.ZnajdzKontrolke(&second, 4), nullptr);
+    // Moved into another container, as a layout does: found where it stands now.
+    a.setParent(&second);
+    EXPECT_EQ(page.ZnajdzKontrolke(&first, 3), &b);
+}
+
 TEST(ParsujLiczbe, ReadsEitherSeparatorAndFallsBackToTheDefault)
 {
     struct Case {
