@@ -71,7 +71,7 @@ TFormUstawienia::TFormUstawienia(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormUstawienia"));
     setWindowTitle(QStringLiteral("Ustawienia"));
-    resize(760, 560);
+    resize(980, 660);
 
     AdvPageControlTabs = new QTabWidget(this);
     AdvPageControlTabs->setObjectName(QStringLiteral("AdvPageControlTabs"));

@@ -11,26 +11,14 @@
 
 #include "ui/formustawienia.h"
 
-double ParsujLiczbe(const QString& text, double defaultValue)
+void UstawCzcionke(QComboBox* list, const QString& family)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return defaultValue;
-    bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (ok)
-        return value;
-    QString swapped = trimmed;
-    value = QLocale().toDouble(swapped.replace(QLatin1Char('.'), QLatin1Char(',')), &ok);
-    if (ok)
-        return value;
-    swapped = trimmed;
-    value = QLocale().toDouble(swapped.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    if (ok)
-        return value;
-    // A locale that knows neither separator as decimal one still reads the C form.
-    value = QLocale::c().toDouble(swapped, &ok);
-    return ok ? value : defaultValue;
+    int index = list->findText(family, Qt::MatchExactly);
+    if (index < 0) {
+        list->insertItem(0, family);
+        index = 0;
+    }
+    list->setCurrentIndex(index);
 }
 
 QString DecimalText(double value)
@@ -53,10 +41,21 @@ void TPanelKolor::SetKolor(TColor kolor)
     update();
 }
 
+void TPanelKolor::SetCaption(const QString& caption)
+{
+    m_caption = caption;
+    update();
+}
+
 void TPanelKolor::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.fillRect(contentsRect(), QColor(m_kolor & 0xFF, (m_kolor >> 8) & 0xFF, (m_kolor >> 16) & 0xFF));
+    const QColor colour(m_kolor & 0xFF, (m_kolor >> 8) & 0xFF, (m_kolor >> 16) & 0xFF);
+    p.fillRect(contentsRect(), colour);
+    if (!m_caption.isEmpty()) {
+        p.setPen(colour.lightness() < 128 ? Qt::white : Qt::black);
+        p.drawText(contentsRect(), Qt::AlignCenter, m_caption);
+    }
     p.end();
     QFrame::paintEvent(event);
 }
@@ -170,6 +169,10 @@ void LoadRow(const TControlRow& row, QWidget* control, const TModelRef& ref)
         if (auto* panel = qobject_cast<TPanelKolor*>(control))
             panel->SetKolor(IntOf(ref));
         break;
+    case TKonwersja::Font:
+        if (auto* list = qobject_cast<QComboBox*>(control); list && std::holds_alternative<QString*>(ref))
+            UstawCzcionke(list, *std::get<QString*>(ref));
+        break;
     }
 }
 
@@ -207,6 +210,10 @@ void StoreRow(const TControlRow& row, QWidget* control, const TModelRef& ref)
     case TKonwersja::Colour:
         if (auto* panel = qobject_cast<TPanelKolor*>(control))
             SetInt(ref, panel->Kolor());
+        break;
+    case TKonwersja::Font:
+        if (auto* s = std::get_if<QString*>(&ref))
+            **s = ReadText(control);
         break;
     }
 }

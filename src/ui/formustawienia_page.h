@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "project/pp_settings.h"
+#include "project/tq_formatypapieru.h"
 
 class TFormUstawienia;
 class TQ_TrivoletProjekt;
@@ -29,6 +30,7 @@ enum class TKonwersja {
     Checked,    // check box or toggle button: checked state
     Checked01,  // check box: checked when the value is 1; stored as 1 or 0
     Colour,     // colour panel (TPanelKolor): its colour
+    Font,       // font list: the family; one this machine lacks joins the list, so the project keeps it
 };
 
 enum class TKierunek { LoadStore, LoadOnly };
@@ -42,9 +44,8 @@ struct TControlRow {
     TKierunek Direction = TKierunek::LoadStore;
 };
 
-// The platform's number text read leniently: the locale's form, then with "." and "," swapped either way;
-// blank or unreadable text gives the default.
-double ParsujLiczbe(const QString& text, double defaultValue);
+// Selects the family in a font list; a family the list lacks joins it first.
+void UstawCzcionke(class QComboBox* list, const QString& family);
 // A decimal field's text: two decimals in the user's locale, without thousands separators.
 QString DecimalText(double value);
 
@@ -55,6 +56,8 @@ public:
     explicit TPanelKolor(QWidget* parent = nullptr);
     TColor Kolor() const { return m_kolor; }
     void SetKolor(TColor kolor);
+    // A short text on the panel, in black or white, whichever reads on its colour.
+    void SetCaption(const QString& caption);
 
 signals:
     void clicked();
@@ -65,6 +68,7 @@ protected:
 
 private:
     TColor m_kolor = 0;
+    QString m_caption;
 };
 
 class TUstawieniaPage : public QWidget {

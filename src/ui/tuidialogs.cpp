@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -73,6 +74,16 @@ QString TQtUiDialogs::ChooseFolder(const QString& folder, const QString& title)
 bool TQtUiDialogs::OpenUrl(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+bool TQtUiDialogs::ChooseColour(TColor& colour)
+{
+    const QColor start(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, m_parent ? m_parent : QApplication::activeWindow());
+    if (!chosen.isValid())
+        return false;
+    colour = chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
+    return true;
 }
 
 int TQtUiDialogs::ChooseOption(const QString& title, const QString& content, const QStringList& options)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "project/pp_settings.h"
+
 class QWidget;
 
 enum class TAnswer { Yes, No, Cancel };
@@ -23,6 +25,8 @@ public:
     virtual QString ChooseFolder(const QString& folder, const QString& title) { return {}; }
     // A file in the program meant for it, or a web page in the browser.
     virtual bool OpenUrl(const QUrl& url) = 0;
+    // The colour dialog started on colour; false, colour unchanged, when the user cancelled.
+    virtual bool ChooseColour(TColor& colour) { return false; }
     // One of several options as radio buttons under OK and Cancel, the first preselected: the chosen index,
     // or -1 when the user cancelled.
     virtual int ChooseOption(const QString& title, const QString& content, const QStringList& options) = 0;
@@ -40,6 +44,7 @@ public:
                      const QString& defaultSuffix, const QString& title) override;
     QString ChooseFolder(const QString& folder, const QString& title) override;
     bool OpenUrl(const QUrl& url) override;
+    bool ChooseColour(TColor& colour) override;
     int ChooseOption(const QString& title, const QString& content, const QStringList& options) override;
 
 private:

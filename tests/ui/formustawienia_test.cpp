@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
 #include "ui/formustawienia.h"
@@ -174,6 +175,7 @@ TEST_F(SettingsWindow, PreferencesAreShownAndStoredFirstInEveryMode)
 
 TEST_F(SettingsWindow, ProjectModesStorePreferencesAndMarkTheProjectChanged)
 {
+    ASSERT_TRUE(WczytajProjekt(projekt, QString(), true, true));  // frame sizes that pass the checks
     Open(2);
     Pref().AdvComboBoxFormatDat->setEditText("MM/dd/yyyy");
     EXPECT_TRUE(form.ZapiszUstawienia());

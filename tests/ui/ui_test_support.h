@@ -20,6 +20,7 @@ public:
     QList<QUrl> Opened;
     std::deque<TAnswer> Answers;
     std::deque<QString> Files;
+    std::deque<TColor> Colours;  // answers of the colour dialog; none left cancels it
     QStringList OptionTitles;
     QList<QStringList> OptionLists;
     std::deque<int> Choices;
@@ -48,6 +49,14 @@ public:
     bool OpenUrl(const QUrl& url) override
     {
         Opened << url;
+        return true;
+    }
+    bool ChooseColour(TColor& colour) override
+    {
+        if (Colours.empty())
+            return false;
+        colour = Colours.front();
+        Colours.pop_front();
         return true;
     }
     int ChooseOption(const QString& title, const QString&, const QStringList& options) override
