@@ -5,12 +5,17 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace pdfdraw {
 
@@ -222,20 +227,169 @@ QByteArray joinJpegStrips(const std::vector<QByteArray>& strips, int totalHeight
 }
 
 namespace {
-cairo_status_t appendToByteArray(void* closure, const unsigned char* data, unsigned int length)
+
+// Runs only (zlib's Z_RLE) after the Up filter: faster than the fastest level, and on a chart smaller too, since
+// its flat areas become long runs of zeros.
+constexpr int kPngDeflateLevel = 1;
+// Rows per piece of a whole image encoded at once: many pieces for the threads to share, each big enough
+// that the restart of the compressor's window costs nothing visible in size.
+constexpr int kPngPieceRows = 64;
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// A zlib header: deflate with a 32 KiB window, fastest level, and the check bits that make it divisible by 31.
+constexpr unsigned char kZlibHeader[2] = {0x78, 0x01};
+enum PngFilter : unsigned char { kFilterSub = 1, kFilterUp = 2 };
+
+void appendBigEndian(QByteArray& out, uint32_t v)
 {
-    static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(data), qsizetype(length));
-    return CAIRO_STATUS_SUCCESS;
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out.append(bytes, 4);
 }
+
+void appendChunk(QByteArray& out, const char type[4], const QByteArray& data)
+{
+    appendBigEndian(out, uint32_t(data.size()));
+    out.append(type, 4);
+    out.append(data);
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+    appendBigEndian(out, uint32_t(crc));
+}
+
+// One row of BGRX pixels as filtered RGB bytes: the first row of a piece by Sub (it must not look at a row
+// of another piece), the others by Up, which turns the chart's flat areas into runs of zeros.
+void filterRow(const unsigned char* bgrx, int width, unsigned char* rgb, const unsigned char* previousRgb,
+               unsigned char* out)
+{
+    for (int x = 0; x < width; ++x) {
+        rgb[3 * x] = bgrx[4 * x + 2];
+        rgb[3 * x + 1] = bgrx[4 * x + 1];
+        rgb[3 * x + 2] = bgrx[4 * x];
+    }
+    const int n = 3 * width;
+    if (previousRgb) {
+        out[0] = kFilterUp;
+        for (int i = 0; i < n; ++i)
+            out[1 + i] = (unsigned char)(rgb[i] - previousRgb[i]);
+    } else {
+        out[0] = kFilterSub;
+        for (int i = 0; i < n; ++i)
+            out[1 + i] = (unsigned char)(rgb[i] - (i >= 3 ? rgb[i - 3] : 0));
+    }
+}
+
 } // namespace
 
-QByteArray encodePng(unsigned char* data, int width, int height, int stride)
+PngPiece encodePngPiece(const unsigned char* data, int width, int rows, int stride, bool last)
 {
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride);
-    QByteArray out;
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, appendToByteArray, &out);
-    cairo_surface_destroy(surface);
-    return status == CAIRO_STATUS_SUCCESS ? out : QByteArray();
+    PngPiece piece;
+    if (width <= 0 || rows <= 0)
+        return piece;
+    const size_t rowBytes = 1 + size_t(width) * 3;
+    std::vector<unsigned char> filtered(rowBytes * size_t(rows));
+    std::vector<unsigned char> rgb[2] = {std::vector<unsigned char>(size_t(width) * 3),
+                                         std::vector<unsigned char>(size_t(width) * 3)};
+    for (int y = 0; y < rows; ++y) {
+        filterRow(data + size_t(y) * size_t(stride), width, rgb[y % 2].data(), y > 0 ? rgb[(y + 1) % 2].data() : nullptr,
+                  filtered.data() + size_t(y) * rowBytes);
+    }
+    piece.filteredBytes = filtered.size();
+    piece.adler = adler32(1L, filtered.data(), uInt(filtered.size()));
+
+    z_stream z{};
+    if (deflateInit2(&z, kPngDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) != Z_OK)
+        return piece;
+    // Room for the worst case plus the empty block that a sync flush adds.
+    piece.deflated.resize(qsizetype(deflateBound(&z, uLong(filtered.size())) + 64));
+    z.next_in = filtered.data();
+    z.avail_in = uInt(filtered.size());
+    z.next_out = reinterpret_cast<Bytef*>(piece.deflated.data());
+    z.avail_out = uInt(piece.deflated.size());
+    // A piece that does not end the image ends on a byte boundary without the final-block bit.
+    const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool complete = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+    piece.deflated.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    if (!complete)
+        return piece;
+    piece.crc = crc32(0L, reinterpret_cast<const Bytef*>(piece.deflated.constData()), uInt(piece.deflated.size()));
+    piece.ok = true;
+    return piece;
+}
+
+QByteArray joinPngPieces(const std::vector<PngPiece>& pieces, int width, int height)
+{
+    if (pieces.empty() || width <= 0 || height <= 0)
+        return {};
+    const size_t rowBytes = 1 + size_t(width) * 3;
+    size_t filteredBytes = 0, deflatedBytes = 0;
+    uLong adler = 1;
+    for (const PngPiece& piece : pieces) {
+        if (!piece.ok || piece.deflated.size() > 0x7FFFFF00)
+            return {};
+        filteredBytes += piece.filteredBytes;
+        deflatedBytes += size_t(piece.deflated.size());
+        adler = adler32_combine(adler, piece.adler, z_off_t(piece.filteredBytes));
+    }
+    if (filteredBytes != rowBytes * size_t(height))
+        return {};
+
+    QByteArray png;
+    png.reserve(qsizetype(deflatedBytes + pieces.size() * 12 + 64));
+    png.append(reinterpret_cast<const char*>(kPngSignature), sizeof kPngSignature);
+    QByteArray header;
+    appendBigEndian(header, uint32_t(width));
+    appendBigEndian(header, uint32_t(height));
+    const char rgb8[5] = {8, 2, 0, 0, 0};  // depth 8, truecolour, deflate, adaptive filtering, no interlace
+    header.append(rgb8, 5);
+    appendChunk(png, "IHDR", header);
+
+    unsigned char trailer[4] = {(unsigned char)(adler >> 24), (unsigned char)(adler >> 16),
+                                (unsigned char)(adler >> 8), (unsigned char)adler};
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const PngPiece& piece = pieces[i];
+        const bool first = i == 0, last = i + 1 == pieces.size();
+        const QByteArray& body = piece.deflated;
+        const uint32_t length = uint32_t(body.size()) + (first ? 2 : 0) + (last ? 4 : 0);
+        appendBigEndian(png, length);
+        png.append("IDAT", 4);
+        uLong crc = crc32(0L, reinterpret_cast<const Bytef*>("IDAT"), 4);
+        if (first) {
+            png.append(reinterpret_cast<const char*>(kZlibHeader), 2);
+            crc = crc32(crc, kZlibHeader, 2);
+        }
+        png.append(body);
+        crc = crc32_combine(crc, piece.crc, z_off_t(body.size()));
+        if (last) {
+            png.append(reinterpret_cast<const char*>(trailer), 4);
+            crc = crc32(crc, trailer, 4);
+        }
+        appendBigEndian(png, uint32_t(crc));
+    }
+    appendChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+QByteArray encodePng(const unsigned char* data, int width, int height, int stride)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    const int count = (height + kPngPieceRows - 1) / kPngPieceRows;
+    std::vector<PngPiece> pieces(static_cast<size_t>(count));
+    std::atomic<int> next{0};
+    auto work = [&]() {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            const int y0 = i * kPngPieceRows;
+            pieces[size_t(i)] = encodePngPiece(data + size_t(y0) * size_t(stride), width,
+                                               std::min(kPngPieceRows, height - y0), stride, i + 1 == count);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 1; i < std::min(workerThreads(), count); ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    return joinPngPieces(pieces, width, height);
 }
 
 } // namespace pdfdraw

@@ -23,6 +23,22 @@ QByteArray encodeJpegStrip(const unsigned char* data, int width, int rows, int s
 QByteArray joinJpegStrips(const std::vector<QByteArray>& strips, int totalHeight);
 constexpr int kJpegStripRowMultiple = 16;
 
-QByteArray encodePng(unsigned char* data, int width, int height, int stride);
+// PNG in pieces: each piece of rows is filtered and deflated apart (on the thread that drew it), ending on a
+// byte boundary, so the pieces join into one zlib stream; the checksums are combined when joining. The result
+// is a plain 8-bit RGB PNG with one IDAT chunk per piece.
+struct PngPiece {
+    QByteArray deflated;      // raw deflate data, without the zlib header and checksum
+    unsigned long adler = 1;  // Adler-32 of the filtered rows
+    unsigned long crc = 0;    // CRC-32 of `deflated`
+    size_t filteredBytes = 0;
+    bool ok = false;
+};
+// Rows of BGRX pixels (cairo RGB24; any alpha byte is ignored); `last` for the piece that ends the image.
+PngPiece encodePngPiece(const unsigned char* data, int width, int rows, int stride, bool last);
+// Empty when a piece failed or the pieces are not width x height.
+QByteArray joinPngPieces(const std::vector<PngPiece>& pieces, int width, int height);
+
+// A whole image, its pieces deflated on every core.
+QByteArray encodePng(const unsigned char* data, int width, int height, int stride);
 
 } // namespace pdfdraw
