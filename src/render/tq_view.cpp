@@ -14,6 +14,9 @@ TQ_View* gTrivoletView = nullptr;
 namespace {
 
 constexpr double kNoAnchor = -1;
+// The preview of a full 360-degree chart decodes to some 200 MB, beyond Qt's default of 128; the renderer's
+// own raster limit (400 Mpx, 4 bytes each) bounds what a preview can hold.
+constexpr int kPreviewAllocationLimitMb = 1600;
 constexpr double kCentreAnchor = -2;
 const QColor kHighlightFill(0, 0, 255, 90);
 const QColor kSilver(0xC0, 0xC0, 0xC0);
@@ -66,6 +69,7 @@ void TQ_View::LoadFromStream(const QByteArray& bytes, bool)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    reader.setAllocationLimit(kPreviewAllocationLimitMb);
     QImage image = reader.read();
     if (image.isNull())
         Message(QStringLiteral("Error: SHCreateMemStream"));

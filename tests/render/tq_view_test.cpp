@@ -105,6 +105,18 @@ TEST(TQView, StartsEmptyAndLoadsAJpeg)
     EXPECT_EQ(view.Scale, 0);
 }
 
+TEST(TQView, LoadsThePreviewOfAFullCircleChart)
+{
+    // 8513 x 6122, the preview of a nine-generation chart at 360 degrees: over 200 MB decoded.
+    TQ_View view;
+    QStringList messages;
+    view.ShowMessage = [&](const QString& m) { messages << m; };
+    view.LoadFromStream(Jpeg(8513, 6122));
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(view.HasImage());
+    EXPECT_EQ(view.ImageWidth, 8513);
+}
+
 TEST(TQView, BadBytesLeaveNoImageAndSayWhy)
 {
     TQ_View view;
