@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "project/tq_trivoletprojekt.h"
+#include "render/pdf/imagecodec.h"
 #include "render/rotate.h"
 
 TQ_View* gTrivoletView = nullptr;
@@ -65,12 +66,16 @@ bool TQ_View::FreeImage()
 void TQ_View::LoadFromStream(const QByteArray& bytes, bool)
 {
     FreeImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(kPreviewAllocationLimitMb);
-    QImage image = reader.read();
+    // The renderer's preview decodes on every core; any other picture through Qt.
+    QImage image = pdfdraw::decodeJpeg(bytes, qint64(kPreviewAllocationLimitMb) * 1024 * 1024);
+    if (image.isNull()) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAllocationLimit(kPreviewAllocationLimitMb);
+        image = reader.read();
+    }
     if (image.isNull())
         Message(QStringLiteral("Error: SHCreateMemStream"));
     else

@@ -1,13 +1,16 @@
 // The PNG written in pieces on several threads: decoded back by Qt and by libpng, it must give exactly the
-// pixels it was made from.
+// pixels it was made from. The preview JPEG decoded on several threads: as Qt decodes it.
 #include "render/pdf/imagecodec.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -165,6 +168,66 @@ TEST(PngEncoding, JoinRefusesAFailedPieceOrAWrongHeight)
     pieces[1].ok = false;
     EXPECT_TRUE(pdfdraw::joinPngPieces(pieces, r.width, r.height).isEmpty());
     EXPECT_TRUE(pdfdraw::joinPngPieces({}, r.width, r.height).isEmpty());
+}
+
+// The raster as the preview is made: strips of 128 rows encoded apart and joined.
+QByteArray StripedJpeg(const Raster& r)
+{
+    constexpr int kStripRows = 8 * pdfdraw::kJpegStripRowMultiple;
+    std::vector<QByteArray> strips;
+    for (int y = 0; y < r.height; y += kStripRows)
+        strips.push_back(pdfdraw::encodeJpegStrip(r.pixels.data() + size_t(y) * r.stride, r.width,
+                                                  std::min(kStripRows, r.height - y), r.stride, 90));
+    return pdfdraw::joinJpegStrips(strips, r.height);
+}
+
+TEST(JpegDecoding, PreviewDecodedOnEveryCoreMatchesQtsDecoding)
+{
+    // Many rows of blocks, a last one cut short, a width that is no multiple of the block; greys that change
+    // from one row of blocks to the next and across it, so that a row out of place shows, while the colour
+    // planes (smoothed differently by Qt) stay flat.
+    Raster r = MakeRaster(301, 1037);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const auto grey = (unsigned char)((y / 16) * 53 % 200 + (x / 8 % 2) * 40);
+            std::memset(r.pixels.data() + size_t(y) * r.stride + 4 * size_t(x), grey, 3);
+        }
+    const QByteArray jpeg = StripedJpeg(r);
+    const QImage ours = pdfdraw::decodeJpeg(jpeg, 1 << 30);
+    const QImage qt = QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(ours.isNull());
+    ASSERT_EQ(ours.size(), qt.size());
+    EXPECT_EQ(ours.format(), QImage::Format_RGB32);
+    int worst = 0;
+    for (int y = 0; y < qt.height(); ++y)
+        for (int x = 0; x < qt.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+            ASSERT_EQ(qAlpha(a), 255);
+        }
+    EXPECT_LE(worst, 3);
+}
+
+TEST(JpegDecoding, OtherPicturesAndOversizedImagesAreLeftToTheCaller)
+{
+    const Raster r = MakeRaster(64, 48);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(image));
+    }
+    EXPECT_TRUE(pdfdraw::decodeJpeg(progressive, 1 << 30).isNull());
+    EXPECT_TRUE(pdfdraw::decodeJpeg(QByteArray("not a picture"), 1 << 30).isNull());
+    const QByteArray jpeg = StripedJpeg(r);
+    EXPECT_TRUE(pdfdraw::decodeJpeg(jpeg, 64 * 48 * 4 - 1).isNull());
+    EXPECT_TRUE(pdfdraw::decodeJpeg(jpeg.left(jpeg.size() / 2), 1 << 30).isNull());
+    EXPECT_FALSE(pdfdraw::decodeJpeg(jpeg, 64 * 48 * 4).isNull());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "render/pdf/imagecodec.h"
 
+#include "render/pdf/displaylist.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
@@ -224,6 +226,202 @@ QByteArray joinJpegStrips(const std::vector<QByteArray>& strips, int totalHeight
     out.append(char(0xFF));
     out.append(char(0xD9));
     return out;
+}
+
+namespace {
+
+// What the decoder needs of a JPEG's headers.
+struct JpegLayout {
+    int width = 0, height = 0;
+    int blockRows = 0;        // pixel rows of one row of blocks (MCUs)
+    int blocksPerRow = 0;
+    int restartInterval = 0;  // in blocks
+    int scanStart = -1;       // just past the start-of-scan header
+    bool baseline = false;
+};
+
+JpegLayout readJpegLayout(const QByteArray& jpeg)
+{
+    JpegLayout layout;
+    const auto* b = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    const int n = int(jpeg.size());
+    if (n < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return layout;
+    int blockW = 8, blockH = 8;
+    for (int pos = 2; pos + 4 <= n;) {
+        if (b[pos] != 0xFF)
+            return layout;
+        const unsigned char marker = b[pos + 1];
+        const int length = (b[pos + 2] << 8) | b[pos + 3];
+        if (pos + 2 + length > n)
+            return layout;
+        if ((marker == 0xC0 || marker == 0xC1) && length >= 8) {
+            layout.baseline = true;
+            layout.height = (b[pos + 5] << 8) | b[pos + 6];
+            layout.width = (b[pos + 7] << 8) | b[pos + 8];
+            const int components = b[pos + 9];
+            int hMax = 1, vMax = 1;
+            for (int c = 0; c < components && pos + 12 + 3 * c <= n; ++c) {
+                hMax = std::max(hMax, b[pos + 11 + 3 * c] >> 4);
+                vMax = std::max(vMax, b[pos + 11 + 3 * c] & 15);
+            }
+            if (components > 1) {
+                blockW = 8 * hMax;
+                blockH = 8 * vMax;
+            }
+        } else if (marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            return layout;  // progressive, lossless or arithmetic: not split
+        } else if (marker == 0xDD && length >= 4) {
+            layout.restartInterval = (b[pos + 4] << 8) | b[pos + 5];
+        } else if (marker == 0xDA) {
+            layout.scanStart = pos + 2 + length;
+            break;
+        }
+        pos += 2 + length;
+    }
+    if (layout.width > 0 && layout.height > 0) {
+        layout.blockRows = blockH;
+        layout.blocksPerRow = (layout.width + blockW - 1) / blockW;
+    }
+    return layout;
+}
+
+// The pixels of an RGB32 image, taken once: QImage::scanLine may not be called on several threads at once.
+struct Rows {
+    unsigned char* bits;
+    qsizetype stride;
+    int width;
+};
+
+// Decodes a whole JPEG into rows [firstRow, firstRow + rows) of the image. Plain C state only between
+// setjmp and longjmp.
+bool decompressInto(const unsigned char* data, size_t size, const Rows& image, int firstRow, int rows)
+{
+    jpeg_decompress_struct cinfo;
+    JpegError error;
+    cinfo.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.output_message = jpegSilent;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, (unsigned long)size);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGRA;  // RGB32 in memory, alpha 255
+    // Smooth colour planes as Qt does; only the rows at the edges of a piece may differ a little.
+    cinfo.do_fancy_upsampling = TRUE;
+    jpeg_start_decompress(&cinfo);
+    const bool fits = int(cinfo.output_width) == image.width && int(cinfo.output_height) == rows;
+    while (fits && cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = image.bits + (firstRow + qsizetype(cinfo.output_scanline)) * image.stride;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    if (fits)
+        jpeg_finish_decompress(&cinfo);
+    // Damaged data only warns (and is filled in grey): left to the caller's own decoder too.
+    const bool clean = cinfo.err->num_warnings == 0;
+    jpeg_destroy_decompress(&cinfo);
+    return fits && clean;
+}
+
+// Offsets in the entropy-coded data where each restart marker stands, up to the end-of-image marker.
+// False when another marker interrupts the scan.
+bool findRestartMarkers(const QByteArray& jpeg, int from, std::vector<int>* markers, int* end)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    const int n = int(jpeg.size());
+    for (int p = from; p + 1 < n; ++p) {
+        if (b[p] != 0xFF || b[p + 1] == 0x00)
+            continue;
+        if (b[p + 1] >= 0xD0 && b[p + 1] <= 0xD7) {
+            markers->push_back(p);
+            ++p;
+            continue;
+        }
+        if (b[p + 1] == 0xD9) {
+            *end = p;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// A JPEG of the rows of blocks [first, last) of the scan: the headers with the height of those rows, their
+// data with the restart markers numbered from 0, and the end marker.
+QByteArray pieceOfRows(const QByteArray& jpeg, const JpegLayout& layout, const std::vector<int>& segmentStarts,
+                       const std::vector<int>& segmentEnds, int first, int last)
+{
+    QByteArray piece = jpeg.left(layout.scanStart);
+    const int height = std::min(layout.height, last * layout.blockRows) - first * layout.blockRows;
+    if (!setFrameHeight(piece, height))
+        return {};
+    for (int row = first; row < last; ++row) {
+        if (row > first) {
+            piece.append(char(0xFF));
+            piece.append(char(0xD0 + (row - first - 1) % 8));
+        }
+        piece.append(jpeg.constData() + segmentStarts[size_t(row)], segmentEnds[size_t(row)] - segmentStarts[size_t(row)]);
+    }
+    piece.append(char(0xFF));
+    piece.append(char(0xD9));
+    return piece;
+}
+
+} // namespace
+
+QImage decodeJpeg(const QByteArray& jpeg, qint64 maxBytes)
+{
+    const JpegLayout layout = readJpegLayout(jpeg);
+    if (!layout.baseline || layout.scanStart < 0 || layout.width <= 0 || layout.height <= 0 ||
+        qint64(layout.width) * layout.height * 4 > maxBytes)
+        return {};
+    QImage image(layout.width, layout.height, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const Rows rows{image.bits(), image.bytesPerLine(), image.width()};
+    const int blockRows = (layout.height + layout.blockRows - 1) / layout.blockRows;
+    std::vector<int> markers;
+    int end = -1;
+    const int threads = std::min(workerThreads(), blockRows);
+    const bool split = threads > 1 && layout.restartInterval == layout.blocksPerRow &&
+        findRestartMarkers(jpeg, layout.scanStart, &markers, &end) && int(markers.size()) == blockRows - 1;
+    if (!split) {
+        if (!decompressInto(reinterpret_cast<const unsigned char*>(jpeg.constData()), size_t(jpeg.size()), rows, 0,
+                            layout.height))
+            return {};
+        return image;
+    }
+    std::vector<int> starts{layout.scanStart}, ends;
+    for (int m : markers) {
+        ends.push_back(m);
+        starts.push_back(m + 2);
+    }
+    ends.push_back(end);
+    // A few pieces a thread, so that one slow piece does not hold the others up.
+    const int pieces = std::min(blockRows, threads * 4);
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&]() {
+        for (int i = next.fetch_add(1); i < pieces; i = next.fetch_add(1)) {
+            const int first = int(qint64(blockRows) * i / pieces), last = int(qint64(blockRows) * (i + 1) / pieces);
+            const QByteArray piece = pieceOfRows(jpeg, layout, starts, ends, first, last);
+            const int firstRow = first * layout.blockRows;
+            const int count = std::min(layout.height, last * layout.blockRows) - firstRow;
+            if (piece.isEmpty() || !decompressInto(reinterpret_cast<const unsigned char*>(piece.constData()),
+                                                   size_t(piece.size()), rows, firstRow, count))
+                ok = false;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    return ok ? image : QImage();
 }
 
 namespace {

@@ -1,13 +1,15 @@
-// Picture decoding for the drawing layer and JPEG/PNG encoding of rasters.
+// Picture decoding for the drawing layer, JPEG/PNG encoding of rasters, and decoding of the preview JPEG.
 #pragma once
 
-#include "render/pdf/displaylist.h"
-
 #include <QByteArray>
+#include <QImage>
 
 #include <memory>
+#include <vector>
 
 namespace pdfdraw {
+
+struct Picture;
 
 // Decodes a picture (any format Qt reads, within a memory limit); null when the bytes are not a readable
 // picture. A JPEG keeps its original bytes for the PDF.
@@ -22,6 +24,11 @@ QByteArray encodeJpegStrip(const unsigned char* data, int width, int rows, int s
 // one JPEG of the given total height. Empty when a strip is malformed.
 QByteArray joinJpegStrips(const std::vector<QByteArray>& strips, int totalHeight);
 constexpr int kJpegStripRowMultiple = 16;
+
+// Decodes a baseline JPEG into an RGB32 image, its rows shared out among the cores where restart markers end
+// every row of blocks (as in the rasters made here), on one core otherwise. Null when the bytes are no such
+// JPEG (a progressive or CMYK one, say) or the image would take more than maxBytes.
+QImage decodeJpeg(const QByteArray& jpeg, qint64 maxBytes);
 
 // PNG in pieces: each piece of rows is filtered and deflated apart (on the thread that drew it), ending on a
 // byte boundary, so the pieces join into one zlib stream; the checksums are combined when joining. The result
