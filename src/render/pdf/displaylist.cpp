@@ -450,6 +450,16 @@ int workerThreads()
     return std::clamp(n, 1, kMaxWorkerThreads);
 }
 
+void runOnThreads(int threads, const std::function<void()>& work)
+{
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
+
 void rasterise(const Page& page, double dpi, int width, int height, int bandRows, const BandDone& bandDone,
                RasterQuality quality)
 {
@@ -490,13 +500,7 @@ void rasterise(const Page& page, double dpi, int width, int height, int bandRows
             bandDone(y0, rows, pixels.data(), stride);
         }
     };
-    const int threads = std::min(workerThreads(), bands);
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    runOnThreads(std::min(workerThreads(), bands), work);
 }
 
 } // namespace pdfdraw

@@ -163,5 +163,7 @@ using BandDone = std::function<void(int, int, const unsigned char*, int)>;
 void rasterise(const Page& page, double dpi, int width, int height, int bandRows, const BandDone& bandDone,
                RasterQuality quality = RasterQuality::Exact);
 int workerThreads();
+// Runs `work` on `threads` threads, this one among them, and returns when all have finished.
+void runOnThreads(int threads, const std::function<void()>& work);
 
 } // namespace pdfdraw

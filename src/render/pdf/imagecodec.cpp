@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -106,15 +105,22 @@ void jpegErrorExit(j_common_ptr info)
 
 void jpegSilent(j_common_ptr) {}
 
+// Errors jump back to the setjmp of `error`; warnings are counted but not printed.
+jpeg_error_mgr* silentErrors(JpegError& error)
+{
+    jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.output_message = jpegSilent;
+    return &error.manager;
+}
+
 // Plain C state only between setjmp and longjmp.
 bool compressStrip(const unsigned char* data, int width, int rows, int stride, int quality,
                    unsigned char** out, unsigned long* outSize)
 {
     jpeg_compress_struct cinfo;
     JpegError error;
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.output_message = jpegSilent;
+    cinfo.err = silentErrors(error);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&cinfo);
         return false;
@@ -299,9 +305,7 @@ bool decompressInto(const unsigned char* data, size_t size, const Rows& image, i
 {
     jpeg_decompress_struct cinfo;
     JpegError error;
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.output_message = jpegSilent;
+    cinfo.err = silentErrors(error);
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -415,12 +419,7 @@ QImage decodeJpeg(const QByteArray& jpeg, qint64 maxBytes)
                 ok = false;
         }
     };
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    runOnThreads(threads, work);
     return ok ? image : QImage();
 }
 
@@ -581,12 +580,7 @@ QByteArray encodePng(const unsigned char* data, int width, int height, int strid
                                                std::min(kPngPieceRows, height - y0), stride, i + 1 == count);
         }
     };
-    std::vector<std::thread> pool;
-    for (int i = 1; i < std::min(workerThreads(), count); ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    runOnThreads(std::min(workerThreads(), count), work);
     return joinPngPieces(pieces, width, height);
 }
 
