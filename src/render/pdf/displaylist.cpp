@@ -12,9 +12,9 @@ namespace pdfdraw {
 namespace {
 // Joins can reach far beyond a stroked point; culling must never drop a visible stroke.
 constexpr double kStrokeReachFactor = 6.0;
-// Screen rasters: glyph outlines flattened once to within this many points (a fifth of a pixel at 144 dpi
+// Screen rasters: glyph outlines flattened once to within this many points (0.3 pixel at 144 dpi
 // for text at its own size), other curves to within this many pixels (cairo's own default is 0.1).
-constexpr double kScreenGlyphTolerance = 0.1;
+constexpr double kScreenGlyphTolerance = 0.15;
 constexpr double kScreenCurveTolerancePx = 0.25;
 constexpr int kMaxWorkerThreads = 16;
 } // namespace

@@ -201,6 +201,10 @@ QByteArray joinJpegStrips(const std::vector<QByteArray>& strips, int totalHeight
     if (headerEnd < 0)
         return {};
     QByteArray out = strips.front().left(headerEnd);
+    qsizetype total = 0;
+    for (const QByteArray& strip : strips)
+        total += strip.size();
+    out.reserve(total + 16);
     if (!setFrameHeight(out, totalHeight))
         return {};
     int restart = 0;
@@ -218,8 +222,13 @@ QByteArray joinJpegStrips(const std::vector<QByteArray>& strips, int totalHeight
         const auto* b = reinterpret_cast<const unsigned char*>(strip.constData());
         int copied = start;
         for (int p = start; p + 1 < end; ++p) {
-            // Inside entropy-coded data 0xFF is always followed by 0x00 or a marker.
-            if (b[p] == 0xFF && b[p + 1] >= 0xD0 && b[p + 1] <= 0xD7) {
+            // Inside entropy-coded data 0xFF is always followed by 0x00 or a marker; the join runs on one
+            // thread, so it jumps from one 0xFF to the next.
+            const void* ff = std::memchr(b + p, 0xFF, size_t(end - 1 - p));
+            if (!ff)
+                break;
+            p = int(static_cast<const unsigned char*>(ff) - b);
+            if (b[p + 1] >= 0xD0 && b[p + 1] <= 0xD7) {
                 out.append(strip.constData() + copied, p + 1 - copied);
                 out.append(char(0xD0 + restart % 8));
                 ++restart;

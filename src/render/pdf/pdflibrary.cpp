@@ -29,8 +29,8 @@ constexpr double kA4HeightPt = 841.89;
 constexpr double kDefaultTextSize = 12.0;
 constexpr int kJpegQuality = 90;
 // Rows drawn at a time by one thread: a multiple of the JPEG block row, few enough bands to keep the replay of
-// wide shapes cheap, enough to share the work.
-constexpr int kJpegBandRows = 8 * kJpegStripRowMultiple;
+// wide shapes and of the text lines that cross band edges cheap, enough to share the work.
+constexpr int kJpegBandRows = 16 * kJpegStripRowMultiple;
 constexpr int kPngBandRows = 128;
 // Larger rasters are refused rather than exhausting memory.
 constexpr double kMaxRasterPixels = 400e6;
