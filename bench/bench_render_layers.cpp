@@ -2,7 +2,8 @@
 // ornaments, against the same chart without them. The photo cuts are made by one preview before timing, as
 // after the first preview of a run. Target: the chart with pictures takes at most 1.5 times as long.
 // The decoded pictures stay in the drawing layer's cache between previews; the last case empties it before
-// every preview, as the first preview of a chart sees it.
+// every preview, as the first preview of a chart sees it. The chart with pictures is also exported as PNG and
+// JPEG files.
 #include "project/tq_trivoletprojekt.h"
 #include "render/pdf/picturecache.h"
 #include "render/template_folder.h"
@@ -10,6 +11,7 @@
 #include "services/globalneunit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -143,9 +145,31 @@ void BM_PreviewPlainChart(benchmark::State& state) { Preview(state, false); }
 void BM_PreviewWithPhotosBackgroundCorners(benchmark::State& state) { Preview(state, true); }
 void BM_PreviewWithPicturesDecodedAgain(benchmark::State& state) { Preview(state, true, true); }
 
+// The same chart with pictures exported as a PNG and as a JPEG file (144 dpi, as the export command does).
+void Export(benchmark::State& state, int mode, const char* name)
+{
+    auto project = MakeChart(true);
+    TQ_TrivoletDraw renderer;
+    renderer.NoUpscale = false;
+    const QString work = gWork->filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    const QString out = gWork->filePath(QString::fromLatin1(name));
+    renderer.GenerateView(false, QString(), project.get(), QString(), kModePreview, work);
+    for (auto _ : state) {
+        if (!renderer.GenerateView(false, QString(), project.get(), out, mode, work))
+            state.SkipWithError("export failed");
+    }
+    state.counters["file_MB"] = QFileInfo(out).size() / 1048576.0;
+}
+
+void BM_ExportPngWithPhotosBackgroundCorners(benchmark::State& state) { Export(state, kModePng, "chart.png"); }
+void BM_ExportJpegWithPhotosBackgroundCorners(benchmark::State& state) { Export(state, kModeJpeg, "chart.jpg"); }
+
 BENCHMARK(BM_PreviewPlainChart)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_PreviewWithPhotosBackgroundCorners)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_PreviewWithPicturesDecodedAgain)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ExportPngWithPhotosBackgroundCorners)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ExportJpegWithPhotosBackgroundCorners)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
 

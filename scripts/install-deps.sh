@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpoppler-cpp-dev libqpdf-dev libturbojpeg0-dev libjpeg62-turbo-dev libuchardet-dev
+  zlib1g-dev libpng-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils qpdf

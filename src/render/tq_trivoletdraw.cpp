@@ -298,6 +298,7 @@ bool TQ_TrivoletDraw::RenderToFile(const QString& outFile, int fmt)
 bool TQ_TrivoletDraw::RenderPreview()
 {
     PreviewStream.reset();
+    PdfLib->SetRasterForScreen(1);
     QByteArray bytes = PdfLib->RenderPageToString(kPreviewDpi, 1, kFormatJpeg);
     if (bytes.isEmpty()) {
         LastError = kPreviewFailure;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "project/tq_trivoletprojekt.h"
+#include "render/pdf/imagecodec.h"
 #include "render/rotate.h"
 
 TQ_View* gTrivoletView = nullptr;
@@ -14,6 +15,9 @@ TQ_View* gTrivoletView = nullptr;
 namespace {
 
 constexpr double kNoAnchor = -1;
+// The preview of a full 360-degree chart decodes to some 200 MB, beyond Qt's default of 128; the renderer's
+// own raster limit (400 Mpx, 4 bytes each) bounds what a preview can hold.
+constexpr int kPreviewAllocationLimitMb = 1600;
 constexpr double kCentreAnchor = -2;
 const QColor kHighlightFill(0, 0, 255, 90);
 const QColor kSilver(0xC0, 0xC0, 0xC0);
@@ -62,14 +66,16 @@ bool TQ_View::FreeImage()
 void TQ_View::LoadFromStream(const QByteArray& bytes, bool)
 {
     FreeImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The bytes are our own renderer's preview, whose size the drawing layer already bounds; Qt's default limit
-    // would refuse the preview of any large chart.
-    reader.setAllocationLimit(0);
-    QImage image = reader.read();
+    // The renderer's preview decodes on every core; any other picture through Qt.
+    QImage image = pdfdraw::decodeJpeg(bytes, qint64(kPreviewAllocationLimitMb) * 1024 * 1024);
+    if (image.isNull()) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAllocationLimit(kPreviewAllocationLimitMb);
+        image = reader.read();
+    }
     if (image.isNull())
         Message(QStringLiteral("Error: SHCreateMemStream"));
     else

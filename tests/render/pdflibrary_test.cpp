@@ -16,6 +16,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/Pl_Buffer.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -572,7 +573,57 @@ TEST_F(PdfLibraryFiles, JpegRasterIsTwicePointSizeAndSeamlessAcrossBands)
         worst = std::max(worst, std::abs(image.pixelColor(300, y).blue() - image.pixelColor(300, 100).blue()));
     EXPECT_LE(worst, 6);
     ASSERT_EQ(pdf->RenderPageToFile(144, 1, PdfLibrary::kFormatPng, Path("page.png")), 1);
-    EXPECT_EQ(QImage(Path("page.png")).size(), QSize(602, 2406));
+    const QImage png(Path("page.png"));
+    EXPECT_EQ(png.size(), QSize(602, 2406));
+    for (int i = 0; i < 12; ++i)  // lossless: the exact colours, in the band order
+        EXPECT_TRUE(Near(png, 300, int((i * 100.25 + 50) * 2), i % 2 ? 255 : 0, 128, i % 2 ? 0 : 255, 0)) << i;
+}
+
+TEST(PdfLibraryText, ScreenRasterStaysWithinAFractionOfAPixelOfTheExactOne)
+{
+    // Small outlined names along arcs and radial lines, over filled and stroked ring cells, as on a chart.
+    auto pdf = NewPage(300, 300);
+    pdf->SetFillColor(0.85, 0.6, 0.6);
+    pdf->SetLineColor(0.4, 0, 0);
+    pdf->SetLineWidth(1.5);
+    for (int i = 0; i < 12; ++i) {
+        pdf->StartPath(150, 150);
+        pdf->AddLineToPath(150 + 140 * std::sin(i * 0.5236), 150 - 140 * std::cos(i * 0.5236));
+        pdf->AddArcToPath(150, 150, 30);
+        pdf->ClosePath();
+        pdf->DrawPath(2);
+    }
+    SelectFont(*pdf, "Arial", 7);
+    pdf->SetTextColor(1, 1, 1);
+    pdf->SetLineColor(0, 0, 0);
+    pdf->SetLineWidth(0.5);
+    pdf->SetTextMode(2);
+    for (int ring = 0; ring < 4; ++ring)
+        pdf->DrawTextArc(150, 150, 40 + 25 * ring, 10.0 * ring, QString::fromUtf8("Brzęczyszczykiewicz Łucja 1798"), 0);
+    for (int i = 0; i < 12; ++i)
+        pdf->DrawRotatedText(150, 150, 15 + 30 * i, QString::fromUtf8("     *12.3.1845 †1.1.1901"));
+
+    const QImage exact = Rasterise(*pdf, 144).convertToFormat(QImage::Format_RGB32);
+    pdf->SetRasterForScreen(1);
+    const QImage screen = Rasterise(*pdf, 144).convertToFormat(QImage::Format_RGB32);
+    pdf->SetRasterForScreen(0);
+    EXPECT_EQ(Rasterise(*pdf, 144).convertToFormat(QImage::Format_RGB32), exact);
+    ASSERT_EQ(screen.size(), exact.size());
+
+    // Edges may move by a fraction of a pixel; a glyph out of place or missing moves whole pixels.
+    double sum = 0;
+    int far = 0;
+    for (int y = 0; y < exact.height(); ++y)
+        for (int x = 0; x < exact.width(); ++x) {
+            const QRgb a = exact.pixel(x, y), b = screen.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            sum += d;
+            far += d > 96;
+        }
+    const double pixels = double(exact.width()) * exact.height();
+    EXPECT_LT(sum / pixels, 4.0);
+    EXPECT_LT(far / pixels, 0.005);
 }
 
 TEST_F(PdfLibraryFiles, ReadsPagesOfAnExistingPdf)

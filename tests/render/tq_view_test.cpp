@@ -105,13 +105,16 @@ TEST(TQView, StartsEmptyAndLoadsAJpeg)
     EXPECT_EQ(view.Scale, 0);
 }
 
-TEST(TQView, LoadsThePreviewOfALargeChart)
+TEST(TQView, LoadsThePreviewOfAFullCircleChart)
 {
-    // A full chart of nine generations is a preview well over the 128 MB that Qt decodes by default.
+    // 8513 x 6122, the preview of a nine-generation chart at 360 degrees: over 200 MB decoded.
     TQ_View view;
-    view.LoadFromStream(Jpeg(8000, 5000));
+    QStringList messages;
+    view.ShowMessage = [&](const QString& m) { messages << m; };
+    view.LoadFromStream(Jpeg(8513, 6122));
+    EXPECT_TRUE(messages.isEmpty());
     ASSERT_TRUE(view.HasImage());
-    EXPECT_EQ(view.ImageWidth, 8000);
+    EXPECT_EQ(view.ImageWidth, 8513);
 }
 
 TEST(TQView, BadBytesLeaveNoImageAndSayWhy)

@@ -12,6 +12,10 @@ namespace pdfdraw {
 namespace {
 // Joins can reach far beyond a stroked point; culling must never drop a visible stroke.
 constexpr double kStrokeReachFactor = 6.0;
+// Screen rasters: glyph outlines flattened once to within this many points (0.3 pixel at 144 dpi
+// for text at its own size), other curves to within this many pixels (cairo's own default is 0.1).
+constexpr double kScreenGlyphTolerance = 0.15;
+constexpr double kScreenCurveTolerancePx = 0.25;
 constexpr int kMaxWorkerThreads = 16;
 } // namespace
 
@@ -117,8 +121,8 @@ GlyphRun::~GlyphRun()
 
 GlyphOutlines::~GlyphOutlines()
 {
-    for (auto& [key, path] : paths_)
-        cairo_path_destroy(path);
+    for (auto& [key, outline] : outlines_)
+        cairo_path_destroy(outline.path);
     for (cairo_scaled_font_t* f : fonts_)
         cairo_scaled_font_destroy(f);
     if (scratch_)
@@ -127,6 +131,31 @@ GlyphOutlines::~GlyphOutlines()
         cairo_surface_destroy(scratchSurface_);
 }
 
+namespace {
+
+// The flattened outline and the bounds of a glyph's path (control points included, so never too small).
+void flattenOutline(cairo_t* scratch, GlyphOutline& outline)
+{
+    for (int i = 0; i < outline.path->num_data; i += outline.path->data[i].header.length) {
+        const cairo_path_data_t& h = outline.path->data[i];
+        for (int p = 1; p < h.header.length; ++p)
+            outline.bounds.add(outline.path->data[i + p].point.x, outline.path->data[i + p].point.y);
+    }
+    cairo_path_t* flat = cairo_copy_path_flat(scratch);
+    for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
+        const cairo_path_data_t& h = flat->data[i];
+        if (h.header.type == CAIRO_PATH_MOVE_TO)
+            outline.contourStarts.push_back(int(outline.flat.size() / 2));
+        if (h.header.type == CAIRO_PATH_MOVE_TO || h.header.type == CAIRO_PATH_LINE_TO) {
+            outline.flat.push_back(flat->data[i + 1].point.x);
+            outline.flat.push_back(flat->data[i + 1].point.y);
+        }
+    }
+    cairo_path_destroy(flat);
+}
+
+} // namespace
+
 void GlyphOutlines::ensure(const GlyphRun& run)
 {
     if (!run.font)
@@ -134,26 +163,29 @@ void GlyphOutlines::ensure(const GlyphRun& run)
     if (!scratch_) {
         scratchSurface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
         scratch_ = cairo_create(scratchSurface_);
+        cairo_set_tolerance(scratch_, kScreenGlyphTolerance);
     }
     if (std::find(fonts_.begin(), fonts_.end(), run.font) == fonts_.end())
         fonts_.push_back(cairo_scaled_font_reference(run.font));
     cairo_set_scaled_font(scratch_, run.font);
     for (const cairo_glyph_t& g : run.glyphs) {
         const auto key = std::make_pair(run.font, g.index);
-        if (paths_.count(key))
+        if (outlines_.count(key))
             continue;
         cairo_new_path(scratch_);
         cairo_glyph_t at0 = {g.index, 0.0, 0.0};
         cairo_glyph_path(scratch_, &at0, 1);
-        paths_[key] = cairo_copy_path(scratch_);
+        GlyphOutline& outline = outlines_[key];
+        outline.path = cairo_copy_path(scratch_);
+        flattenOutline(scratch_, outline);
     }
     cairo_new_path(scratch_);
 }
 
-const cairo_path_t* GlyphOutlines::find(cairo_scaled_font_t* font, unsigned long glyph) const
+const GlyphOutline* GlyphOutlines::find(cairo_scaled_font_t* font, unsigned long glyph) const
 {
-    auto it = paths_.find(std::make_pair(font, glyph));
-    return it == paths_.end() ? nullptr : it->second;
+    auto it = outlines_.find(std::make_pair(font, glyph));
+    return it == outlines_.end() ? nullptr : &it->second;
 }
 
 Picture::~Picture()
@@ -241,40 +273,54 @@ void showTextPieces(cairo_t* cr, const std::vector<TextPiece>& pieces)
     }
 }
 
-// Builds the outlines of every glyph as the current path; the transformation is applied point by point by
-// cairo, so no font is instantiated per rotation. Glyphs that cannot reach the wanted part of the page (a
-// raster band) are left out: a long rotated line crosses many bands, and each band would otherwise build
-// and stroke all of it.
+// Builds the outlines of every glyph as the current path; the transformation is applied point by point, so
+// no font is instantiated per rotation. Glyphs that cannot reach the wanted part of the page (a raster band)
+// are left out: a long rotated line crosses many bands, and each band would otherwise build and stroke all
+// of it. A screen raster takes the flattened outlines, which saves flattening every glyph in every band.
 void appendTextOutlines(cairo_t* cr, const std::vector<TextPiece>& pieces, const GlyphOutlines& outlines,
-                        const Box& cull, double margin)
+                        const ReplayContext& context, double margin)
 {
     cairo_matrix_t base;
     cairo_get_matrix(cr, &base);
+    if (context.screen)
+        cairo_identity_matrix(cr);
     for (const TextPiece& piece : pieces) {
         const GlyphRun& run = *piece.run;
         if (!run.font)
             continue;
-        cairo_font_extents_t fe;
-        cairo_scaled_font_extents(run.font, &fe);
-        const cairo_matrix_t& m = piece.matrix;
-        const double scale = std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
-        // Generous: no outline reaches farther from its origin than twice the line height and widest advance.
-        const double reach = 2.0 * (std::abs(fe.height) + std::abs(fe.max_x_advance)) * scale + margin;
-        cairo_matrix_t pieceToDevice;
-        cairo_matrix_multiply(&pieceToDevice, &piece.matrix, &base);
         for (const cairo_glyph_t& g : run.glyphs) {
-            double px = g.x, py = g.y;
-            cairo_matrix_transform_point(&m, &px, &py);
-            if (!Box{px - reach, py - reach, px + reach, py + reach}.intersects(cull))
+            const GlyphOutline* outline = outlines.find(run.font, g.index);
+            if (!outline || outline->path->num_data == 0)
                 continue;
-            const cairo_path_t* outline = outlines.find(run.font, g.index);
-            if (!outline || outline->num_data == 0)
+            cairo_matrix_t onPage;
+            cairo_matrix_init_translate(&onPage, g.x, g.y);
+            cairo_matrix_multiply(&onPage, &onPage, &piece.matrix);
+            Box reach = outline->bounds.transformed(onPage);
+            reach.grow(margin);
+            if (!reach.intersects(context.cull))
                 continue;
             cairo_matrix_t at;
-            cairo_matrix_init_translate(&at, g.x, g.y);
-            cairo_matrix_multiply(&at, &at, &pieceToDevice);
-            cairo_set_matrix(cr, &at);
-            cairo_append_path(cr, outline);
+            cairo_matrix_multiply(&at, &onPage, &base);
+            if (!context.screen) {
+                cairo_set_matrix(cr, &at);
+                cairo_append_path(cr, outline->path);
+                continue;
+            }
+            const std::vector<double>& flat = outline->flat;
+            const size_t contours = outline->contourStarts.size();
+            for (size_t c = 0; c < contours; ++c) {
+                const size_t first = size_t(outline->contourStarts[c]);
+                const size_t end = c + 1 < contours ? size_t(outline->contourStarts[c + 1]) : flat.size() / 2;
+                for (size_t p = first; p < end; ++p) {
+                    const double x = flat[2 * p], y = flat[2 * p + 1];
+                    const double dx = at.xx * x + at.xy * y + at.x0, dy = at.yx * x + at.yy * y + at.y0;
+                    if (p == first)
+                        cairo_move_to(cr, dx, dy);
+                    else
+                        cairo_line_to(cr, dx, dy);
+                }
+                cairo_close_path(cr);
+            }
         }
     }
     cairo_set_matrix(cr, &base);
@@ -322,7 +368,7 @@ Operation textOperation(std::vector<TextPiece> pieces, TextMode mode, const Pain
         if (!fillOutlines && !doStroke)
             return;
         cairo_new_path(cr);
-        appendTextOutlines(cr, pieces, *outlines, context.cull,
+        appendTextOutlines(cr, pieces, *outlines, context,
                            doStroke ? outline.width * kStrokeReachFactor + 1.0 : 1.0);
         if (fillOutlines) {
             setSource(cr, fill, alpha);
@@ -404,8 +450,20 @@ int workerThreads()
     return std::clamp(n, 1, kMaxWorkerThreads);
 }
 
-void rasterise(const Page& page, double dpi, int width, int height, int bandRows, const BandDone& bandDone)
+void runOnThreads(int threads, const std::function<void()>& work)
 {
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+void rasterise(const Page& page, double dpi, int width, int height, int bandRows, const BandDone& bandDone,
+               RasterQuality quality)
+{
+    const bool screen = quality == RasterQuality::Screen;
     const double k = dpi / 72.0;
     bandRows = std::max(1, bandRows);
     const int bands = (height + bandRows - 1) / bandRows;
@@ -423,12 +481,17 @@ void rasterise(const Page& page, double dpi, int width, int height, int bandRows
             cairo_surface_t* surface =
                 cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, width, rows, stride);
             cairo_t* cr = cairo_create(surface);
+            if (screen) {
+                cairo_set_tolerance(cr, kScreenCurveTolerancePx);
+                cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+            }
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_paint(cr);
             cairo_scale(cr, k, k);
             cairo_translate(cr, 0, -y0 / k);
             ReplayContext context;
             context.vector = false;
+            context.screen = screen;
             context.cull = Box{-1e300, y0 / k - 1.0, 1e300, (y0 + rows) / k + 1.0};
             page.replay(cr, context);
             cairo_destroy(cr);
@@ -437,13 +500,7 @@ void rasterise(const Page& page, double dpi, int width, int height, int bandRows
             bandDone(y0, rows, pixels.data(), stride);
         }
     };
-    const int threads = std::min(workerThreads(), bands);
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    runOnThreads(std::min(workerThreads(), bands), work);
 }
 
 } // namespace pdfdraw

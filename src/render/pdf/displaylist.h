@@ -67,17 +67,25 @@ struct GlyphRun {
     ~GlyphRun();
 };
 
-// Outlines of glyphs in their font's units (points at identity), filled in while recording.
+// Outlines of glyphs in their font's units (points at identity), filled in while recording: the exact curves,
+// and the same outline already flattened into line segments for rasters made for the screen.
+struct GlyphOutline {
+    cairo_path_t* path = nullptr;
+    std::vector<double> flat;       // x, y pairs
+    std::vector<int> contourStarts; // index of each contour's first pair in `flat`
+    Box bounds = Box::none();
+};
+
 class GlyphOutlines {
 public:
     ~GlyphOutlines();
     void ensure(const GlyphRun& run);
-    const cairo_path_t* find(cairo_scaled_font_t* font, unsigned long glyph) const;
+    const GlyphOutline* find(cairo_scaled_font_t* font, unsigned long glyph) const;
 
 private:
     cairo_surface_t* scratchSurface_ = nullptr;
     cairo_t* scratch_ = nullptr;
-    std::map<std::pair<cairo_scaled_font_t*, unsigned long>, cairo_path_t*> paths_;
+    std::map<std::pair<cairo_scaled_font_t*, unsigned long>, GlyphOutline> outlines_;
     std::vector<cairo_scaled_font_t*> fonts_;  // references kept so that keys stay valid
 };
 
@@ -106,6 +114,7 @@ inline constexpr const char* kOutlinedTextTag = "Span";
 
 struct ReplayContext {
     bool vector = false;          // PDF output: keep text as text and pictures as their bytes
+    bool screen = false;          // a raster only looked at on the screen: see RasterQuality
     Box cull = Box::everything(); // the part of the page that is wanted, in the page's points
     // PDF output: outlined texts are written as text in marked sections, their styles collected here in page
     // order. Null: outlines are drawn as paths.
@@ -143,11 +152,18 @@ Operation pictureOperation(std::shared_ptr<const Picture> picture, const cairo_m
 // Replays `page` scaled into the box (left, top, width, height), clipped to it.
 Operation pageOperation(std::shared_ptr<const Page> page, double left, double top, double width, double height);
 
+// How exactly a raster is drawn. Screen: curves flattened more coarsely, glyphs from their flattened outlines
+// and edges smoothed on a coarser grid; the difference stays below what a 144-dpi preview can show.
+enum class RasterQuality { Exact, Screen };
+
 // Rasterises a page at dpi as a white image of width x height pixels (cairo RGB24), in horizontal bands of
 // bandRows on several threads. Each band is drawn into a buffer of its thread and handed to
 // bandDone(firstRow, rowCount, pixels, stride) on that thread; the buffer is reused after the call.
 using BandDone = std::function<void(int, int, const unsigned char*, int)>;
-void rasterise(const Page& page, double dpi, int width, int height, int bandRows, const BandDone& bandDone);
+void rasterise(const Page& page, double dpi, int width, int height, int bandRows, const BandDone& bandDone,
+               RasterQuality quality = RasterQuality::Exact);
 int workerThreads();
+// Runs `work` on `threads` threads, this one among them, and returns when all have finished.
+void runOnThreads(int threads, const std::function<void()>& work);
 
 } // namespace pdfdraw

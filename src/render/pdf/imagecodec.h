@@ -1,13 +1,15 @@
-// Picture decoding for the drawing layer and JPEG/PNG encoding of rasters.
+// Picture decoding for the drawing layer, JPEG/PNG encoding of rasters, and decoding of the preview JPEG.
 #pragma once
 
-#include "render/pdf/displaylist.h"
-
 #include <QByteArray>
+#include <QImage>
 
 #include <memory>
+#include <vector>
 
 namespace pdfdraw {
+
+struct Picture;
 
 // Decodes a picture (any format Qt reads, within a memory limit); null when the bytes are not a readable
 // picture. A JPEG keeps its original bytes for the PDF.
@@ -23,6 +25,27 @@ QByteArray encodeJpegStrip(const unsigned char* data, int width, int rows, int s
 QByteArray joinJpegStrips(const std::vector<QByteArray>& strips, int totalHeight);
 constexpr int kJpegStripRowMultiple = 16;
 
-QByteArray encodePng(unsigned char* data, int width, int height, int stride);
+// Decodes a baseline JPEG into an RGB32 image, its rows shared out among the cores where restart markers end
+// every row of blocks (as in the rasters made here), on one core otherwise. Null when the bytes are no such
+// JPEG (a progressive or CMYK one, say) or the image would take more than maxBytes.
+QImage decodeJpeg(const QByteArray& jpeg, qint64 maxBytes);
+
+// PNG in pieces: each piece of rows is filtered and deflated apart (on the thread that drew it), ending on a
+// byte boundary, so the pieces join into one zlib stream; the checksums are combined when joining. The result
+// is a plain 8-bit RGB PNG with one IDAT chunk per piece.
+struct PngPiece {
+    QByteArray deflated;      // raw deflate data, without the zlib header and checksum
+    unsigned long adler = 1;  // Adler-32 of the filtered rows
+    unsigned long crc = 0;    // CRC-32 of `deflated`
+    size_t filteredBytes = 0;
+    bool ok = false;
+};
+// Rows of BGRX pixels (cairo RGB24; any alpha byte is ignored); `last` for the piece that ends the image.
+PngPiece encodePngPiece(const unsigned char* data, int width, int rows, int stride, bool last);
+// Empty when a piece failed or the pieces are not width x height.
+QByteArray joinPngPieces(const std::vector<PngPiece>& pieces, int width, int height);
+
+// A whole image, its pieces deflated on every core.
+QByteArray encodePng(const unsigned char* data, int width, int height, int stride);
 
 } // namespace pdfdraw

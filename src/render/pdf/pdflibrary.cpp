@@ -29,8 +29,8 @@ constexpr double kA4HeightPt = 841.89;
 constexpr double kDefaultTextSize = 12.0;
 constexpr int kJpegQuality = 90;
 // Rows drawn at a time by one thread: a multiple of the JPEG block row, few enough bands to keep the replay of
-// wide shapes cheap, enough to share the work.
-constexpr int kJpegBandRows = 8 * kJpegStripRowMultiple;
+// wide shapes and of the text lines that cross band edges cheap, enough to share the work.
+constexpr int kJpegBandRows = 16 * kJpegStripRowMultiple;
 constexpr int kPngBandRows = 128;
 // Larger rasters are refused rather than exhausting memory.
 constexpr double kMaxRasterPixels = 400e6;
@@ -90,6 +90,7 @@ struct PdfLibrary::Impl {
     int nextFileHandle = 1;
 
     int lastResultLength = 0;
+    RasterQuality rasterQuality = RasterQuality::Exact;
     QString lastError;
 
     Impl() { pages.push_back(std::make_shared<Page>(Page{kA4WidthPt, kA4HeightPt, {}})); }
@@ -801,16 +802,16 @@ QByteArray PdfLibrary::Impl::render(double dpi, int pageNumber, int format)
     }
     const int width = int(w), height = int(h);
     if (format == kFormatPng) {
-        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-        std::unique_ptr<unsigned char[]> image(new (std::nothrow) unsigned char[size_t(stride) * size_t(height)]);
-        if (!image) {
-            fail(QStringLiteral("out of memory for the raster"));
-            return {};
-        }
-        rasterise(p, dpi, width, height, kPngBandRows, [&](int y0, int rows, const unsigned char* band, int) {
-            std::memcpy(image.get() + size_t(y0) * stride, band, size_t(rows) * stride);
-        });
-        return encodePng(image.get(), width, height, stride);
+        // Each band is filtered and deflated on the thread that drew it; the pieces join into one stream.
+        const int bands = (height + kPngBandRows - 1) / kPngBandRows;
+        std::vector<PngPiece> pieces(static_cast<size_t>(bands));
+        rasterise(p, dpi, width, height, kPngBandRows, [&](int y0, int rows, const unsigned char* band, int stride) {
+            pieces[size_t(y0 / kPngBandRows)] = encodePngPiece(band, width, rows, stride, y0 + rows == height);
+        }, rasterQuality);
+        QByteArray png = joinPngPieces(pieces, width, height);
+        if (png.isEmpty())
+            fail(QStringLiteral("PNG encoding failed"));
+        return png;
     }
     // JPEG: each band is encoded on the thread that drew it, then the strips are joined; the whole raster is
     // never held at once.
@@ -819,7 +820,7 @@ QByteArray PdfLibrary::Impl::render(double dpi, int pageNumber, int format)
     strips.resize(size_t(bands));
     rasterise(p, dpi, width, height, kJpegBandRows, [&](int y0, int rows, const unsigned char* band, int stride) {
         strips[size_t(y0 / kJpegBandRows)] = encodeJpegStrip(band, width, rows, stride, kJpegQuality);
-    });
+    }, rasterQuality);
     QByteArray jpeg = joinJpegStrips(strips, height);
     if (jpeg.isEmpty())
         fail(QStringLiteral("JPEG encoding failed"));
@@ -841,6 +842,12 @@ int PdfLibrary::RenderPageToFile(double dpi, int page, int format, const QString
     QString error;
     if (!writeFileAtomically(fileName, bytes, &error))
         return d->fail(QStringLiteral("cannot write %1: %2").arg(fileName, error));
+    return 1;
+}
+
+int PdfLibrary::SetRasterForScreen(int screen)
+{
+    d->rasterQuality = screen ? RasterQuality::Screen : RasterQuality::Exact;
     return 1;
 }
 

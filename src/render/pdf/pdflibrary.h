@@ -140,6 +140,9 @@ public:
     // Rasterises a page (painted white first) at dpi; format kFormatJpeg or kFormatPng. Empty on failure.
     QByteArray RenderPageToString(double dpi, int page, int format);
     int RenderPageToFile(double dpi, int page, int format, const QString& fileName);
+    // 1: the rasters that follow are only looked at on the screen (the preview), drawn faster in ways that a
+    // 144-dpi picture cannot show (coarser curves and edge smoothing); 0 (the default): exact, for files.
+    int SetRasterForScreen(int screen);
     // Byte count of the last RenderPageToString result.
     int AnsiStringResultLength() const;
     // Permission flags: print, copy, change, annotate, fill forms, accessibility, assemble, high-quality print.
