@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
@@ -24,6 +25,8 @@
 #include "ui/formpicturescaler.h"
 #include "ui/formstartprogram.h"
 #include "ui/formzleceniewydruku.h"
+#include "ui/formustawienia.h"
+#include "ui/formustawienia_page.h"
 #include "ui/programstart.h"
 #include "ui/tuidialogs.h"
 
@@ -195,6 +198,30 @@ std::optional<QList<QImage>> ShotPrintOrder(const ShotOptions& options)
     return shots;
 }
 
+// The settings window in --mode N (1 without it), every page the mode shows, in tab order. A data file
+// given with --data stands in the project as its data file, with no proband.
+std::optional<QList<QImage>> ShotSettings(const ShotOptions& options)
+{
+    if (!PrepareMain(options))
+        return std::nullopt;
+    if (QFileInfo(options.Data).isFile()) {
+        gTrivoletProjekt->PlikYK = options.Data;
+        gTrivoletProjekt->ProbantID = -1;
+        gTrivoletProjekt->ProbantOpis.clear();
+    }
+    FormUstawienia->UstawTryb(options.Mode > 0 ? options.Mode : 1);
+    FormUstawienia->UstawProjekt(gTrivoletProjekt);
+    FormUstawienia->show();
+    Settle();
+    QList<QImage> shots;
+    for (TUstawieniaPage* page : FormUstawienia->WidoczneStrony()) {
+        FormUstawienia->AdvPageControlTabs->setCurrentWidget(page);
+        shots << Grab(FormUstawienia);
+    }
+    FormUstawienia->done(0);
+    return shots;
+}
+
 const ShotEntry kShots[] = {
     {"main", ShotMain},
     {"quickstart", ShotQuickStart},
@@ -202,6 +229,7 @@ const ShotEntry kShots[] = {
     {"edit", ShotEdit},
     {"photofit", ShotPhotoFit},
     {"printorder", ShotPrintOrder},
+    {"settings", ShotSettings},
 };
 
 int Usage()

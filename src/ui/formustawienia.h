@@ -1,8 +1,14 @@
 #pragma once
-// The chart settings window. Its pages come later; the main window already prepares, shows and reads it.
+// The chart settings window: the project's look and the program's preferences, one page per subject. The
+// mode given by the main window picks the pages shown; the control table of each page copies the project
+// into the controls at each showing and back on "OK" or "Zastosuj".
 #include <QDialog>
+#include <vector>
 
+class QPushButton;
+class QTabWidget;
 class TQ_TrivoletProjekt;
+class TUstawieniaPage;
 
 class TFormUstawienia : public QDialog {
     Q_OBJECT
@@ -12,12 +18,57 @@ public:
     // The page set shown: 1 import, 2 general, 3 background, 4 finish, 5 title and footer, 6 preferences, 7 colours.
     void UstawTryb(int tryb) { Tryb = tryb; }
     void UstawProjekt(TQ_TrivoletProjekt* projekt) { Projekt = projekt; }
-    // Fills the chart positions from the proband chosen for the import.
+
+    // Project and preferences into the controls.
+    void WczytajUstawienia();
+    // Preferences first (every mode), then the checks and the project; true when stored.
+    bool ZapiszUstawienia();
+    // Fills the chart positions from the proband chosen for the import; a null sender is the command line's.
     void WczytajDanePrzodkow(QObject* sender);
+
+    // Handlers.
+    void FormActivate();
+    void FormClose();
+    void AdvGlowButtonOKClick();
+    void AdvGlowButtonZastosujClick();
+    void AdvGlowButtonAnulujClick();
+
+    // The pages in tab order, and one of them by its class.
+    const std::vector<TUstawieniaPage*>& Strony() const { return m_strony; }
+    template <class Page>
+    Page* Strona() const
+    {
+        for (TUstawieniaPage* page : m_strony) {
+            if (auto* found = dynamic_cast<Page*>(page))
+                return found;
+        }
+        return nullptr;
+    }
+    // The pages shown in the current mode, in tab order.
+    std::vector<TUstawieniaPage*> WidoczneStrony() const;
+    TUstawieniaPage* AktywnaStrona() const;
 
     int Tryb = 0;
     TQ_TrivoletProjekt* Projekt = nullptr;
     // The window changed the project.
     bool Zastosowano = false;
     int ProbantID = -1;
+
+    QTabWidget* AdvPageControlTabs = nullptr;
+    QPushButton* AdvGlowButtonOK = nullptr;
+    QPushButton* AdvGlowButtonZastosuj = nullptr;
+    QPushButton* AdvGlowButtonAnuluj = nullptr;
+
+    // Asks the main window to regenerate the chart when the window changed the project.
+    void ZastosujWOknieGlownym();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+public:
+    void done(int result) override;
+
+private:
+    std::vector<TUstawieniaPage*> m_strony;
+    bool m_aktywowano = false;
 };

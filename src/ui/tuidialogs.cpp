@@ -1,6 +1,7 @@
 #include "ui/tuidialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -60,7 +61,22 @@ QString TQtUiDialogs::SaveFile(const QString& folder, const QString& fileName, c
     return dialog.selectedFiles().constFirst();
 }
 
+QString TQtUiDialogs::ChooseFolder(const QString& folder, const QString& title)
+{
+    return QFileDialog::getExistingDirectory(m_parent ? m_parent : QApplication::activeWindow(), title, folder);
+}
+
 bool TQtUiDialogs::OpenUrl(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+bool TQtUiDialogs::ChooseColour(TColor& colour)
+{
+    const QColor start(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, m_parent ? m_parent : QApplication::activeWindow());
+    if (!chosen.isValid())
+        return false;
+    colour = chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
+    return true;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "project/pp_settings.h"
+
 class QWidget;
 
 enum class TAnswer { Yes, No, Cancel };
@@ -18,8 +20,12 @@ public:
     virtual QString OpenFile(const QString& folder, const QString& filter, const QString& title) = 0;
     virtual QString SaveFile(const QString& folder, const QString& fileName, const QString& filter,
                              const QString& defaultSuffix, const QString& title) = 0;
+    // The chosen folder, or empty text when the user cancelled; dialogs that offer no folders cancel.
+    virtual QString ChooseFolder(const QString& folder, const QString& title) { return {}; }
     // A file in the program meant for it, or a web page in the browser.
     virtual bool OpenUrl(const QUrl& url) = 0;
+    // The colour dialog started on colour; false, colour unchanged, when the user cancelled.
+    virtual bool ChooseColour(TColor& colour) { return false; }
 };
 
 // Message boxes, file dialogs and the desktop's default programs.
@@ -32,7 +38,9 @@ public:
     QString OpenFile(const QString& folder, const QString& filter, const QString& title) override;
     QString SaveFile(const QString& folder, const QString& fileName, const QString& filter,
                      const QString& defaultSuffix, const QString& title) override;
+    QString ChooseFolder(const QString& folder, const QString& title) override;
     bool OpenUrl(const QUrl& url) override;
+    bool ChooseColour(TColor& colour) override;
 
 private:
     QWidget* m_parent;

@@ -20,6 +20,7 @@ public:
     QList<QUrl> Opened;
     std::deque<TAnswer> Answers;
     std::deque<QString> Files;
+    std::deque<TColor> Colours;  // answers of the colour dialog; none left cancels it
 
     void Message(const QString& text) override { Messages << text; }
     TAnswer Question(const QString& text, const QString& caption) override
@@ -45,6 +46,14 @@ public:
     bool OpenUrl(const QUrl& url) override
     {
         Opened << url;
+        return true;
+    }
+    bool ChooseColour(TColor& colour) override
+    {
+        if (Colours.empty())
+            return false;
+        colour = Colours.front();
+        Colours.pop_front();
         return true;
     }
 

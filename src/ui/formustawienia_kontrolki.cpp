@@ -1,0 +1,83 @@
+#include "ui/formustawienia_kontrolki.h"
+
+#include <QFontDatabase>
+#include <QToolButton>
+
+#include "project/tq_formatypapieru.h"
+#include "ui/formustawienia_page.h"
+#include "ui/tuidialogs.h"
+
+namespace {
+
+constexpr int kNumberFieldWidthPx = 90;
+constexpr int kFontListChars = 14;
+
+} // namespace
+
+TPoleLiczby::TPoleLiczby(QWidget* parent) : QLineEdit(parent)
+{
+    setMaximumWidth(kNumberFieldWidthPx);
+    setAlignment(Qt::AlignRight);
+    UstawWartosc(0);
+}
+
+void TPoleLiczby::UstawWartosc(double value)
+{
+    setText(DecimalText(value));
+}
+
+double TPoleLiczby::Wartosc(double def) const
+{
+    return ParsujLiczbe(text(), def);
+}
+
+TListaCzcionek::TListaCzcionek(QWidget* parent) : QComboBox(parent)
+{
+    addItems(QFontDatabase::families());
+    setMaxVisibleItems(20);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(kFontListChars);
+}
+
+QComboBox* NowaLista(QWidget* parent, const QStringList& items)
+{
+    auto* list = new QComboBox(parent);
+    list->addItems(items);
+    return list;
+}
+
+QStringList ListaWidocznosci()
+{
+    QStringList list;
+    for (int v = 0; v <= 100; v += 10)
+        list << QStringLiteral("%1 %").arg(v);
+    return list;
+}
+
+bool WybierzKolor(TPanelKolor* panel)
+{
+    TColor kolor = panel->Kolor();
+    if (!UiDialogs().ChooseColour(kolor))
+        return false;
+    panel->SetKolor(kolor);
+    return true;
+}
+
+void PolaczPaneleKolorow(QWidget* page, const std::function<void()>& afterChoice)
+{
+    for (TPanelKolor* panel : page->findChildren<TPanelKolor*>()) {
+        QObject::connect(panel, &TPanelKolor::clicked, page, [panel, afterChoice] {
+            if (WybierzKolor(panel) && afterChoice)
+                afterChoice();
+        });
+    }
+}
+
+QToolButton* Przelacznik(QWidget* parent, const QString& text, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setCheckable(true);
+    return button;
+}
