@@ -45,6 +45,11 @@ public:
         return {};
     }
     bool OpenUrl(const QUrl&) override { return false; }
+    int ChooseOption(const QString& title, const QString&, const QStringList&) override
+    {
+        std::printf("choice (cancelled): %s\n", qPrintable(title));
+        return -1;
+    }
 };
 
 int Usage()

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
 #include "ui/formedycjadanychsingle.h"
+#include "ui/formlistaosobxq.h"
 #include "ui/formmanager.h"
 #include "ui/formoprogramie.h"
 #include "ui/formpicturescaler.h"
@@ -62,6 +64,11 @@ public:
         return {};
     }
     bool OpenUrl(const QUrl&) override { return false; }
+    int ChooseOption(const QString& title, const QString&, const QStringList&) override
+    {
+        std::fprintf(stderr, "choice (cancelled): %s\n", qPrintable(title));
+        return -1;
+    }
 };
 
 void Settle()
@@ -222,6 +229,21 @@ std::optional<QList<QImage>> ShotSettings(const ShotOptions& options)
     return shots;
 }
 
+// The person chooser with the data file of --data loaded, its first row selected and previewed.
+std::optional<QList<QImage>> ShotChooser(const ShotOptions& options)
+{
+    if (options.Data.isEmpty())
+        return std::nullopt;
+    FormListaOsobXQ->Przygotuj(options.Data, true, gDownloadPath);
+    FormListaOsobXQ->show();
+    Settle();
+    if (FormListaOsobXQ->Wiersze() > 0) {
+        FormListaOsobXQ->ListViewOsoby->selectRow(0);
+        FormListaOsobXQ->TimerPokazZdjecieTimer();
+    }
+    return QList<QImage>{Grab(FormListaOsobXQ)};
+}
+
 const ShotEntry kShots[] = {
     {"main", ShotMain},
     {"quickstart", ShotQuickStart},
@@ -230,6 +252,7 @@ const ShotEntry kShots[] = {
     {"photofit", ShotPhotoFit},
     {"printorder", ShotPrintOrder},
     {"settings", ShotSettings},
+    {"chooser", ShotChooser},
 };
 
 int Usage()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "genealogy/ykdata.h"
+#include "services/plikwczytany.h"
 
 #include <QHash>
 #include <QString>
@@ -109,7 +110,8 @@ public:
     QString LastError;            // why the last import failed
     QString Pola[4];              // captions of the user fields Pole1..Pole4
     int32_t LicznikId = 0;        // highest person id read, then the last id handed out by NewId
-    QString ImportowanyPlik;      // file of the last successful import: a repeated import of it is a no-op
+    QString ImportowanyPlik;      // file of the last successful import
+    TPlikWczytany Wczytany;       // that file as it was on disk: importing it again unchanged is a no-op
     QString FolderCache;          // folder of downloaded photos
     int32_t Zrodlo = 0;           // 0 none, 1 Yakronik data file, 2 GEDCOM
     bool TakNaWszystkie = false;  // "Tak na wszystkie" was answered ...

@@ -902,11 +902,15 @@ bool YK_Baza::Import(const QString& path, bool loadPhotos, const QString& photoC
 {
     Zrodlo = 0;
     FolderCache = photoCacheFolder;
-    if (!ImportowanyPlik.isEmpty() && path == ImportowanyPlik)
+    if (Wczytany.TenSam(path))
         return true;
     Clear();
-    // The key is recorded only after a complete read, so that a failed file can be read again.
+    // The key is recorded only after a complete read, so that a failed file can be read again; its size
+    // and time are taken before the read, so that a change made meanwhile shows next time.
     ImportowanyPlik.clear();
+    Wczytany.Zapomnij();
+    TPlikWczytany przed;
+    przed.Zapamietaj(path);
     bool ok = false;
     if (QFileInfo(path).suffix().compare(QLatin1String("GED"), Qt::CaseInsensitive) == 0) {
         Zrodlo = 2;
@@ -920,6 +924,7 @@ bool YK_Baza::Import(const QString& path, bool loadPhotos, const QString& photoC
         return false;
     }
     ImportowanyPlik = path;
+    Wczytany = przed;
     OstatniPlik = path;
     return true;
 }

@@ -32,6 +32,7 @@
 #include "ui/formustawienia.h"
 #include "ui/programsettings.h"
 #include "ui/programstart.h"
+#include "ui/przodkowiepytania.h"
 #include "ui/tuidialogs.h"
 #include "ui/versioncheck.h"
 
@@ -289,14 +290,20 @@ void TFormManager::ImportZLiniiPolecen()
         UiDialogs().Message(QStringLiteral("Brak wskazanej osoby w bazie danych!"));
         return;
     }
-    Projekt->PlikYK = file;
-    Projekt->ProbantID = osoba->ID;
-    Projekt->ProbantOpis = FormatOsobaName(*osoba, 4);
-    if (!FormUstawienia)
-        return;
-    FormUstawienia->UstawProjekt(Projekt);
-    FormUstawienia->WczytajDanePrzodkow(nullptr);
-    if (FormUstawienia->Zastosowano) {
+    TQ_ImportPrzodkow import;
+    import.PlikYK = file;
+    import.ProbantID = osoba->ID;
+    import.ProbantOpis = FormatOsobaName(*osoba, 4);
+    import.ZmienTytul = gImportYKGedcomZmienTytul;
+    import.FolderCache = gDownloadPath;
+    if (FormUstawienia)
+        FormUstawienia->UstawProjekt(Projekt);
+    TUiPrzodkowiePytania pytania;
+    const TQ_WynikPrzodkow wynik = WczytajDanePrzodkow(*Projekt, *gBazaYK, import, pytania);
+    const QString komunikat = KomunikatPrzodkow(wynik, file);
+    if (!komunikat.isEmpty())
+        UiDialogs().Message(komunikat);
+    if (wynik == TQ_WynikPrzodkow::Wczytano) {
         Zmodyfikowany = true;
         UstawTytul();
         gTrivoletView->SelectedNumber = -1;

@@ -1,10 +1,13 @@
 #include "ui/formustawienia.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "genealogy/przodkowie.h"
 #include "services/globalneunit.h"
 #include "ui/formmanager.h"
 #include "ui/formustawienia_import.h"
@@ -15,6 +18,8 @@
 #include "ui/formustawienia_tlo.h"
 #include "ui/formustawienia_wykonczenie.h"
 #include "ui/programstart.h"
+#include "ui/przodkowiepytania.h"
+#include "ui/tuidialogs.h"
 
 namespace {
 
@@ -216,8 +221,35 @@ void TFormUstawienia::ZastosujWOknieGlownym()
         FormManager->ZastosujUstawienia();
 }
 
-void TFormUstawienia::WczytajDanePrzodkow(QObject*)
+void TFormUstawienia::WczytajDanePrzodkow(QObject* sender)
 {
-    // The ancestor placement is not built yet: the project stays as it is.
+    if (!Projekt || !gBazaYK)
+        return;
+    const TUstawieniaImport& page = *Strona<TUstawieniaImport>();
+    TQ_ImportPrzodkow import;
+    if (sender) {
+        import.PlikYK = page.AdvEditPlikYK->text();
+        import.ProbantOpis = page.AdvEditProbant->text();
+    } else {
+        // The command line: the file and the proband are the project's own.
+        import.PlikYK = Projekt->PlikYK;
+        import.ProbantOpis = Projekt->ProbantOpis;
+        ProbantID = Projekt->ProbantID;
+    }
+    import.ProbantID = ProbantID;
+    import.PokazZdjecia = page.AdvOfficeCheckBoxPokazZdjecia->isChecked();
+    import.ZmienTytul = gImportYKGedcomZmienTytul;
+    import.FolderCache = gDownloadPath;
+    TUiPrzodkowiePytania pytania;
+    const TQ_WynikPrzodkow wynik = ::WczytajDanePrzodkow(*Projekt, *gBazaYK, import, pytania);
+    const QString komunikat = KomunikatPrzodkow(wynik, import.PlikYK);
+    if (!komunikat.isEmpty())
+        UiDialogs().Message(komunikat);
+    if (wynik != TQ_WynikPrzodkow::Wczytano)
+        return;
+    Zastosowano = true;
+    if (!sender)
+        return;
+    ZastosujWOknieGlownym();
     Zastosowano = false;
 }

@@ -170,7 +170,7 @@ void TUstawieniaImport::AdvGlowButtonWybierzProbantClick()
     if (!FormListaOsobXQ)
         return;
     FormListaOsobXQ->PojedynczyWybor = true;
-    FormListaOsobXQ->Przygotuj();
+    FormListaOsobXQ->Przygotuj(AdvEditPlikYK->text(), false, gDownloadPath);
     gFormatDaty = gFormatDatyGlobal;
     FormListaOsobXQ->exec();
     if (FormListaOsobXQ->Wyniki.isEmpty())

@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -79,4 +84,28 @@ bool TQtUiDialogs::ChooseColour(TColor& colour)
         return false;
     colour = chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
     return true;
+}
+
+int TQtUiDialogs::ChooseOption(const QString& title, const QString& content, const QStringList& options)
+{
+    QDialog dialog(QApplication::activeWindow() ? QApplication::activeWindow() : m_parent);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(content, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    QButtonGroup group(&dialog);
+    for (int i = 0; i < options.size(); ++i) {
+        auto* radio = new QRadioButton(options.at(i), &dialog);
+        radio->setChecked(i == 0);
+        group.addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return group.checkedId();
 }

@@ -2,6 +2,7 @@
 // The one way the windows ask the user something or show something outside the program: message boxes,
 // questions, file dialogs and opening files or web pages. Tests put their own answers in its place.
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "project/pp_settings.h"
@@ -26,6 +27,9 @@ public:
     virtual bool OpenUrl(const QUrl& url) = 0;
     // The colour dialog started on colour; false, colour unchanged, when the user cancelled.
     virtual bool ChooseColour(TColor& colour) { return false; }
+    // One of several options as radio buttons under OK and Cancel, the first preselected: the chosen index,
+    // or -1 when the user cancelled.
+    virtual int ChooseOption(const QString& title, const QString& content, const QStringList& options) = 0;
 };
 
 // Message boxes, file dialogs and the desktop's default programs.
@@ -41,6 +45,7 @@ public:
     QString ChooseFolder(const QString& folder, const QString& title) override;
     bool OpenUrl(const QUrl& url) override;
     bool ChooseColour(TColor& colour) override;
+    int ChooseOption(const QString& title, const QString& content, const QStringList& options) override;
 
 private:
     QWidget* m_parent;

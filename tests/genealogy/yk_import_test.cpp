@@ -1,5 +1,6 @@
 #include "genealogy/yk_baza.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -123,10 +124,28 @@ TEST_F(YKImportTest, RepeatedImportOfTheSameFileReadsNothing)
 {
     const QString path = WriteYK("a.yk8", "<Osoby><Osoba ID=\"1\"/></Osoby>");
     ASSERT_TRUE(baza_.Import(path, true, QStringLiteral("c1")));
-    WriteYK("a.yk8", "<Osoby><Osoba ID=\"1\"/><Osoba ID=\"2\"/></Osoby>");
+    baza_.GetOsoba(0)->Imiona = QStringLiteral("w pamięci");
     EXPECT_TRUE(baza_.Import(path, true, QStringLiteral("c2")));
-    EXPECT_EQ(baza_.GetOsobaCount(), 1);
+    EXPECT_EQ(baza_.GetOsoba(0)->Imiona, QStringLiteral("w pamięci"));
     EXPECT_EQ(baza_.FolderCache, QStringLiteral("c2"));
+}
+
+// A file changed on disk since its load must not be served from memory.
+TEST_F(YKImportTest, AFileChangedOnDiskIsReadAgain)
+{
+    const QString path = WriteYK("a.yk8", "<Osoby><Osoba ID=\"1\"/></Osoby>");
+    ASSERT_TRUE(baza_.Import(path, true, QString()));
+    WriteYK("a.yk8", "<Osoby><Osoba ID=\"1\"/><Osoba ID=\"2\"/></Osoby>");
+    ASSERT_TRUE(baza_.Import(path, true, QString()));
+    EXPECT_EQ(baza_.GetOsobaCount(), 2);
+    // Same size, another time.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    f.close();
+    baza_.GetOsoba(0)->Imiona = QStringLiteral("w pamięci");
+    ASSERT_TRUE(baza_.Import(path, true, QString()));
+    EXPECT_TRUE(baza_.GetOsoba(0)->Imiona.isEmpty());
 }
 
 // A failed read used to be remembered as the imported file: importing it again then "succeeded" with an

@@ -21,6 +21,9 @@ public:
     std::deque<TAnswer> Answers;
     std::deque<QString> Files;
     std::deque<TColor> Colours;  // answers of the colour dialog; none left cancels it
+    QStringList OptionTitles;
+    QList<QStringList> OptionLists;
+    std::deque<int> Choices;
 
     void Message(const QString& text) override { Messages << text; }
     TAnswer Question(const QString& text, const QString& caption) override
@@ -55,6 +58,18 @@ public:
         colour = Colours.front();
         Colours.pop_front();
         return true;
+    }
+    int ChooseOption(const QString& title, const QString&, const QStringList& options) override
+    {
+        OptionTitles << title;
+        OptionLists << options;
+        if (Choices.empty()) {
+            ADD_FAILURE() << "unexpected choice: " << title.toStdString();
+            return -1;
+        }
+        const int choice = Choices.front();
+        Choices.pop_front();
+        return choice;
     }
 
 private:

@@ -1,0 +1,199 @@
+#include "genealogy/przodkowie.h"
+
+#include "genealogy/yk_nazwy.h"
+#include "genealogy/yk_zdjecia.h"
+#include "render/picture_file_check.h"
+#include "services/globalneunit.h"
+
+#include <QFileInfo>
+#include <vector>
+
+const QString kPytanieBezZwiazku = QStringLiteral(
+    "Aktualny układ projektu to: [Probant ukryty (trivolet dla małżonków)]. Wybrana osoba nie ma związków!\n\n"
+    "Czy wczytać dane rodziców tej osoby a tę osobę ustawić jako ukryty probant?");
+const QString kWyborZwiazkuTytul = QStringLiteral("Wybor związku");
+const QString kWyborZwiazkuTresc =
+    QStringLiteral("Probant ma kilka związków. Wybierz związek, który ma być użyty w tym projekcie.");
+const QString kUwagaTytul = QStringLiteral("Uwaga");
+
+namespace {
+
+constexpr int kMaxPokolen = 9;
+constexpr int kUkladPara = 1; // ViewType of the hidden proband for a couple
+
+struct Partnerzy {
+    QStringList nazwy;
+    std::vector<int32_t> rodziny;
+};
+
+// One entry per union whose family and other partner both exist, in the order of the proband's unions.
+Partnerzy ListaPartnerow(YK_Baza& baza, const YK_Osoba& probant)
+{
+    Partnerzy lista;
+    for (int i = 0; i < probant.GetRodzinaCount(); ++i) {
+        const YK_Rodzina* rodzina = ZnajdzRodzine(baza, probant.GetRodzinaId(i));
+        if (!rodzina)
+            continue;
+        const YK_Osoba* partner = baza.FindOsoba(Partner(*rodzina, probant.ID));
+        if (!partner)
+            continue;
+        lista.nazwy << FormatOsobaName(*partner, 4);
+        lista.rodziny.push_back(rodzina->ID);
+    }
+    return lista;
+}
+
+int32_t PartnerRodziny(YK_Baza& baza, int32_t rodzinaId, int32_t probantId)
+{
+    const YK_Rodzina* rodzina = ZnajdzRodzine(baza, rodzinaId);
+    if (!rodzina)
+        return -1;
+    const int32_t id = Partner(*rodzina, probantId);
+    return baza.FindOsoba(id) ? id : -1;
+}
+
+// The couple layout's decisions, asked before anything changes. False when the import must stop.
+bool UstalPare(YK_Baza& baza, const YK_Osoba& probant, TQ_PrzodkowiePytania& pytania, bool& para,
+               int32_t& spouseId)
+{
+    spouseId = -1;
+    if (!para)
+        return true;
+    if (probant.GetRodzinaCount() == 0) {
+        if (!pytania.UkrytyProbantBezZwiazku(kPytanieBezZwiazku, kUwagaTytul))
+            return false;
+        para = false; // placed as in the other layouts
+        return true;
+    }
+    if (probant.GetRodzinaCount() == 1) {
+        spouseId = PartnerRodziny(baza, probant.GetRodzinaId(0), probant.ID);
+        return true;
+    }
+    const Partnerzy lista = ListaPartnerow(baza, probant);
+    if (lista.rodziny.empty())
+        return false;
+    int wybor = 0;
+    if (lista.rodziny.size() > 1) {
+        wybor = pytania.WybierzZwiazek(kWyborZwiazkuTytul, kWyborZwiazkuTresc, lista.nazwy);
+        if (wybor < 0 || size_t(wybor) >= lista.rodziny.size())
+            return false;
+    }
+    spouseId = PartnerRodziny(baza, lista.rodziny[size_t(wybor)], probant.ID);
+    return true;
+}
+
+} // namespace
+
+TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza, const TQ_ImportPrzodkow& import,
+                                     TQ_PrzodkowiePytania& pytania)
+{
+    if (import.ProbantID == -1)
+        return TQ_WynikPrzodkow::BrakProbanta;
+    baza.CzytajDrugieImie = true;
+    if (!baza.Import(import.PlikYK, true, import.FolderCache))
+        return TQ_WynikPrzodkow::BladPliku;
+    const YK_Osoba* probant = baza.FindOsoba(import.ProbantID);
+    if (!probant)
+        return TQ_WynikPrzodkow::BrakOsoby;
+    bool para = projekt.Parametry.ViewType == kUkladPara;
+    int32_t spouseId = -1;
+    if (!UstalPare(baza, *probant, pytania, para, spouseId))
+        return TQ_WynikPrzodkow::Przerwano;
+
+    projekt.Dane.ClearAll();
+    projekt.PlikYK = import.PlikYK;
+    projekt.ProbantOpis = import.ProbantOpis;
+    projekt.ProbantID = import.ProbantID;
+    if (import.ZmienTytul)
+        projekt.Naglowek.Item(1).Tresc = projekt.ProbantOpis;
+    gFormatDaty = gFormatDatyGlobal;
+    TQ_Wstawianie(projekt, baza, import.PokazZdjecia).WstawWszystkich(*probant, para, spouseId);
+    return TQ_WynikPrzodkow::Wczytano;
+}
+
+QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK)
+{
+    switch (wynik) {
+    case TQ_WynikPrzodkow::Wczytano: return QStringLiteral("Dane przodków zostały wczytane!");
+    case TQ_WynikPrzodkow::BrakProbanta: return QStringLiteral("Wybierz probanta!");
+    case TQ_WynikPrzodkow::BladPliku:
+        return QStringLiteral("Nie można wczytać danych z pliku [") + plikYK +
+               QStringLiteral("].\n\nWskaż inny plik i ponownie wykonaj operację!");
+    case TQ_WynikPrzodkow::BrakOsoby: return QStringLiteral("Brak wskazanej osoby w bazie danych!");
+    case TQ_WynikPrzodkow::Przerwano: break;
+    }
+    return QString();
+}
+
+TQ_Wstawianie::TQ_Wstawianie(TQ_TrivoletProjekt& projekt, YK_Baza& baza, bool pokazZdjecia)
+    : projekt_(projekt), baza_(baza), pokazZdjecia_(pokazZdjecia)
+{
+}
+
+void TQ_Wstawianie::WstawWszystkich(const YK_Osoba& probant, bool para, int32_t spouseId)
+{
+    if (!para) {
+        WstawOsobe(1, &probant);
+        WstawPrzodkow(1, probant.ID, 1, kMaxPokolen);
+        return;
+    }
+    const YK_Osoba pusta; // cell 1 is not drawn in this layout
+    WstawOsobe(1, &pusta);
+    WstawOsobe(2, &probant);
+    WstawOsobe(3, spouseId == -1 ? nullptr : baza_.FindOsoba(spouseId));
+    WstawPrzodkow(2, probant.ID, 1, kMaxPokolen - 1);
+    if (spouseId != -1)
+        WstawPrzodkow(3, spouseId, 1, kMaxPokolen - 1);
+}
+
+void TQ_Wstawianie::WstawPrzodkow(int n, int32_t id, int depth, int max)
+{
+    ++depth;
+    if (depth > max)
+        return;
+    const YK_Rodzina* rodzina = ZnajdzRodzineDziecka(baza_, id);
+    if (!rodzina)
+        return;
+    const YK_Osoba* ojciec = rodzina->Maz == -1 ? nullptr : baza_.FindOsoba(rodzina->Maz);
+    const YK_Osoba* matka = rodzina->Zona == -1 ? nullptr : baza_.FindOsoba(rodzina->Zona);
+    WstawOsobe(2 * n, ojciec);
+    WstawOsobe(2 * n + 1, matka);
+    if (ojciec)
+        WstawPrzodkow(2 * n, ojciec->ID, depth, max);
+    if (matka)
+        WstawPrzodkow(2 * n + 1, matka->ID, depth, max);
+}
+
+void TQ_Wstawianie::WstawOsobe(int n, const YK_Osoba* osoba)
+{
+    TQ_DaneItem* item = projekt_.Dane.GetItem(n - 1);
+    if (!item || !osoba)
+        return;
+    item->Imie = osoba->Imiona;
+    item->Nazwisko = osoba->Nazwisko;
+    item->NazwiskoRodowe = osoba->Rodowe;
+    item->Picture = ZapisaneZdjecie(osoba->IdZdjecia);
+    item->PictureShow = pokazZdjecia_;
+    item->SetDataUr(osoba->DataUr.ToText(false, false));
+    item->SetDataZg(osoba->DataZg.ToText(false, false), osoba->Zmarla != 0);
+}
+
+QString TQ_Wstawianie::ZapisaneZdjecie(int32_t idZdjecia)
+{
+    if (idZdjecia == -1)
+        return QString();
+    const QString plik = ResolveMultimediaPath(baza_, baza_.GetZdjecieFile(idZdjecia, true));
+    if (plik.isEmpty())
+        return QString();
+    const auto znany = zapisane_.constFind(plik);
+    if (znany != zapisane_.cend())
+        return *znany;
+    // The data file names the photo: only a regular file that really decodes as a picture within the
+    // limits may be copied into the Multimedia folder.
+    const QFileInfo info(plik);
+    QString nazwa;
+    if (info.isFile() && info.size() <= kZdjecieMaxBytes && !ReadPictureLimited(plik, QRect(), QSize(8, 8)).isNull())
+        nazwa = MultimediaStorePhoto(plik);
+    zapisane_.insert(plik, nazwa);
+    return nazwa;
+}

@@ -1,0 +1,75 @@
+// Placing a proband and his or her ancestors from the genealogy database into the chart's 511 cells by the
+// 2n / 2n + 1 rule. Headless: the settings window, the command line and the developer tools all call it.
+#pragma once
+
+#include "genealogy/yk_baza.h"
+#include "project/tq_trivoletprojekt.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// The two questions of the couple layout; the windows answer them through their dialogs, tests script them.
+class TQ_PrzodkowiePytania {
+public:
+    virtual ~TQ_PrzodkowiePytania() = default;
+    // The proband has no union: true only when the user answers "Tak".
+    virtual bool UkrytyProbantBezZwiazku(const QString& text, const QString& caption) = 0;
+    // Several unions: the index of the chosen partner, or -1 when the user cancelled.
+    virtual int WybierzZwiazek(const QString& title, const QString& content, const QStringList& partners) = 0;
+};
+
+extern const QString kPytanieBezZwiazku;   // the no-union question's text
+extern const QString kWyborZwiazkuTytul;   // "Wybor związku"
+extern const QString kWyborZwiazkuTresc;   // "Probant ma kilka związków. ..."
+extern const QString kUwagaTytul;          // "Uwaga"
+
+// What the import asks for; on the command-line path the file and proband are the project's own.
+struct TQ_ImportPrzodkow {
+    QString PlikYK;
+    int ProbantID = -1;
+    QString ProbantOpis;        // becomes the project's ProbantOpis (and the title when ZmienTytul)
+    bool PokazZdjecia = false;  // "Pokaż zdjęcia"
+    bool ZmienTytul = false;    // gImportYKGedcomZmienTytul
+    QString FolderCache;        // downloaded photos
+};
+
+enum class TQ_WynikPrzodkow {
+    Wczytano,     // cells filled
+    BrakProbanta, // no proband chosen
+    BladPliku,    // the data file could not be loaded
+    BrakOsoby,    // the database holds no such person
+    Przerwano,    // the user refused or cancelled a question, or no partner could be listed
+};
+
+// Loads the data file (a no-op when it is the one loaded last and unchanged), settles the couple layout's
+// questions and only then empties the cells and places the persons. Every result but Wczytano leaves the
+// project as it was.
+TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza, const TQ_ImportPrzodkow& import,
+                                     TQ_PrzodkowiePytania& pytania);
+
+// The message the user sees for a result; empty for Przerwano, which ends silently.
+QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK);
+
+// The placement itself, on a loaded database; one instance per import, so that a photo reached through
+// several persons is hashed and stored once.
+class TQ_Wstawianie {
+public:
+    TQ_Wstawianie(TQ_TrivoletProjekt& projekt, YK_Baza& baza, bool pokazZdjecia);
+
+    // Writes one person into cell n (1..511); nothing for a null person or another n.
+    void WstawOsobe(int n, const YK_Osoba* osoba);
+    // Places the parents of person id at 2n and 2n + 1 and recurses, father's line first, while depth + 1 <= max.
+    void WstawPrzodkow(int n, int32_t id, int depth, int max);
+    // The whole placement: proband at 1 (spouseId < 0 outside the couple layout) or, for a couple,
+    // a blank cell 1, the proband at 2 and the spouse at 3.
+    void WstawWszystkich(const YK_Osoba& probant, bool para, int32_t spouseId);
+
+private:
+    QString ZapisaneZdjecie(int32_t idZdjecia);
+
+    TQ_TrivoletProjekt& projekt_;
+    YK_Baza& baza_;
+    bool pokazZdjecia_;
+    QHash<QString, QString> zapisane_; // resolved photo file -> stored name ("" when it is no picture)
+};

@@ -1,0 +1,369 @@
+#include "genealogy/przodkowie.h"
+
+#include "genealogy/yk_plik_builder.h"
+#include "project/tq_projektplik.h"
+#include "services/globalneunit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Pytania : public TQ_PrzodkowiePytania {
+public:
+    std::deque<bool> Odpowiedzi;
+    std::deque<int> Wybory;
+    QStringList Zadane;
+    QList<QStringList> Listy;
+
+    bool UkrytyProbantBezZwiazku(const QString& text, const QString& caption) override
+    {
+        Zadane << caption + QStringLiteral("|") + text;
+        if (Odpowiedzi.empty()) {
+            ADD_FAILURE() << "unexpected question";
+            return false;
+        }
+        const bool odp = Odpowiedzi.front();
+        Odpowiedzi.pop_front();
+        return odp;
+    }
+    int WybierzZwiazek(const QString& title, const QString&, const QStringList& partners) override
+    {
+        Zadane << title;
+        Listy << partners;
+        if (Wybory.empty()) {
+            ADD_FAILURE() << "unexpected union choice";
+            return -1;
+        }
+        const int w = Wybory.front();
+        Wybory.pop_front();
+        return w;
+    }
+};
+
+class PrzodkowieTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        QDir(dir_.path()).mkpath(QStringLiteral("mm"));
+        zapisanyMultimedia_ = gMultimediaPath;
+        zapisanyFormat_ = gFormatDatyGlobal;
+        gFormatDatyGlobal = QStringLiteral("dd-MMM-yyyy");
+        gMultimediaPath = dir_.filePath(QStringLiteral("mm")) + QLatin1Char('/');
+        plik_ = dir_.filePath(QStringLiteral("dane.yk8"));
+        // A project that already holds a chart: a refused import must leave it exactly so.
+        projekt_.PlikYK = QStringLiteral("/stary/plik.yk8");
+        projekt_.ProbantID = 77;
+        projekt_.ProbantOpis = QStringLiteral("Stary Probant");
+        projekt_.Naglowek.Item(1).Tresc = QStringLiteral("Stary tytuł");
+        projekt_.Dane.GetItem(0)->Imie = QStringLiteral("Stary");
+        projekt_.Dane.GetItem(5)->Nazwisko = QStringLiteral("Dawny");
+    }
+    void TearDown() override
+    {
+        gMultimediaPath = zapisanyMultimedia_;
+        gFormatDatyGlobal = zapisanyFormat_;
+    }
+
+    TQ_WynikPrzodkow Wczytaj(const YkPlikBuilder& b, int probant, int uklad = 0, bool tytul = true)
+    {
+        EXPECT_TRUE(b.Write(plik_));
+        return Importuj(probant, uklad, tytul);
+    }
+
+    TQ_WynikPrzodkow Importuj(int probant, int uklad = 0, bool tytul = true)
+    {
+        projekt_.Parametry.ViewType = uklad;
+        TQ_ImportPrzodkow import;
+        import.PlikYK = plik_;
+        import.ProbantID = probant;
+        import.ProbantOpis = QStringLiteral("Opis probanta");
+        import.PokazZdjecia = true;
+        import.ZmienTytul = tytul;
+        return WczytajDanePrzodkow(projekt_, baza_, import, pytania_);
+    }
+
+    QByteArray Zapis()
+    {
+        const QString plik = dir_.filePath(QStringLiteral("projekt.tqp"));
+        QString error;
+        EXPECT_TRUE(ZapiszProjekt(projekt_, plik, false, &error)) << error.toStdString();
+        QFile f(plik);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    QString Imie(int n) { return projekt_.Dane.GetItem(n - 1)->Imie; }
+
+    // The positions that hold a person.
+    std::vector<int> Zajete()
+    {
+        std::vector<int> n;
+        for (int i = 1; i <= TQ_Dane::kCount; ++i)
+            if (!Imie(i).isEmpty() || !projekt_.Dane.GetItem(i - 1)->Nazwisko.isEmpty())
+                n.push_back(i);
+        return n;
+    }
+
+    QTemporaryDir dir_;
+    QString plik_;
+    QString zapisanyMultimedia_;
+    QString zapisanyFormat_;
+    TQ_TrivoletProjekt projekt_;
+    YK_Baza baza_;
+    Pytania pytania_;
+};
+
+std::vector<int> Zakres(int od, int doN)
+{
+    std::vector<int> v;
+    for (int i = od; i <= doN; ++i)
+        v.push_back(i);
+    return v;
+}
+
+TEST_F(PrzodkowieTest, ThreeFullGenerationsFillPositionsOneToSeven)
+{
+    YkPlikBuilder b = YkPlikBuilder::PelneDrzewo(3);
+    b.osoby[0].dataUr = QStringLiteral("#115051950");
+    b.osoby[1].zmarla = true;
+    b.osoby[1].dataZg = QStringLiteral("#100001990");
+    b.osoby[2].rodowe = QStringLiteral("Zielińska");
+    ASSERT_EQ(Wczytaj(b, 1), TQ_WynikPrzodkow::Wczytano);
+    EXPECT_EQ(Zajete(), Zakres(1, 7));
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(Imie(n), QStringLiteral("Imie%1").arg(n));
+    const TQ_DaneItem& probant = *projekt_.Dane.GetItem(0);
+    EXPECT_FALSE(probant.DataUr.isEmpty());
+    EXPECT_TRUE(probant.PictureShow);
+    EXPECT_FALSE(probant.Zmarla);
+    EXPECT_TRUE(projekt_.Dane.GetItem(1)->Zmarla);
+    EXPECT_EQ(projekt_.Dane.GetItem(1)->DataZg, QStringLiteral("1990"));
+    EXPECT_EQ(projekt_.Dane.GetItem(2)->NazwiskoRodowe, QStringLiteral("Zielińska"));
+    EXPECT_EQ(projekt_.PlikYK, plik_);
+    EXPECT_EQ(projekt_.ProbantID, 1);
+    EXPECT_EQ(projekt_.ProbantOpis, QStringLiteral("Opis probanta"));
+    EXPECT_EQ(projekt_.Naglowek.Item(1).Tresc, QStringLiteral("Opis probanta"));
+    EXPECT_EQ(KomunikatPrzodkow(TQ_WynikPrzodkow::Wczytano, plik_), QStringLiteral("Dane przodków zostały wczytane!"));
+}
+
+TEST_F(PrzodkowieTest, TitlePreferenceOffKeepsTheTitle)
+{
+    ASSERT_EQ(Wczytaj(YkPlikBuilder::PelneDrzewo(2), 1, 0, false), TQ_WynikPrzodkow::Wczytano);
+    EXPECT_EQ(projekt_.Naglowek.Item(1).Tresc, QStringLiteral("Stary tytuł"));
+    EXPECT_EQ(projekt_.ProbantOpis, QStringLiteral("Opis probanta"));
+}
+
+TEST_F(PrzodkowieTest, MissingFatherLeavesHisWholeSubtreeEmpty)
+{
+    YkPlikBuilder b = YkPlikBuilder::PelneDrzewo(9);
+    b.rodziny[0].maz = -1; // the proband's family has no husband
+    ASSERT_EQ(Wczytaj(b, 1), TQ_WynikPrzodkow::Wczytano);
+    std::vector<int> oczekiwane{1};
+    for (int g = 1; g < 9; ++g) {
+        const int start = 1 << g;
+        const int polowa = start / 2;
+        for (int n = start + polowa; n < 2 * start; ++n)
+            oczekiwane.push_back(n);
+    }
+    std::sort(oczekiwane.begin(), oczekiwane.end());
+    EXPECT_EQ(Zajete(), oczekiwane);
+}
+
+TEST_F(PrzodkowieTest, TwelveKnownGenerationsStopAtTheNinth)
+{
+    ASSERT_EQ(Wczytaj(YkPlikBuilder::PelneDrzewo(12), 1), TQ_WynikPrzodkow::Wczytano);
+    EXPECT_EQ(Zajete(), Zakres(1, 511));
+    EXPECT_EQ(Imie(511), QStringLiteral("Imie511"));
+}
+
+TEST_F(PrzodkowieTest, ChildOfTwoFamiliesTakesTheFirst)
+{
+    YkPlikBuilder b;
+    b.AddOsoba(1, QStringLiteral("Jan"), QStringLiteral("Nowak"));
+    b.AddOsoba(2, QStringLiteral("Opiekun"), QStringLiteral("Lis"));
+    b.AddOsoba(3, QStringLiteral("Opiekunka"), QStringLiteral("Lis"), 0);
+    b.AddOsoba(4, QStringLiteral("Ojciec"), QStringLiteral("Nowak"));
+    b.AddOsoba(5, QStringLiteral("Matka"), QStringLiteral("Nowak"), 0);
+    b.AddRodzina(10, 2, 3, {1});
+    b.AddRodzina(11, 4, 5, {1});
+    ASSERT_EQ(Wczytaj(b, 1), TQ_WynikPrzodkow::Wczytano);
+    EXPECT_EQ(Imie(2), QStringLiteral("Opiekun"));
+    EXPECT_EQ(Imie(3), QStringLiteral("Opiekunka"));
+}
+
+// The couple layout: a proband with several unions.
+YkPlikBuilder Malzenstwa(int zwiazki, int plecProbanta = 1)
+{
+    YkPlikBuilder b;
+    b.AddOsoba(1, QStringLiteral("Probant"), QStringLiteral("Nowak"), plecProbanta);
+    b.AddOsoba(2, QStringLiteral("OjciecP"), QStringLiteral("Nowak"));
+    b.AddOsoba(3, QStringLiteral("MatkaP"), QStringLiteral("Nowak"), 0);
+    b.AddRodzina(100, 2, 3, {1});
+    for (int z = 1; z <= zwiazki; ++z) {
+        const int partner = 10 * z;
+        b.AddOsoba(partner, QStringLiteral("Partner%1").arg(z), QStringLiteral("Kowal"), 1 - plecProbanta);
+        b.AddOsoba(partner + 1, QStringLiteral("OjciecZ%1").arg(z), QStringLiteral("Kowal"));
+        b.AddOsoba(partner + 2, QStringLiteral("MatkaZ%1").arg(z), QStringLiteral("Kowal"), 0);
+        b.AddRodzina(200 + z, partner + 1, partner + 2, {partner});
+        if (plecProbanta == 1)
+            b.AddRodzina(300 + z, 1, partner, {});
+        else
+            b.AddRodzina(300 + z, partner, 1, {});
+    }
+    return b;
+}
+
+TEST_F(PrzodkowieTest, CoupleLayoutPlacesTheOnlyPartnerWithoutAsking)
+{
+    ASSERT_EQ(Wczytaj(Malzenstwa(1), 1, 1), TQ_WynikPrzodkow::Wczytano);
+    EXPECT_TRUE(pytania_.Zadane.isEmpty());
+    EXPECT_EQ(Zajete(), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Imie(2), QStringLiteral("Probant"));
+    EXPECT_EQ(Imie(3), QStringLiteral("Partner1"));
+    EXPECT_EQ(Imie(4), QStringLiteral("OjciecP"));
+    EXPECT_EQ(Imie(6), QStringLiteral("OjciecZ1"));
+    EXPECT_EQ(Imie(7), QStringLiteral("MatkaZ1"));
+    EXPECT_TRUE(projekt_.Dane.GetItem(0)->Imie.isEmpty());
+}
+
+TEST_F(PrzodkowieTest, CoupleLayoutWithAFemaleProbandPutsHerAtTwo)
+{
+    ASSERT_EQ(Wczytaj(Malzenstwa(1, 0), 1, 1), TQ_WynikPrzodkow::Wczytano);
+    EXPECT_EQ(Imie(2), QStringLiteral("Probant"));
+    EXPECT_EQ(Imie(3), QStringLiteral("Partner1"));
+}
+
+TEST_F(PrzodkowieTest, CoupleLayoutOffersSeveralUnionsOnce)
+{
+    pytania_.Wybory = {2};
+    ASSERT_EQ(Wczytaj(Malzenstwa(3), 1, 1), TQ_WynikPrzodkow::Wczytano);
+    ASSERT_EQ(pytania_.Listy.size(), 1);
+    EXPECT_EQ(pytania_.Zadane, QStringList{QStringLiteral("Wybor związku")});
+    EXPECT_EQ(pytania_.Listy[0], (QStringList{QStringLiteral("Partner1 Kowal"), QStringLiteral("Partner2 Kowal"),
+                                              QStringLiteral("Partner3 Kowal")}));
+    EXPECT_EQ(Imie(3), QStringLiteral("Partner3"));
+    EXPECT_EQ(Imie(6), QStringLiteral("OjciecZ3"));
+}
+
+TEST_F(PrzodkowieTest, CoupleLayoutWithoutUnionAnsweredYesPlacesTheProbandInTheCentre)
+{
+    YkPlikBuilder b = YkPlikBuilder::PelneDrzewo(3);
+    b.osoby[0].rodziny.clear();
+    pytania_.Odpowiedzi = {true};
+    ASSERT_EQ(Wczytaj(b, 1, 1), TQ_WynikPrzodkow::Wczytano);
+    ASSERT_EQ(pytania_.Zadane.size(), 1);
+    EXPECT_TRUE(pytania_.Zadane[0].startsWith(QStringLiteral("Uwaga|Aktualny układ projektu to: [Probant ukryty")));
+    EXPECT_EQ(Zajete(), Zakres(1, 7));
+    EXPECT_EQ(Imie(1), QStringLiteral("Imie1"));
+}
+
+// Every way the import can stop leaves the project as it was, byte for byte.
+TEST_F(PrzodkowieTest, EveryRefusalLeavesTheProjectUntouched)
+{
+    const QByteArray przed = Zapis();
+    struct Case {
+        const char* name;
+        YkPlikBuilder dane;
+        int probant;
+        int uklad;
+        std::deque<bool> odpowiedzi;
+        std::deque<int> wybory;
+        bool zepsujPlik;
+        TQ_WynikPrzodkow wynik;
+    };
+    YkPlikBuilder bezZwiazku = YkPlikBuilder::PelneDrzewo(3);
+    bezZwiazku.osoby[0].rodziny.clear();
+    YkPlikBuilder bezPartnerow = Malzenstwa(0);
+    bezPartnerow.AddRodzina(301, 1, 999, {}); // partners that the file does not hold
+    bezPartnerow.AddRodzina(302, 1, 998, {});
+    const Case cases[] = {
+        {"no proband chosen", YkPlikBuilder::PelneDrzewo(2), -1, 0, {}, {}, false, TQ_WynikPrzodkow::BrakProbanta},
+        {"file not loadable", YkPlikBuilder::PelneDrzewo(2), 1, 0, {}, {}, true, TQ_WynikPrzodkow::BladPliku},
+        {"unknown proband", YkPlikBuilder::PelneDrzewo(2), 42, 0, {}, {}, false, TQ_WynikPrzodkow::BrakOsoby},
+        {"no union, answer No", bezZwiazku, 1, 1, {false}, {}, false, TQ_WynikPrzodkow::Przerwano},
+        {"union choice cancelled", Malzenstwa(3), 1, 1, {}, {-1}, false, TQ_WynikPrzodkow::Przerwano},
+        {"no listable partner", bezPartnerow, 1, 1, {}, {}, false, TQ_WynikPrzodkow::Przerwano},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pytania_.Odpowiedzi = c.odpowiedzi;
+        pytania_.Wybory = c.wybory;
+        const int uklad = projekt_.Parametry.ViewType;
+        TQ_WynikPrzodkow wynik;
+        if (c.zepsujPlik) {
+            QFile f(plik_);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<BazaYK8><Osoby><Osoba");
+            f.close();
+            TQ_ImportPrzodkow import;
+            import.PlikYK = plik_;
+            import.ProbantID = c.probant;
+            wynik = WczytajDanePrzodkow(projekt_, baza_, import, pytania_);
+        } else {
+            wynik = Wczytaj(c.dane, c.probant, c.uklad);
+        }
+        projekt_.Parametry.ViewType = uklad;
+        EXPECT_EQ(wynik, c.wynik);
+        EXPECT_EQ(Zapis(), przed);
+        EXPECT_TRUE(pytania_.Odpowiedzi.empty());
+        EXPECT_TRUE(pytania_.Wybory.empty());
+    }
+    EXPECT_EQ(KomunikatPrzodkow(TQ_WynikPrzodkow::BrakProbanta, plik_), QStringLiteral("Wybierz probanta!"));
+    EXPECT_EQ(KomunikatPrzodkow(TQ_WynikPrzodkow::BrakOsoby, plik_),
+              QStringLiteral("Brak wskazanej osoby w bazie danych!"));
+    EXPECT_EQ(KomunikatPrzodkow(TQ_WynikPrzodkow::BladPliku, QStringLiteral("/a.yk")),
+              QStringLiteral("Nie można wczytać danych z pliku [/a.yk].\n\nWskaż inny plik i ponownie wykonaj operację!"));
+    EXPECT_TRUE(KomunikatPrzodkow(TQ_WynikPrzodkow::Przerwano, plik_).isEmpty());
+}
+
+TEST_F(PrzodkowieTest, PhotosAreStoredOnceAndOnlyWhenTheyArePictures)
+{
+    QImage obraz(4, 4, QImage::Format_RGB32);
+    obraz.fill(Qt::red);
+    ASSERT_TRUE(obraz.save(dir_.filePath(QStringLiteral("a.png"))));
+    ASSERT_TRUE(QFile::copy(dir_.filePath(QStringLiteral("a.png")), dir_.filePath(QStringLiteral("kopia.png"))));
+    QFile tekst(dir_.filePath(QStringLiteral("nie_obraz.png")));
+    ASSERT_TRUE(tekst.open(QIODevice::WriteOnly));
+    tekst.write("to nie jest obraz");
+    tekst.close();
+    QDir(dir_.path()).mkpath(QStringLiteral("folder.png"));
+
+    YkPlikBuilder b = YkPlikBuilder::PelneDrzewo(3);
+    b.AddZdjecie(1, dir_.filePath(QStringLiteral("a.png")));
+    b.AddZdjecie(2, dir_.filePath(QStringLiteral("kopia.png")));
+    b.AddZdjecie(3, dir_.filePath(QStringLiteral("nie_obraz.png")));
+    b.AddZdjecie(4, dir_.filePath(QStringLiteral("folder.png")));
+    b.AddZdjecie(5, dir_.filePath(QStringLiteral("brak.png")));
+    for (int i = 0; i < 5; ++i)
+        b.osoby[size_t(i)].zdjecie = i + 1;
+    ASSERT_EQ(Wczytaj(b, 1), TQ_WynikPrzodkow::Wczytano);
+    const QString nazwa = projekt_.Dane.GetItem(0)->Picture;
+    EXPECT_EQ(nazwa, FileSha256Hex(dir_.filePath(QStringLiteral("a.png"))) + QStringLiteral(".png"));
+    EXPECT_EQ(projekt_.Dane.GetItem(1)->Picture, nazwa);
+    for (int n = 3; n <= 7; ++n)
+        EXPECT_TRUE(projekt_.Dane.GetItem(n - 1)->Picture.isEmpty()) << n;
+    EXPECT_EQ(QDir(gMultimediaPath).entryList(QDir::Files), QStringList{nazwa});
+}
+
+TEST_F(PrzodkowieTest, AFileChangedOnDiskIsLoadedAgain)
+{
+    ASSERT_EQ(Wczytaj(YkPlikBuilder::PelneDrzewo(2), 1), TQ_WynikPrzodkow::Wczytano);
+    EXPECT_EQ(Imie(2), QStringLiteral("Imie2"));
+    // The same file unchanged is not read again ...
+    baza_.FindOsoba(2)->Imiona = QStringLiteral("Zmieniony w pamięci");
+    ASSERT_EQ(Importuj(1), TQ_WynikPrzodkow::Wczytano);
+    EXPECT_EQ(Imie(2), QStringLiteral("Zmieniony w pamięci"));
+    // ... but a changed one is.
+    YkPlikBuilder b = YkPlikBuilder::PelneDrzewo(2);
+    b.osoby[1].imie = QStringLiteral("Nowe imię ojca");
+    ASSERT_EQ(Wczytaj(b, 1), TQ_WynikPrzodkow::Wczytano);
+    EXPECT_EQ(Imie(2), QStringLiteral("Nowe imię ojca"));
+}
+
+} // namespace
