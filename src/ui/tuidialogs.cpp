@@ -1,8 +1,8 @@
 #include "ui/tuidialogs.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QButtonGroup>
+#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QRadioButton>

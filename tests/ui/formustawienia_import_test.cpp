@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "genealogy/yk_baza.h"
+#include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
 #include "ui/formlistaosobxq.h"
@@ -198,6 +199,7 @@ TEST_F(ImportPage, ApplyRegeneratesTheChartOnlyAfterAProjectChange)
         int Mode;
         bool Modified;
     };
+    ASSERT_TRUE(WczytajProjekt(*gTrivoletProjekt, QString(), true, true));  // frame sizes that pass the checks
     for (const Case c : {Case{6, false}, Case{2, true}}) {
         SCOPED_TRACE(c.Mode);
         FormUstawienia->done(0);
