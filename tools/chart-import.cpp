@@ -99,6 +99,7 @@ int main(int argc, char** argv)
     // As in the program: photos go into the user's Multimedia folder, where chart-render finds them.
     SetProgramFolders(UserAppDataFolder(), UserDocumentsFolder());
     QDir().mkpath(gMultimediaPath);
+    gFormatDatyGlobal = QStringLiteral("dd-MMM-yyyy"); // the program's default date format
 
     TQ_TrivoletProjekt projekt;
     QString error;

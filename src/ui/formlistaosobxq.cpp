@@ -42,7 +42,7 @@ struct Kolumna {
 
 constexpr Kolumna kKolumny[] = {
     {"", 1, 0},
-    {"LP", 1, -1},
+    {"LP", 1, 50},
     {"Nazwisko i imię", kSortNazwa, 150},
     {"Rodowe", kSortRodowe, 0},
     {"Płeć", kSortPlec, 40},

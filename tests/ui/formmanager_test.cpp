@@ -17,6 +17,7 @@
 #include <poppler-page.h>
 #include <qpdf/QPDF.hh>
 
+#include "genealogy/yk_plik_builder.h"
 #include "project/tq_filetemplates.h"
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
@@ -254,6 +255,42 @@ TEST_F(Program, CommandLineImportChecksItsWords)
     EXPECT_EQ(w.Argumenty[5], "extra");
     EXPECT_EQ(dialogs.Messages, QStringList{QString::fromUtf8("Nieprawidłowy identyfikator osoby [dwanaście]!")});
     EXPECT_EQ(gTrivoletProjekt->ProbantID, -1);
+}
+
+// "NEWPROJECT YK <file> <id>" places the person and the ancestors; with a GEDCOM file the id is the
+// cross-reference. In the couple layout a refused question leaves the chart as it was.
+TEST_F(Program, CommandLineImportFillsTheChart)
+{
+    PreviousSettings("");
+    QDir().mkpath(DocumentsFolder());
+    const QString data = DocPath("rodzina.yk8");
+    ASSERT_TRUE(YkPlikBuilder::PelneDrzewo(3).Write(data));
+    TFormManager& w = Start({"veltrana", "NEWPROJECT", "YK", data, "1"});
+    EXPECT_EQ(dialogs.Messages, QStringList{QString::fromUtf8("Dane przodków zostały wczytane!")});
+    EXPECT_EQ(gTrivoletProjekt->ProbantID, 1);
+    EXPECT_EQ(gTrivoletProjekt->PlikYK, data);
+    EXPECT_EQ(gTrivoletProjekt->ProbantOpis, "Imie1 Nazwisko1");
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(n - 1)->Imie, QStringLiteral("Imie%1").arg(n));
+    EXPECT_TRUE(gTrivoletProjekt->Dane.GetItem(7)->Imie.isEmpty());
+    EXPECT_TRUE(w.Zmodyfikowany);
+    EXPECT_EQ(w.windowTitle(), "Nowy projekt *" + kTitle);
+    TearDown();
+    dialogs.Messages.clear();
+
+    SetUp();
+    PreviousSettings("");
+    QDir().mkpath(DocumentsFolder());
+    const QString ged = DocPath("rodzina.ged");
+    QFile f(ged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0 HEAD\n0 @I1@ INDI\n1 NAME Jan /Nowak/\n1 FAMC @F1@\n0 @I2@ INDI\n1 NAME Adam /Nowak/\n1 FAMS @F1@\n"
+            "0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n0 TRLR\n");
+    f.close();
+    Start({"veltrana", "NEWPROJECT", "GED", ged, "@I1@"});
+    EXPECT_EQ(dialogs.Messages, QStringList{QString::fromUtf8("Dane przodków zostały wczytane!")});
+    EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, "Jan");
+    EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(1)->Imie, "Adam");
 }
 
 TEST_F(Program, SaveOpenAndTheModifiedFlag)

@@ -128,6 +128,31 @@ TEST_F(ImportPage, ImportAsksForTheProbandAndKeepsTheProjectOnFailure)
     EXPECT_TRUE(dialogs.Messages[0].startsWith(QStringLiteral("Nie można wczytać danych z pliku [") + broken));
     EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
     EXPECT_NE(gTrivoletProjekt->PlikYK, broken);
+
+    // A proband the file does not hold is a failure too, not an emptied chart.
+    dialogs.Messages.clear();
+    Page().AdvEditPlikYK->setText(kRoyal);
+    FormUstawienia->ProbantID = 999999;
+    Page().AdvGlowButtonImportDanych->click();
+    EXPECT_EQ(dialogs.Messages, QStringList({QStringLiteral("Brak wskazanej osoby w bazie danych!")}));
+    EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
+    EXPECT_NE(gTrivoletProjekt->PlikYK, kRoyal);
+}
+
+// Without a sender the file and the proband come from the project, and the caller regenerates.
+TEST_F(ImportPage, CommandLineImportTakesTheProjectsFileAndProband)
+{
+    ASSERT_TRUE(gBazaYK->Import(kRoyal, true, gDownloadPath));
+    gTrivoletProjekt->PlikYK = kRoyal;
+    gTrivoletProjekt->ProbantID = gBazaYK->FindOsoba(-1, QStringLiteral("@I115@"))->ID;
+    gTrivoletProjekt->ProbantOpis = QStringLiteral("William");
+    Page().AdvEditPlikYK->setText(QStringLiteral("/inny/plik.ged"));
+    FormUstawienia->WczytajDanePrzodkow(nullptr);
+    EXPECT_EQ(dialogs.Messages, QStringList({kLoaded}));
+    EXPECT_EQ(FilledCells(), 224);
+    EXPECT_EQ(FormUstawienia->ProbantID, gTrivoletProjekt->ProbantID);
+    EXPECT_TRUE(FormUstawienia->Zastosowano);
+    EXPECT_FALSE(FormManager->Zmodyfikowany);
 }
 
 TEST_F(ImportPage, ClosingTheChooserKeepsTheProband)
