@@ -229,7 +229,7 @@ std::optional<QList<QImage>> ShotSettings(const ShotOptions& options)
     return shots;
 }
 
-// The person chooser with the data file of --data loaded, its first row selected and previewed.
+// The person chooser with the data file of --data loaded, row --cell N (1 without it) selected and previewed.
 std::optional<QList<QImage>> ShotChooser(const ShotOptions& options)
 {
     if (options.Data.isEmpty())
@@ -237,8 +237,9 @@ std::optional<QList<QImage>> ShotChooser(const ShotOptions& options)
     FormListaOsobXQ->Przygotuj(options.Data, true, gDownloadPath);
     FormListaOsobXQ->show();
     Settle();
-    if (FormListaOsobXQ->Wiersze() > 0) {
-        FormListaOsobXQ->ListViewOsoby->selectRow(0);
+    const int row = options.Cell > 0 ? options.Cell - 1 : 0;
+    if (row < FormListaOsobXQ->Wiersze()) {
+        FormListaOsobXQ->ListViewOsoby->selectRow(row);
         FormListaOsobXQ->TimerPokazZdjecieTimer();
     }
     return QList<QImage>{Grab(FormListaOsobXQ)};

@@ -143,6 +143,34 @@ TEST_F(ChooserTest, SingleSelectionAndTheKeys)
     EXPECT_TRUE(w.Wyniki.isEmpty());
 }
 
+TEST_F(ChooserTest, F2RefillsWithTheFiltersAsTheyStand)
+{
+    Pokaz();
+    w.CheckBoxZmarle->setChecked(false); // no click: nothing refills yet
+    EXPECT_EQ(w.Wiersze(), 4);
+    QTest::keyClick(w.ListViewOsoby, Qt::Key_F2);
+    EXPECT_EQ(Lista(), (std::vector<int32_t>{2, 1, 4}));
+}
+
+TEST_F(ChooserTest, TheHiddenChangeButtonLoadsAnotherFileSortedByName)
+{
+    Pokaz();
+    w.ListViewOsobyColumnClick(6);
+    YkPlikBuilder b;
+    b.AddOsoba(1, QStringLiteral("Zenon"), QStringLiteral("Bąk"));
+    b.AddOsoba(2, QStringLiteral("Adam"), QStringLiteral("Żak"));
+    const QString inny = dir.filePath(QStringLiteral("inny.yk"));
+    ASSERT_TRUE(b.Write(inny));
+    dialogs.Files = {inny};
+    w.AdvGlowButton6->click();
+    EXPECT_EQ(dialogs.DialogTitles, QStringList{QStringLiteral("Wskaż plik z danym genealogicznymi")});
+    EXPECT_EQ(w.AdvEditPlikDane->text(), inny);
+    EXPECT_EQ(w.OstatniWczytany(), inny);
+    EXPECT_EQ(Lista(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(w.Strzalka(2), 1);
+    EXPECT_EQ(w.Strzalka(6), 0);
+}
+
 TEST_F(ChooserTest, SeveralSelectedRowsAreChosenInListOrder)
 {
     Pokaz();
