@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <poppler-document.h>
@@ -39,6 +38,7 @@
 #include "ui/formustawienia_page.h"
 #include "ui/formustawienia_parametry.h"
 #include "ui/programstart.h"
+#include "chart_cell_point.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -133,19 +133,6 @@ struct TypicalUse : testing::TestWithParam<DataCase> {
             filled += gTrivoletProjekt->Dane.GetItem(i)->HasData() ? 1 : 0;
         return filled;
     }
-    // The middle of cell n in the paint box.
-    static QPoint CellPoint(int n)
-    {
-        const TQ_View& view = *gTrivoletView;
-        const TQ_DaneItem& cell = Cell(n);
-        const double r = (cell.OuterRadius + std::max(0.0, cell.InnerRadius)) / 2;
-        const double a = (cell.StartAngle + cell.SpanAngle / 2 - 90) * M_PI / 180;
-        const QPointF centre = ChartRenderer::FanCentre();
-        const QPointF chart(centre.x() + r * std::cos(a), centre.y() + cell.OffsetY + r * std::sin(a));
-        return QPointF((2 * chart.x() - view.PanX) * view.Scale + view.OffsetX + view.Margin,
-                       (2 * chart.y() - view.PanY) * view.Scale + view.OffsetY + view.Margin)
-            .toPoint();
-    }
     static QString Photo()
     {
         QImage photo(600, 800, QImage::Format_RGB32);
@@ -207,6 +194,7 @@ TEST_P(TypicalUse, ImportStyleEditSaveExportAndReopen)
     Settle();
     EXPECT_EQ(dialogs.Messages, QStringList({QStringLiteral("Dane przodków zostały wczytane!")}));
     EXPECT_EQ(gTrivoletProjekt->PlikYK, data.File);
+    EXPECT_EQ(dialogs.DialogFolders.value(0), QDir::homePath()) << "a new user's data file dialog starts at home";
     EXPECT_EQ(FilledCells(), data.Filled);
     EXPECT_NE(Preview(), before) << "the preview shows the imported ancestors";
     EXPECT_TRUE(w.Zmodyfikowany);
@@ -242,7 +230,7 @@ TEST_P(TypicalUse, ImportStyleEditSaveExportAndReopen)
     EXPECT_EQ(gTrivoletProjekt->Kolory.KoloryTonacje[1], kColour);
 
     // A click selects the proband's cell; Enter opens its edit dialog: a new surname and a photo.
-    QTest::mouseClick(w.PaintBoxDraw, Qt::LeftButton, {}, CellPoint(kCell));
+    QTest::mouseClick(w.PaintBoxDraw, Qt::LeftButton, {}, ChartCellPoint(kCell));
     ASSERT_EQ(gTrivoletView->SelectedNumber, kCell);
     dialogs.Files = {Photo()};
     Then(FormEdycjaDanychSingle, [] {
@@ -258,7 +246,7 @@ TEST_P(TypicalUse, ImportStyleEditSaveExportAndReopen)
     EXPECT_TRUE(QFileInfo(MultimediaFilePath(Cell(kCell).Picture)).isFile());
 
     // The photo panel beside the selected photo: larger, lower, "✔".
-    QTest::mouseClick(w.PaintBoxDraw, Qt::LeftButton, {}, CellPoint(kCell));
+    QTest::mouseClick(w.PaintBoxDraw, Qt::LeftButton, {}, ChartCellPoint(kCell));
     ASSERT_FALSE(w.AdvPanelFunction->isHidden()) << "the panel opens beside a shown photo";
     w.PanelButtons.value(1)->click();
     w.PanelButtons.value(12)->click();
