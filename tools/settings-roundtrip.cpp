@@ -15,42 +15,9 @@
 #include "ui/programstart.h"
 #include "ui/tuidialogs.h"
 
-// Fontconfig and the toolkits keep their caches to the end; in a sanitizer build they are no leaks of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libpango\nleak:libpangoft2\nleak:libpangocairo\nleak:libglib\n"
-           "leak:libgobject\nleak:libharfbuzz\nleak:libcairo\nleak:libQt6Core\nleak:libQt6Gui\n"
-           "leak:libQt6Widgets\nleak:libicu\nleak:libpoppler\nleak:libdbus\n";
-}
+#include "offscreen_tool.h"
 
 namespace {
-
-// Every message goes to the error output; the window must never wait for a user.
-class ConsoleDialogs : public TUiDialogs {
-public:
-    int Messages = 0;
-    void Message(const QString& text) override
-    {
-        ++Messages;
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    TAnswer Question(const QString& text, const QString&) override
-    {
-        std::fprintf(stderr, "question (answered No): %s\n", qPrintable(text));
-        return TAnswer::No;
-    }
-    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    bool OpenUrl(const QUrl&) override { return false; }
-    int ChooseOption(const QString& title, const QString&, const QStringList&) override
-    {
-        std::fprintf(stderr, "choice (cancelled): %s\n", qPrintable(title));
-        return -1;
-    }
-};
 
 int Usage()
 {
@@ -87,16 +54,8 @@ int RoundTrip(const QString& in, const QString& out, int mode)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A home of its own: the tool must neither read nor change the user's settings and folders.
     QTemporaryDir home;
-    if (home.isValid()) {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-        qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
-    }
+    OffscreenWithOwnHome(home);
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     int mode = 2;
@@ -109,7 +68,7 @@ int main(int argc, char** argv)
         return Usage();
     }
 
-    ConsoleDialogs dialogs;
+    QuietDialogs dialogs;
     SetUiDialogs(&dialogs);
     CreateProgramObjects();
     CreateWindows();

@@ -32,13 +32,7 @@
 #include "ui/programstart.h"
 #include "ui/tuidialogs.h"
 
-// Fontconfig and the toolkits keep their caches to the end; in a sanitizer build they are no leaks of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libpango\nleak:libpangoft2\nleak:libpangocairo\nleak:libglib\n"
-           "leak:libgobject\nleak:libharfbuzz\nleak:libcairo\nleak:libQt6Core\nleak:libQt6Gui\n"
-           "leak:libQt6Widgets\nleak:libicu\nleak:libpoppler\nleak:libdbus\n";
-}
+#include "offscreen_tool.h"
 
 namespace {
 
@@ -47,28 +41,6 @@ struct ShotOptions {
     QString Data;
     int Mode = -1;
     int Cell = -1;
-};
-
-// Answers every question with its default and records the messages, so a shot never waits for a user.
-class QuietDialogs : public TUiDialogs {
-public:
-    void Message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    TAnswer Question(const QString& text, const QString&) override
-    {
-        std::fprintf(stderr, "question (answered No): %s\n", qPrintable(text));
-        return TAnswer::No;
-    }
-    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    bool OpenUrl(const QUrl&) override { return false; }
-    int ChooseOption(const QString& title, const QString&, const QStringList&) override
-    {
-        std::fprintf(stderr, "choice (cancelled): %s\n", qPrintable(title));
-        return -1;
-    }
 };
 
 void Settle()
@@ -309,16 +281,8 @@ bool SaveShots(const QList<QImage>& shots, const QString& out)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A home of its own: the shot must neither read nor change the user's settings and folders.
     QTemporaryDir home;
-    if (home.isValid()) {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-        qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
-    }
+    OffscreenWithOwnHome(home);
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     ShotOptions options;

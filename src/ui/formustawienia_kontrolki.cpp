@@ -1,6 +1,9 @@
 #include "ui/formustawienia_kontrolki.h"
 
 #include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QToolButton>
 
 #include "project/tq_formatypapieru.h"
@@ -80,4 +83,17 @@ QToolButton* Przelacznik(QWidget* parent, const QString& text, const QString& hi
     button->setToolTip(hint);
     button->setCheckable(true);
     return button;
+}
+
+QGroupBox* GrupaBokow(QWidget* parent, const QString& caption, const TBok (&sides)[4])
+{
+    auto* group = new QGroupBox(caption, parent);
+    auto* grid = new QGridLayout(group);
+    for (int i = 0; i < 4; ++i) {
+        *sides[i].Pole = Nazwij(new TPoleLiczby(group), sides[i].Nazwa);
+        grid->addWidget(new QLabel(QString::fromUtf8(sides[i].Etykieta), group), i / 2, 2 * (i % 2));
+        grid->addWidget(*sides[i].Pole, i / 2, 2 * (i % 2) + 1);
+    }
+    grid->setColumnStretch(4, 1);
+    return group;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+class QGroupBox;
 class QToolButton;
 class TPanelKolor;
 
@@ -53,3 +54,11 @@ bool WybierzKolor(TPanelKolor* panel);
 void PolaczPaneleKolorow(QWidget* page, const std::function<void()>& afterChoice = {});
 // A toggle button (bold, italic) with its hint.
 QToolButton* Przelacznik(QWidget* parent, const QString& text, const QString& hint);
+
+// Four sides in one group, two to a row: left, right, top, bottom.
+struct TBok {
+    const char* Etykieta;
+    const char* Nazwa;  // the field's object name
+    TPoleLiczby** Pole;
+};
+QGroupBox* GrupaBokow(QWidget* parent, const QString& caption, const TBok (&sides)[4]);

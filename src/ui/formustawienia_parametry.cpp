@@ -104,10 +104,6 @@ void TUstawieniaParametry::NazwijKontrolki()
     NAZWIJ(KartkaHeight);
     NAZWIJ(KartkaInnerWidth);
     NAZWIJ(KartkaInnerHeight);
-    NAZWIJ(AdvEditMarginLeft);
-    NAZWIJ(AdvEditMarginRight);
-    NAZWIJ(AdvEditMarginTop);
-    NAZWIJ(AdvEditMarginBottom);
     NAZWIJ(SpeedButtonWstawRozmiarStrony);
     NAZWIJ(SpeedButton3);
 #undef NAZWIJ
@@ -280,21 +276,12 @@ QWidget* TUstawieniaParametry::UtworzWymiary()
             &TUstawieniaParametry::SpeedButtonWstawRozmiarStronyClick);
     connect(SpeedButton3, &QToolButton::clicked, this, &TUstawieniaParametry::SpeedButton3Click);
 
-    auto* margins =
-        new QGroupBox(QStringLiteral("  Minimalne przesunięcie trivoleta względem ramki wewnętrznej [cm] "), group);
-    AdvEditMarginLeft = new TPoleLiczby(margins);
-    AdvEditMarginRight = new TPoleLiczby(margins);
-    AdvEditMarginTop = new TPoleLiczby(margins);
-    AdvEditMarginBottom = new TPoleLiczby(margins);
-    auto* marginGrid = new QGridLayout(margins);
-    marginGrid->addWidget(new QLabel(QStringLiteral("Z lewej"), margins), 0, 0);
-    marginGrid->addWidget(AdvEditMarginLeft, 0, 1);
-    marginGrid->addWidget(new QLabel(QStringLiteral("Z prawej"), margins), 0, 2);
-    marginGrid->addWidget(AdvEditMarginRight, 0, 3);
-    marginGrid->addWidget(new QLabel(QStringLiteral("Od góry"), margins), 1, 0);
-    marginGrid->addWidget(AdvEditMarginTop, 1, 1);
-    marginGrid->addWidget(new QLabel(QStringLiteral("Od dołu"), margins), 1, 2);
-    marginGrid->addWidget(AdvEditMarginBottom, 1, 3);
+    QGroupBox* margins =
+        GrupaBokow(group, QStringLiteral("  Minimalne przesunięcie trivoleta względem ramki wewnętrznej [cm] "),
+                   {{"Z lewej", "AdvEditMarginLeft", &AdvEditMarginLeft},
+                    {"Z prawej", "AdvEditMarginRight", &AdvEditMarginRight},
+                    {"Od góry", "AdvEditMarginTop", &AdvEditMarginTop},
+                    {"Od dołu", "AdvEditMarginBottom", &AdvEditMarginBottom}});
 
     auto* frames = new QHBoxLayout;
     frames->addWidget(outer);
@@ -307,9 +294,6 @@ QWidget* TUstawieniaParametry::UtworzWymiary()
     auto* layout = new QVBoxLayout(group);
     layout->addLayout(frames);
     layout->addWidget(margins);
-    for (TPoleLiczby* field : {KartkaWidth, KartkaHeight, KartkaInnerWidth, KartkaInnerHeight, AdvEditMarginLeft,
-                               AdvEditMarginRight, AdvEditMarginTop, AdvEditMarginBottom})
-        field->UstawWartosc(0);
     return group;
 }
 

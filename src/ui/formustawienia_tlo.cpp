@@ -160,21 +160,11 @@ QWidget* TUstawieniaTlo::UtworzPolozenie()
     alignmentRow->addStretch();
     m_wierszWyrownania = alignment;
 
-    auto* margins = new QGroupBox(QStringLiteral("  Zachowaj odstępy od krawędzi ramki wewnętrznej [cm] "), group);
-    AdvEditTloZdjecieMarginLeft = Nazwij(new TPoleLiczby(margins), "AdvEditTloZdjecieMarginLeft");
-    AdvEditTloZdjecieMarginRight = Nazwij(new TPoleLiczby(margins), "AdvEditTloZdjecieMarginRight");
-    AdvEditTloZdjecieMarginTop = Nazwij(new TPoleLiczby(margins), "AdvEditTloZdjecieMarginTop");
-    AdvEditTloZdjecieMarginBottom = Nazwij(new TPoleLiczby(margins), "AdvEditTloZdjecieMarginBottom");
-    auto* grid = new QGridLayout(margins);
-    grid->addWidget(new QLabel(QStringLiteral("Lewa"), margins), 0, 0);
-    grid->addWidget(AdvEditTloZdjecieMarginLeft, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Prawa"), margins), 0, 2);
-    grid->addWidget(AdvEditTloZdjecieMarginRight, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Góra"), margins), 1, 0);
-    grid->addWidget(AdvEditTloZdjecieMarginTop, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Dół"), margins), 1, 2);
-    grid->addWidget(AdvEditTloZdjecieMarginBottom, 1, 3);
-    grid->setColumnStretch(4, 1);
+    QGroupBox* margins = GrupaBokow(group, QStringLiteral("  Zachowaj odstępy od krawędzi ramki wewnętrznej [cm] "),
+                                    {{"Lewa", "AdvEditTloZdjecieMarginLeft", &AdvEditTloZdjecieMarginLeft},
+                                     {"Prawa", "AdvEditTloZdjecieMarginRight", &AdvEditTloZdjecieMarginRight},
+                                     {"Góra", "AdvEditTloZdjecieMarginTop", &AdvEditTloZdjecieMarginTop},
+                                     {"Dół", "AdvEditTloZdjecieMarginBottom", &AdvEditTloZdjecieMarginBottom}});
 
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(AdvOfficeRadioButtonTloZdjcieRozciagnij);

@@ -42,20 +42,11 @@ TUstawieniaWykonczenie::TUstawieniaWykonczenie(TFormUstawienia& form) : TUstawie
     auto* cornersLayout = new QVBoxLayout(corners);
     cornersLayout->addWidget(Naroznik);
 
-    auto* offsets = new QGroupBox(QStringLiteral("  Przesunięcie narożników od ramki wewnętrznej  [cm]  "), this);
-    AdvEditNaroznikLeft = Nazwij(new TPoleLiczby(offsets), "AdvEditNaroznikLeft");
-    AdvEditNaroznikRight = Nazwij(new TPoleLiczby(offsets), "AdvEditNaroznikRight");
-    AdvEditNaroznikTop = Nazwij(new TPoleLiczby(offsets), "AdvEditNaroznikTop");
-    AdvEditNaroznikBottom = Nazwij(new TPoleLiczby(offsets), "AdvEditNaroznikBottom");
-    auto* offsetGrid = new QGridLayout(offsets);
-    offsetGrid->addWidget(new QLabel(QStringLiteral("Lewa"), offsets), 0, 0);
-    offsetGrid->addWidget(AdvEditNaroznikLeft, 0, 1);
-    offsetGrid->addWidget(new QLabel(QStringLiteral("Prawa"), offsets), 0, 2);
-    offsetGrid->addWidget(AdvEditNaroznikRight, 0, 3);
-    offsetGrid->addWidget(new QLabel(QStringLiteral("Góra"), offsets), 1, 0);
-    offsetGrid->addWidget(AdvEditNaroznikTop, 1, 1);
-    offsetGrid->addWidget(new QLabel(QStringLiteral("Dół"), offsets), 1, 2);
-    offsetGrid->addWidget(AdvEditNaroznikBottom, 1, 3);
+    QGroupBox* offsets = GrupaBokow(this, QStringLiteral("  Przesunięcie narożników od ramki wewnętrznej  [cm]  "),
+                                    {{"Lewa", "AdvEditNaroznikLeft", &AdvEditNaroznikLeft},
+                                     {"Prawa", "AdvEditNaroznikRight", &AdvEditNaroznikRight},
+                                     {"Góra", "AdvEditNaroznikTop", &AdvEditNaroznikTop},
+                                     {"Dół", "AdvEditNaroznikBottom", &AdvEditNaroznikBottom}});
 
     auto* shown = new QGroupBox(QStringLiteral("  Pokaż narożniki  "), this);
     AdvOfficeCheckBoxLG = Nazwij(new QCheckBox(QStringLiteral("Lewy góra"), shown), "AdvOfficeCheckBoxLG");

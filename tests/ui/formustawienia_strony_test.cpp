@@ -240,7 +240,7 @@ TEST_F(Pages, ColourGeneratorsFillThePanels)
     EXPECT_EQ(projekt.Kolory.KoloryTonacje[16], 0x0000FF);
 }
 
-TEST_F(Pages, FillKindAndBorderStyleShowTheirControls)
+TEST_F(Pages, ListsShowTheControlsTheirChoiceNeeds)
 {
     projekt.Kolory.KoloryTyp = 2;
     projekt.Kolory.KoloryRamkaBorderStyl = 0;
@@ -256,6 +256,17 @@ TEST_F(Pages, FillKindAndBorderStyleShowTheirControls)
     EXPECT_TRUE(schemes->isTabVisible(2));
     EXPECT_FALSE(schemes->isTabVisible(1));
     EXPECT_FALSE(schemes->isTabVisible(3));  // "Brak" never shows
+
+    projekt.Tlo.ZdjecieWarstwa = 0;
+    TUstawieniaTlo& background = Load<TUstawieniaTlo>();
+    EXPECT_FALSE(background.ZdjecieWarstwaKolor->isVisibleTo(&background));
+    EXPECT_FALSE(background.ZdjecieWarstwaWidocznosc->isVisibleTo(&background));
+    background.ZdjecieWarstwa->setCurrentIndex(1);
+    EXPECT_TRUE(background.ZdjecieWarstwaKolor->isVisibleTo(&background));
+    EXPECT_TRUE(background.ZdjecieWarstwaWidocznosc->isVisibleTo(&background));
+    EXPECT_FALSE(background.AdvComboBoxTloZdjecieWyrownanie->isVisibleTo(&background));
+    background.AdvOfficeRadioButtonTloZdjecieDopasuj->click();
+    EXPECT_TRUE(background.AdvComboBoxTloZdjecieWyrownanie->isVisibleTo(&background));
 }
 
 TEST_F(Pages, MotifThumbnailsMarkByClickAndByRadio)
