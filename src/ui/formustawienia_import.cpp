@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -144,8 +145,9 @@ QString TUstawieniaImport::PlikDanychFilter()
 
 QString TUstawieniaImport::PlikDanychStart(const QString& file)
 {
+    // With no file yet the dialog would open in the folder the program was started from.
     if (file.isEmpty())
-        return {};
+        return QDir::homePath();
     const QFileInfo info(file);
     return info.isFile() ? info.absoluteFilePath() : info.absolutePath();
 }

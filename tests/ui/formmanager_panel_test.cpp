@@ -23,6 +23,7 @@
 #include "ui/formmanager.h"
 #include "ui/formpicturescaler.h"
 #include "ui/programstart.h"
+#include "chart_cell_point.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -88,15 +89,7 @@ struct CellCommands : testing::Test {
     // The middle of cell n in the paint box.
     QPoint CellPoint(int n) const
     {
-        const TQ_View& view = *gTrivoletView;
-        const TQ_DaneItem& cell = Cell(n);
-        const double r = (cell.OuterRadius + std::max(0.0, cell.InnerRadius)) / 2;
-        const double a = (cell.StartAngle + cell.SpanAngle / 2 - 90) * M_PI / 180;
-        const QPointF centre = ChartRenderer::FanCentre();
-        const QPointF chart(centre.x() + r * std::cos(a), centre.y() + cell.OffsetY + r * std::sin(a));
-        return QPointF((2 * chart.x() - view.PanX) * view.Scale + view.OffsetX + view.Margin,
-                       (2 * chart.y() - view.PanY) * view.Scale + view.OffsetY + view.Margin)
-            .toPoint();
+        return ChartCellPoint(n);
     }
     void Press(int n) { QTest::mouseClick(w->PaintBoxDraw, Qt::LeftButton, {}, CellPoint(n)); }
     QToolButton* Button(int tag) const { return w->PanelButtons.value(tag); }

@@ -53,6 +53,20 @@ public:
             return;
         }
         const std::string& op = token.getValue();
+        if (reopen_) {
+            // The section's own state comes back inside the level cairo opened after its "Q".
+            reopen_ = false;
+            if (op == "q") {
+                flush();
+                writeToken(token);
+                writeSectionStart(styles_[next_ - 1]);
+                return;
+            }
+            if (op == "EMC" && !sections_.empty() && sections_.back())
+                closed_ = true;
+            else
+                writeSectionStart(styles_[next_ - 1]);
+        }
         if (op == "BDC" || op == "BMC") {
             // cairo also marks ligatures with the same tag (ActualText); only the numbered marks are ours.
             const bool ours = op == "BDC" && firstOperandIs(std::string("/").append(kOutlinedTextTag)) &&
@@ -71,17 +85,28 @@ public:
             sections_.pop_back();
             if (ours) {
                 operands_.clear();
-                write("\nQ\n");
+                if (!closed_)
+                    write("\nQ\n");
                 write(restore_);
                 inside_ = false;
+                closed_ = false;
                 return;
             }
         } else if (inside_) {
-            if (op == "q")
+            if (op == "q") {
                 ++depth_;
-            else if (op == "Q")
+            } else if (op == "Q" && depth_ == 0) {
+                // cairo drops its clip with "Q q" inside the section: that Q must not pop the section's own
+                // level, or the clip stays over the rest of the page. The section closes first and opens again.
+                flush();
+                write("\nQ\n");
+                writeToken(token);
+                restore_.clear();
+                reopen_ = true;
+                return;
+            } else if (op == "Q") {
                 --depth_;
-            else if (depth_ == 0 && kStateOperators.count(op))
+            } else if (depth_ == 0 && kStateOperators.count(op))
                 restore_ += text(token) + "\n";  // operands keep their leading space
         }
         flush();
@@ -145,6 +170,8 @@ private:
     std::vector<QPDFTokenizer::Token> operands_;
     std::vector<bool> sections_;
     bool inside_ = false;
+    bool reopen_ = false;  // the section's level was closed for cairo's Q and opens again at the next operator
+    bool closed_ = false;  // the section ended while closed: its end writes no Q
     int depth_ = 0;
     std::string restore_;
 };
