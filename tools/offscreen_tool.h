@@ -14,16 +14,17 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig\nleak:libpango\nleak:libpangoft2\nleak:libpangocairo\nleak:libglib\n"
            "leak:libgobject\nleak:libharfbuzz\nleak:libcairo\nleak:libQt6Core\nleak:libQt6Gui\n"
-           "leak:libQt6Widgets\nleak:libicu\nleak:libpoppler\nleak:libdbus\n";
+           "leak:libQt6Network\nleak:libQt6Widgets\nleak:libicu\nleak:libpoppler\nleak:libdbus\n";
 }
 
 // Answers every question with its default and prints the messages, so a tool never waits for a user.
 class QuietDialogs : public TUiDialogs {
 public:
-    void Message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    explicit QuietDialogs(FILE* out = stderr) : Out(out) {}
+    void Message(const QString& text) override { std::fprintf(Out, "message: %s\n", qPrintable(text)); }
     TAnswer Question(const QString& text, const QString&) override
     {
-        std::fprintf(stderr, "question (answered No): %s\n", qPrintable(text));
+        std::fprintf(Out, "question (answered No): %s\n", qPrintable(text));
         return TAnswer::No;
     }
     QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -34,9 +35,12 @@ public:
     bool OpenUrl(const QUrl&) override { return false; }
     int ChooseOption(const QString& title, const QString&, const QStringList&) override
     {
-        std::fprintf(stderr, "choice (cancelled): %s\n", qPrintable(title));
+        std::fprintf(Out, "choice (cancelled): %s\n", qPrintable(title));
         return -1;
     }
+
+private:
+    FILE* Out;
 };
 
 // Offscreen unless told otherwise, and a home of its own in home: a tool must neither read nor change the

@@ -20,37 +20,9 @@
 #include "ui/programstart.h"
 #include "ui/tuidialogs.h"
 
-// Fontconfig and the toolkits keep their caches to the end; in a sanitizer build they are no leaks of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libpango\nleak:libpangoft2\nleak:libpangocairo\nleak:libglib\n"
-           "leak:libgobject\nleak:libharfbuzz\nleak:libcairo\nleak:libQt6Core\nleak:libQt6Gui\n"
-           "leak:libQt6Network\nleak:libQt6Widgets\nleak:libicu\nleak:libpoppler\nleak:libdbus\n";
-}
+#include "offscreen_tool.h"
 
 namespace {
-
-// Prints what the windows would show; no question is ever asked and no file dialog opened.
-class ConsoleDialogs : public TUiDialogs {
-public:
-    void Message(const QString& text) override { std::printf("message: %s\n", qPrintable(text)); }
-    TAnswer Question(const QString& text, const QString&) override
-    {
-        std::printf("question (answered No): %s\n", qPrintable(text));
-        return TAnswer::No;
-    }
-    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    bool OpenUrl(const QUrl&) override { return false; }
-    int ChooseOption(const QString& title, const QString&, const QStringList&) override
-    {
-        std::printf("choice (cancelled): %s\n", qPrintable(title));
-        return -1;
-    }
-};
 
 int Usage()
 {
@@ -100,7 +72,8 @@ int main(int argc, char** argv)
         }
     }
 
-    ConsoleDialogs dialogs;
+    // What the windows would show goes to standard output, beside the quote.
+    QuietDialogs dialogs(stdout);
     SetUiDialogs(&dialogs);
     CreateProgramObjects();
     CreateWindows();
