@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   adwaita-icon-theme
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+  qt6-translations-l10n
   libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpoppler-cpp-dev libqpdf-dev libturbojpeg0-dev libjpeg62-turbo-dev libuchardet-dev
   zlib1g-dev libpng-dev

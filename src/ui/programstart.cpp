@@ -1,5 +1,10 @@
 #include "ui/programstart.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
 #include "genealogy/yk_baza.h"
 #include "project/tq_trivoletprojekt.h"
 #include "ui/chartrenderer.h"
@@ -41,6 +46,22 @@ void DestroyProgramObjects()
     delete gTrivoletProjekt;
     gTrivoletProjekt = nullptr;
     ImportykShutdown();
+}
+
+bool InstallQtTranslation()
+{
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    // Polish whatever the system's language: the program's own texts are Polish only.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
 }
 
 void CreateWindows()

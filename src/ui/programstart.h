@@ -22,6 +22,9 @@ extern TFormPictureScaler* FormPictureScaler;
 // The project, the renderer, the preview view and the genealogy database.
 void CreateProgramObjects();
 void DestroyProgramObjects();
+// Qt's own dialogs and standard buttons in Polish, as the rest of the program; false when Qt's Polish file is
+// missing. Dates and numbers keep the system's formats.
+bool InstallQtTranslation();
 // The main window first (its constructor reads the settings), then the other seven.
 void CreateWindows();
 void DestroyWindows();
