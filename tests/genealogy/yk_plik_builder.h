@@ -29,7 +29,12 @@ public:
 
     Osoba& AddOsoba(int id, const QString& imie, const QString& nazwisko, int plec = 1)
     {
-        osoby.push_back({id, imie, nazwisko, plec});
+        Osoba osoba;
+        osoba.id = id;
+        osoba.imie = imie;
+        osoba.nazwisko = nazwisko;
+        osoba.plec = plec;
+        osoby.push_back(std::move(osoba));
         return osoby.back();
     }
     // A family; the partners get it in their union lists.

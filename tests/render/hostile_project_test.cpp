@@ -174,8 +174,9 @@ protected:
     // A project as the program has it before a template is applied: a chart of its own, read once.
     TQ_TrivoletProjekt CurrentProject()
     {
-        if (current.PlikProjektu.isEmpty())
+        if (current.PlikProjektu.isEmpty()) {
             EXPECT_TRUE(WczytajProjekt(current, Path(QStringLiteral("base.tqp")), true, false));
+        }
         return current;
     }
 

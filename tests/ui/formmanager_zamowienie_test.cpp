@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <optional>
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
