@@ -17,6 +17,7 @@
 #include "ui/formstartprogram.h"
 #include "ui/formustawienia.h"
 #include "ui/formzleceniewydruku.h"
+#include "ui/pobieraniezdjec.h"
 
 TFormManager* FormManager = nullptr;
 TFormUstawienia* FormUstawienia = nullptr;
@@ -36,6 +37,7 @@ void CreateProgramObjects()
         gTrivoletView = new TQ_View;
     if (!gBazaYK)
         ImportykStartup();
+    gBazaYK->Pytania = &PhotoQuestions();
 }
 
 void DestroyProgramObjects()

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -84,6 +85,18 @@ bool TQtUiDialogs::ChooseColour(TColor& colour)
         return false;
     colour = chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
     return true;
+}
+
+int TQtUiDialogs::ChooseButton(const QString& title, const QString& content, const QStringList& buttons)
+{
+    QMessageBox box(QMessageBox::Question, title, content, QMessageBox::NoButton,
+                    m_parent ? m_parent : QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons)
+        added.append(box.addButton(caption, QMessageBox::ActionRole));
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
 }
 
 int TQtUiDialogs::ChooseOption(const QString& title, const QString& content, const QStringList& options)

@@ -30,6 +30,9 @@ public:
     // One of several options as radio buttons under OK and Cancel, the first preselected: the chosen index,
     // or -1 when the user cancelled.
     virtual int ChooseOption(const QString& title, const QString& content, const QStringList& options) = 0;
+    // A question answered by one of its own buttons: the index of the button pressed, or -1 when the box was
+    // closed otherwise; dialogs that offer no such boxes close it.
+    virtual int ChooseButton(const QString& title, const QString& content, const QStringList& buttons) { return -1; }
 };
 
 // Message boxes, file dialogs and the desktop's default programs.
@@ -46,6 +49,7 @@ public:
     bool OpenUrl(const QUrl& url) override;
     bool ChooseColour(TColor& colour) override;
     int ChooseOption(const QString& title, const QString& content, const QStringList& options) override;
+    int ChooseButton(const QString& title, const QString& content, const QStringList& buttons) override;
 
 private:
     QWidget* m_parent;

@@ -24,6 +24,9 @@ public:
     QStringList OptionTitles;
     QList<QStringList> OptionLists;
     std::deque<int> Choices;
+    QStringList ButtonQuestions;  // title|content of each question with buttons of its own
+    QList<QStringList> ButtonLists;
+    std::deque<int> Buttons;      // the buttons pressed; none left closes the box
 
     void Message(const QString& text) override { Messages << text; }
     TAnswer Question(const QString& text, const QString& caption) override
@@ -70,6 +73,16 @@ public:
         const int choice = Choices.front();
         Choices.pop_front();
         return choice;
+    }
+    int ChooseButton(const QString& title, const QString& content, const QStringList& buttons) override
+    {
+        ButtonQuestions << title + QStringLiteral("|") + content;
+        ButtonLists << buttons;
+        if (Buttons.empty())
+            return -1;
+        const int button = Buttons.front();
+        Buttons.pop_front();
+        return button;
     }
 
 private:

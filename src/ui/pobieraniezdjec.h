@@ -1,0 +1,16 @@
+#pragma once
+// The question before a photo that a data file names by a web address is downloaded.
+#include <QString>
+
+#include "genealogy/yk_baza.h"
+
+class TUiPhotoQuestions : public YK_PhotoQuestions {
+public:
+    int AskDownloadZdjecie(const QString& address) override;
+};
+
+// The question's text: the address with spaces around its slashes, so that a long one can wrap.
+QString TekstPobieraniaZdjecia(const QString& address);
+
+// The one answerer of the program, put in place with the database.
+YK_PhotoQuestions& PhotoQuestions();
