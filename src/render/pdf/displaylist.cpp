@@ -1,5 +1,7 @@
 #include "render/pdf/displaylist.h"
 
+#include "render/pdf/screentext.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -58,6 +60,35 @@ void appendPath(cairo_t* cr, const Path& path)
     }
 }
 
+namespace {
+
+// The box of the arc itself, not of its whole circle: a cell's ring sector would otherwise reach every band of
+// the page and be drawn in each.
+void addArcBounds(Box& b, const PathCommand& c)
+{
+    constexpr double kTwoPi = 6.28318530717958647692;
+    constexpr double kQuarter = kTwoPi / 4.0;
+    const double xc = c.v[0], yc = c.v[1], r = std::abs(c.v[2]);
+    const double a1 = c.v[3], a2 = c.v[4];
+    // Where the arc starts and how far it turns, counter-clockwise from `from` (as cairo normalises them).
+    double sweep = c.kind == PathCommand::Arc ? a2 - a1 : a1 - a2;
+    const double from = c.kind == PathCommand::Arc ? a1 : a2;
+    if (sweep < 0)
+        sweep = std::fmod(sweep, kTwoPi) + kTwoPi;
+    if (!std::isfinite(sweep) || !std::isfinite(from) || std::abs(from) > 1e6 || sweep >= kTwoPi) {
+        b.add(xc - r, yc - r);
+        b.add(xc + r, yc + r);
+        return;
+    }
+    const double to = from + sweep;
+    b.add(xc + r * std::cos(from), yc + r * std::sin(from));
+    b.add(xc + r * std::cos(to), yc + r * std::sin(to));
+    for (double k = std::ceil(from / kQuarter); k * kQuarter <= to; k += 1.0)
+        b.add(xc + r * std::cos(k * kQuarter), yc + r * std::sin(k * kQuarter));
+}
+
+} // namespace
+
 Box pathBounds(const Path& path)
 {
     Box b = Box::none();
@@ -71,10 +102,7 @@ Box pathBounds(const Path& path)
             b.add(c.v[4], c.v[5]);
             break;
         case PathCommand::Arc:
-        case PathCommand::ArcNegative:
-            b.add(c.v[0] - c.v[2], c.v[1] - c.v[2]);
-            b.add(c.v[0] + c.v[2], c.v[1] + c.v[2]);
-            break;
+        case PathCommand::ArcNegative: addArcBounds(b, c); break;
         case PathCommand::Close: break;
         }
     }
@@ -364,6 +392,8 @@ Operation textOperation(std::vector<TextPiece> pieces, TextMode mode, const Pain
             setSource(cr, fill, alpha);
             showTextPieces(cr, pieces);
         }
+        if (drawScreenText(cr, pieces, *outlines, context, doFill, fill, doStroke, outline, alpha))
+            return;
         const bool fillOutlines = doFill && !context.vector;
         if (!fillOutlines && !doStroke)
             return;

@@ -115,7 +115,7 @@ jpeg_error_mgr* silentErrors(JpegError& error)
 }
 
 // Plain C state only between setjmp and longjmp.
-bool compressStrip(const unsigned char* data, int width, int rows, int stride, int quality,
+bool compressStrip(const unsigned char* data, int width, int rows, int stride, int quality, bool fastDct,
                    unsigned char** out, unsigned long* outSize)
 {
     jpeg_compress_struct cinfo;
@@ -134,6 +134,8 @@ bool compressStrip(const unsigned char* data, int width, int rows, int stride, i
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.restart_in_rows = 1;
+    if (fastDct)
+        cinfo.dct_method = JDCT_IFAST;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(data + size_t(cinfo.next_scanline) * stride);
@@ -181,11 +183,11 @@ bool setFrameHeight(QByteArray& header, int height)
 
 } // namespace
 
-QByteArray encodeJpegStrip(const unsigned char* data, int width, int rows, int stride, int quality)
+QByteArray encodeJpegStrip(const unsigned char* data, int width, int rows, int stride, int quality, bool fastDct)
 {
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
-    const bool ok = compressStrip(data, width, rows, stride, quality, &out, &outSize);
+    const bool ok = compressStrip(data, width, rows, stride, quality, fastDct, &out, &outSize);
     QByteArray result;
     if (ok && out)
         result = QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));

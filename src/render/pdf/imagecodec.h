@@ -18,8 +18,10 @@ std::shared_ptr<Picture> decodePicture(const QByteArray& bytes);
 QByteArray ownedBytes(const QByteArray& bytes);
 
 // JPEG of `rows` rows of BGRX pixels (cairo RGB24), with a restart marker after every row of blocks, so that
-// strips encoded apart can be joined by joinJpegStrips. Empty on failure.
-QByteArray encodeJpegStrip(const unsigned char* data, int width, int rows, int stride, int quality);
+// strips encoded apart can be joined by joinJpegStrips. Empty on failure. fastDct takes libjpeg's faster
+// transform, which differs by a level or two of a picture only looked at on the screen.
+QByteArray encodeJpegStrip(const unsigned char* data, int width, int rows, int stride, int quality,
+                           bool fastDct = false);
 // Joins strips (each a complete JPEG of the same width, all but the last a multiple of 16 rows high) into
 // one JPEG of the given total height. Empty when a strip is malformed.
 QByteArray joinJpegStrips(const std::vector<QByteArray>& strips, int totalHeight);

@@ -819,7 +819,8 @@ QByteArray PdfLibrary::Impl::render(double dpi, int pageNumber, int format)
     std::vector<QByteArray> strips;
     strips.resize(size_t(bands));
     rasterise(p, dpi, width, height, kJpegBandRows, [&](int y0, int rows, const unsigned char* band, int stride) {
-        strips[size_t(y0 / kJpegBandRows)] = encodeJpegStrip(band, width, rows, stride, kJpegQuality);
+        strips[size_t(y0 / kJpegBandRows)] =
+            encodeJpegStrip(band, width, rows, stride, kJpegQuality, rasterQuality == RasterQuality::Screen);
     }, rasterQuality);
     QByteArray jpeg = joinJpegStrips(strips, height);
     if (jpeg.isEmpty())

@@ -1,0 +1,229 @@
+// Letters of the screen raster against cairo's exact raster of the same page: every kind of text the charts
+// draw, where the page or a clip cuts it, and where the screen raster must hand the text back to cairo.
+#include "render/pdf/pdflibrary.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+constexpr double kDpi = 144.0;  // the preview's
+constexpr double kPagePt = 160.0;
+
+std::unique_ptr<PdfLibrary> NewPage()
+{
+    auto pdf = std::make_unique<PdfLibrary>();
+    pdf->SetPageDimensions(kPagePt, kPagePt);
+    pdf->SetOrigin(1);
+    pdf->SetFillColor(0.85, 0.6, 0.6);
+    pdf->DrawBox(0, 0, kPagePt, kPagePt, 1);
+    return pdf;
+}
+
+void SelectFont(PdfLibrary& pdf, double size)
+{
+    pdf.SelectFont(pdf.AddTrueTypeSubsettedFont(QStringLiteral("Arial"), QString(), 2));
+    pdf.SetTextSize(size);
+}
+
+QImage Rasterise(PdfLibrary& pdf, bool screen)
+{
+    pdf.SetRasterForScreen(screen ? 1 : 0);
+    const QByteArray png = pdf.RenderPageToString(kDpi, 1, PdfLibrary::kFormatPng);
+    pdf.SetRasterForScreen(0);
+    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+int ChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Differences counted over the pixels that either raster inks (differs from the page's own colour there):
+// edges may move by a fraction of a pixel, a stroke too thin, too thick or out of place moves many of them.
+struct Difference {
+    double mean = 0;
+    double farShare = 0;  // of the inked pixels, those off by more than 96 levels
+    int inked = 0;
+};
+
+Difference Compare(const QImage& exact, const QImage& screen)
+{
+    const QRgb page = exact.pixel(0, 0);
+    Difference d;
+    double sum = 0;
+    int far = 0;
+    for (int y = 0; y < exact.height(); ++y) {
+        for (int x = 0; x < exact.width(); ++x) {
+            const QRgb a = exact.pixel(x, y), b = screen.pixel(x, y);
+            if (ChannelDifference(a, page) <= 8 && ChannelDifference(b, page) <= 8)
+                continue;
+            ++d.inked;
+            const int diff = ChannelDifference(a, b);
+            sum += diff;
+            far += diff > 96;
+        }
+    }
+    if (d.inked > 0) {
+        d.mean = sum / d.inked;
+        d.farShare = double(far) / d.inked;
+    }
+    return d;
+}
+
+const QString kName = QString::fromUtf8("Brzęczyszczykiewicz Łucja *12.3.1845 †1.1.1901");
+
+struct Case {
+    const char* name;
+    std::function<void(PdfLibrary&)> draw;
+    double maxMean = 12.0;  // over the inked pixels, in levels
+};
+
+const Case kCases[] = {
+    {"fill only, along arcs and turned",
+     [](PdfLibrary& pdf) {
+         SelectFont(pdf, 7);
+         pdf.SetTextColor(0.1, 0.1, 0.3);
+         pdf.SetTextMode(0);
+         for (int ring = 0; ring < 3; ++ring)
+             pdf.DrawTextArc(80, 80, 30 + 20 * ring, 15.0 * ring, kName, ring % 2);
+         for (int i = 0; i < 6; ++i)
+             pdf.DrawRotatedText(80, 80, 20 + 60 * i, kName.left(20));
+     }},
+    {"outline only",
+     [](PdfLibrary& pdf) {
+         SelectFont(pdf, 9);
+         pdf.SetLineColor(0, 0, 0);
+         pdf.SetLineWidth(0.5);
+         pdf.SetTextMode(1);
+         pdf.DrawRotatedText(10, 60, 10, kName);
+         pdf.DrawTextArc(80, 80, 55, 200, kName, 0);
+     }},
+    {"fill and outline, small letters with thin strokes",
+     [](PdfLibrary& pdf) {
+         pdf.SetTextColor(1, 1, 1);
+         pdf.SetLineColor(0.2, 0, 0);
+         pdf.SetLineWidth(0.5);
+         pdf.SetTextMode(2);
+         for (int i = 0; i < 8; ++i) {
+             SelectFont(pdf, 5 + i);
+             pdf.DrawRotatedText(8, 18 + 18 * i, 3 * i, QString::fromUtf8("*** ††† *1.2.1800 Łękawski-Wójcik"));
+         }
+     }},
+    {"fill and outline, wide outline on large letters",
+     [](PdfLibrary& pdf) {
+         SelectFont(pdf, 22);
+         pdf.SetTextColor(1, 1, 0.8);
+         pdf.SetLineColor(0.1, 0.3, 0.1);
+         pdf.SetLineWidth(1.5);
+         pdf.SetTextMode(2);
+         pdf.DrawRotatedText(10, 60, 0, QString::fromUtf8("Wywód Ąę*†"));
+         pdf.DrawRotatedText(20, 140, 37, QString::fromUtf8("Mój Ósmy"));
+     }},
+    {"half transparent",
+     [](PdfLibrary& pdf) {
+         SelectFont(pdf, 10);
+         pdf.SetTransparency(50);
+         pdf.SetTextColor(1, 1, 1);
+         pdf.SetLineColor(0, 0, 0.4);
+         pdf.SetLineWidth(0.5);
+         pdf.SetTextMode(2);
+         pdf.DrawRotatedText(10, 80, 25, kName);
+     }},
+    {"cut by every edge of the page",
+     [](PdfLibrary& pdf) {
+         SelectFont(pdf, 12);
+         pdf.SetTextColor(1, 1, 1);
+         pdf.SetLineColor(0, 0, 0);
+         pdf.SetLineWidth(0.5);
+         pdf.SetTextMode(2);
+         pdf.DrawRotatedText(-30, 40, 0, kName + kName);
+         pdf.DrawRotatedText(40, 5, 0, kName);
+         pdf.DrawRotatedText(40, kPagePt + 4, 0, kName);
+         pdf.DrawRotatedText(kPagePt - 3, 150, 90, kName);
+         pdf.DrawRotatedText(2, 150, 90, kName);
+     }},
+    {"inside a box clip on whole pixels",
+     [](PdfLibrary& pdf) {
+         SelectFont(pdf, 12);
+         pdf.SetTextColor(1, 1, 1);
+         pdf.SetLineColor(0, 0, 0);
+         pdf.SetLineWidth(0.5);
+         pdf.SetTextMode(2);
+         pdf.SaveState();
+         pdf.StartPath(30, 30);
+         pdf.AddBoxToPath(30.5, 30, 70, 50.5);
+         pdf.SetClippingPath();
+         pdf.DrawRotatedText(10, 60, 12, kName);
+         pdf.LoadState();
+     }},
+    {"inside a round clip, drawn by cairo",
+     [](PdfLibrary& pdf) {
+         SelectFont(pdf, 12);
+         pdf.SetTextColor(1, 1, 1);
+         pdf.SetLineColor(0, 0, 0);
+         pdf.SetLineWidth(0.5);
+         pdf.SetTextMode(2);
+         pdf.SaveState();
+         pdf.StartPath(130, 80);
+         pdf.AddArcToPath(80, 80, 360);
+         pdf.ClosePath();
+         pdf.SetClippingPath();
+         pdf.DrawRotatedText(10, 84, 0, kName);
+         pdf.LoadState();
+     },
+     40.0},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ScreenText : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScreenText, StaysWithinAFractionOfAPixelOfTheExactRaster)
+{
+    auto pdf = NewPage();
+    GetParam().draw(*pdf);
+    const QImage exact = Rasterise(*pdf, false);
+    const QImage screen = Rasterise(*pdf, true);
+    ASSERT_EQ(exact.size(), screen.size());
+    const Difference d = Compare(exact, screen);
+    EXPECT_GT(d.inked, 200);
+    EXPECT_LT(d.mean, GetParam().maxMean);
+    EXPECT_LT(d.farShare, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenText, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST(ScreenTextClip, LeavesEveryPixelOutsideABoxClipAlone)
+{
+    auto pdf = NewPage();
+    kCases[6].draw(*pdf);
+    const QImage screen = Rasterise(*pdf, true);
+    const QRgb page = screen.pixel(0, 0);
+    // The clip box (30.5, 30) - (100.5, 80.5) pt is (61, 60) - (201, 161) pixels.
+    int inside = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const bool in = x >= 61 && x < 201 && y >= 60 && y < 161;
+            if (!in)
+                ASSERT_EQ(screen.pixel(x, y), page) << x << "," << y;
+            else
+                inside += screen.pixel(x, y) != page;
+        }
+    }
+    EXPECT_GT(inside, 100);
+}
+
+} // namespace
