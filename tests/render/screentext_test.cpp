@@ -163,6 +163,21 @@ const Case kCases[] = {
          pdf.DrawRotatedText(10, 60, 12, kName);
          pdf.LoadState();
      }},
+    {"on a captured page squeezed into a box, outlined by cairo",
+     [](PdfLibrary& pdf) {
+         pdf.NewPage();
+         pdf.SetPageDimensions(kPagePt, kPagePt);
+         SelectFont(pdf, 14);
+         pdf.SetTextColor(1, 1, 1);
+         pdf.SetLineColor(0, 0, 0);
+         pdf.SetLineWidth(0.6);
+         pdf.SetTextMode(2);
+         pdf.DrawRotatedText(5, 60, 20, kName);
+         const int captured = pdf.CapturePage(2);
+         pdf.SelectPage(1);
+         pdf.DrawCapturedPage(captured, 10, 10, 140, 70);
+     },
+     40.0},
     {"inside a round clip, drawn by cairo",
      [](PdfLibrary& pdf) {
          SelectFont(pdf, 12);

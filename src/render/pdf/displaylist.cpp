@@ -210,6 +210,33 @@ void GlyphOutlines::ensure(const GlyphRun& run)
     cairo_new_path(scratch_);
 }
 
+const GlyphRing* GlyphOutline::ring(double half) const
+{
+    for (const GlyphRing& r : rings) {
+        if (r.half == half)
+            return &r;
+    }
+    return nullptr;
+}
+
+void GlyphOutlines::ensureRings(const std::vector<TextPiece>& pieces, double lineWidth)
+{
+    for (const TextPiece& piece : pieces) {
+        const double half = ringHalfWidth(lineWidth, piece.matrix);
+        if (!(half > 0))
+            continue;
+        for (const cairo_glyph_t& g : piece.run->glyphs) {
+            auto it = outlines_.find(std::make_pair(piece.run->font, g.index));
+            if (it == outlines_.end() || it->second.ring(half))
+                continue;
+            GlyphRing ring;
+            ring.half = half;
+            strokeRing(it->second.flat, it->second.contourStarts, half, ring.pts, ring.starts);
+            it->second.rings.push_back(std::move(ring));
+        }
+    }
+}
+
 const GlyphOutline* GlyphOutlines::find(cairo_scaled_font_t* font, unsigned long glyph) const
 {
     auto it = outlines_.find(std::make_pair(font, glyph));

@@ -69,17 +69,32 @@ struct GlyphRun {
 
 // Outlines of glyphs in their font's units (points at identity), filled in while recording: the exact curves,
 // and the same outline already flattened into line segments for rasters made for the screen.
+// The stroke of a flattened glyph outline with a pen of half width `half` (font units), as the polygons of
+// the rings that screen rasters fill (see screentext.h); made once while recording, for every glyph of a text
+// that is outlined, and turned with the glyph wherever it is drawn.
+struct TextPiece;
+
+struct GlyphRing {
+    double half = 0;
+    std::vector<double> pts;
+    std::vector<int> starts;
+};
+
 struct GlyphOutline {
     cairo_path_t* path = nullptr;
     std::vector<double> flat;       // x, y pairs
     std::vector<int> contourStarts; // index of each contour's first pair in `flat`
     Box bounds = Box::none();
+    std::vector<GlyphRing> rings;
+    const GlyphRing* ring(double half) const;
 };
 
 class GlyphOutlines {
 public:
     ~GlyphOutlines();
     void ensure(const GlyphRun& run);
+    // Makes the stroke rings of the pieces' glyphs for an outline of width lineWidth (page points).
+    void ensureRings(const std::vector<TextPiece>& pieces, double lineWidth);
     const GlyphOutline* find(cairo_scaled_font_t* font, unsigned long glyph) const;
 
 private:

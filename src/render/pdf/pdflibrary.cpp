@@ -152,6 +152,8 @@ struct PdfLibrary::Impl {
         Stroke outline;
         outline.paint = state.line;
         outline.width = state.lineWidth;
+        if (textMode == TextMode::Outline || textMode == TextMode::FillOutline)
+            shaper.outlines()->ensureRings(pieces, outline.width);
         add(textOperation(std::move(pieces), textMode, state.text, outline, state.alpha, shaper.outlines(), ink));
     }
 

@@ -40,53 +40,58 @@ inline int ceilToInt(double v)
 }
 
 // Adds the signed area one edge contributes to each pixel it crosses; a running sum along a row then gives
-// the winding coverage. Needs 0 <= x and x + 2 <= the row width for every point.
-void accumulateEdge(float* acc, int width, int height, double x0, double y0, double x1, double y1)
+// the winding coverage. Needs 0 <= x and x + 2 <= the row width for every point. Floats: a glyph's buffer is
+// a few dozen pixels wide.
+void accumulateEdge(float* acc, int width, int height, float x0, float y0, float x1, float y1)
 {
     if (y0 == y1)
         return;
-    double dir = 1.0;
+    float dir = 1.0f;
     if (y0 > y1) {
         std::swap(x0, x1);
         std::swap(y0, y1);
-        dir = -1.0;
+        dir = -1.0f;
     }
-    const double dxdy = (x1 - x0) / (y1 - y0);
-    double x = x0;
+    const float dxdy = (x1 - x0) / (y1 - y0);
+    // Crossing a whole row moves x by |dxdy|; its inverse serves every whole row.
+    const float rowSpan = std::abs(dxdy);
+    const float inverseRowSpan = rowSpan > 0 ? 1.0f / rowSpan : 0.0f;
+    float x = x0;
     if (y0 < 0)
         x -= y0 * dxdy;
-    const int first = std::max(0, floorToInt(std::clamp(y0, -1.0, double(height))));
-    const int end = std::min(height, ceilToInt(std::clamp(y1, -1.0, double(height))));
+    const int first = std::max(0, floorToInt(std::clamp(double(y0), -1.0, double(height))));
+    const int end = std::min(height, ceilToInt(std::clamp(double(y1), -1.0, double(height))));
     for (int y = first; y < end; ++y) {
-        const double dy = std::min(double(y + 1), y1) - std::max(double(y), y0);
-        const double xnext = x + dxdy * dy;
-        const double d = dy * dir;
-        const double xa = std::min(x, xnext), xb = std::max(x, xnext);
-        const int ia = floorToInt(xa), ib = ceilToInt(xb);
-        const double xaFloor = ia, xbCeil = ib;
+        const float top = std::max(float(y), y0), bottom = std::min(float(y + 1), y1);
+        const float dy = bottom - top;
+        const float xnext = x + dxdy * dy;
+        const float d = dy * dir;
+        const float xa = std::min(x, xnext), xb = std::max(x, xnext);
+        const int ia = int(xa);  // xa >= 0
+        const int ib = ceilToInt(xb);
         float* row = acc + size_t(y) * size_t(width);
         if (ib <= ia + 1) {
-            const double mid = 0.5 * (x + xnext) - xaFloor;
-            row[ia] += float(d - d * mid);
-            row[ia + 1] += float(d * mid);
+            const float mid = 0.5f * (x + xnext) - float(ia);
+            row[ia] += d - d * mid;
+            row[ia + 1] += d * mid;
         } else {
-            const double s = 1.0 / (xb - xa);
-            const double fa = xa - xaFloor;
-            const double a0 = 0.5 * s * (1.0 - fa) * (1.0 - fa);
-            const double fb = xb - xbCeil + 1.0;
-            const double am = 0.5 * s * fb * fb;
-            row[ia] += float(d * a0);
+            const float s = dy == 1.0f ? inverseRowSpan : 1.0f / (xb - xa);
+            const float fa = xa - float(ia);
+            const float a0 = 0.5f * s * (1.0f - fa) * (1.0f - fa);
+            const float fb = xb - float(ib) + 1.0f;
+            const float am = 0.5f * s * fb * fb;
+            row[ia] += d * a0;
             if (ib == ia + 2) {
-                row[ia + 1] += float(d * (1.0 - a0 - am));
+                row[ia + 1] += d * (1.0f - a0 - am);
             } else {
-                const double a1 = s * (1.5 - fa);
-                row[ia + 1] += float(d * (a1 - a0));
+                const float a1 = s * (1.5f - fa);
+                row[ia + 1] += d * (a1 - a0);
                 for (int xi = ia + 2; xi < ib - 1; ++xi)
-                    row[xi] += float(d * s);
-                const double a2 = a1 + (ib - ia - 3) * s;
-                row[ib - 1] += float(d * (1.0 - a2 - am));
+                    row[xi] += d * s;
+                const float a2 = a1 + float(ib - ia - 3) * s;
+                row[ib - 1] += d * (1.0f - a2 - am);
             }
-            row[ib] += float(d * am);
+            row[ib] += d * am;
         }
         x = xnext;
     }
@@ -133,21 +138,41 @@ struct Target {
     std::vector<PixelRect> clips;  // device pixels, already within the surface
 };
 
-// One glyph in device pixels.
+// A shape in device pixels.
 struct DeviceGlyph {
     std::vector<double> pts;
     std::vector<int> starts;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const GlyphRing* ring = nullptr;  // the glyph's stroke made while recording, if it fits
+    cairo_matrix_t at;                // glyph units to device pixels
 };
 
 struct Scratch {
     std::vector<DeviceGlyph> placed;
     std::vector<float> values;
     DeviceGlyph stroke;
-    std::vector<size_t> ring;
-    std::vector<double> tangents;  // unit direction of each edge of one contour
-    std::vector<double> left, right;
 };
+
+// Sets g to the points under matrix `at`, with their bounds; false when they are not all finite.
+bool transformInto(const std::vector<double>& pts, const std::vector<int>& starts, const cairo_matrix_t& at,
+                   DeviceGlyph& g)
+{
+    g.pts.resize(pts.size());
+    g.starts = starts;
+    g.x0 = g.y0 = std::numeric_limits<double>::max();
+    g.x1 = g.y1 = std::numeric_limits<double>::lowest();
+    for (size_t p = 0; p + 1 < pts.size(); p += 2) {
+        const double x = pts[p], y = pts[p + 1];
+        const double dx = at.xx * x + at.xy * y + at.x0, dy = at.yx * x + at.yy * y + at.y0;
+        g.pts[p] = dx;
+        g.pts[p + 1] = dy;
+        g.x0 = std::min(g.x0, dx);
+        g.x1 = std::max(g.x1, dx);
+        g.y0 = std::min(g.y0, dy);
+        g.y1 = std::max(g.y1, dy);
+    }
+    return std::isfinite(g.x0) && std::isfinite(g.y0) && std::isfinite(g.x1) && std::isfinite(g.y1);
+}
 
 // Hands on the part of an edge that can change pixels left of xr, with everything left of xl moved onto xl
 // (its winding still counts for the pixels to its right).
@@ -196,23 +221,37 @@ void fillGlyph(const Target& t, const DeviceGlyph& g, const Colour& colour, doub
     forEachEdge(g.pts, g.starts, [&](double ax, double ay, double bx, double by) {
         clipEdge(ax - left, ay - rowFirst, bx - left, by - rowFirst, 0.0, double(width - 2),
                  [&](double x0, double y0, double x1, double y1) {
-                     accumulateEdge(acc.data(), width, height, x0, y0, x1, y1);
+                     accumulateEdge(acc.data(), width, height, float(x0), float(y0), float(x1), float(y1));
                  });
     });
     const float scale = float(alpha * 255.0);
     for (int y = 0; y < height; ++y) {
         float* row = acc.data() + size_t(y) * size_t(width);
+        const int py = rowFirst + y;
+        auto* line = reinterpret_cast<uint32_t*>(t.data + size_t(py) * size_t(t.stride));
+        if (t.clips.size() == 1) {
+            // The usual case, no clip but the band: sum and blend in one sweep.
+            const PixelRect& clip = t.clips.front();
+            if (py < clip.y0 || py >= clip.y1)
+                continue;
+            const int from = std::max(colFirst, clip.x0) - left, to = std::min(colEnd, clip.x1) - left;
+            float sum = 0;
+            for (int x = 0; x < to; ++x) {
+                sum += row[x];
+                if (x >= from)
+                    blend(line[x + left], colour, int(std::min(1.0f, std::abs(sum)) * scale + 0.5f));
+            }
+            continue;
+        }
         float sum = 0;
         for (int x = 0; x < width; ++x) {
             sum += row[x];
             row[x] = std::min(1.0f, std::abs(sum)) * scale;
         }
-        const int py = rowFirst + y;
         for (const PixelRect& clip : t.clips) {
             if (py < clip.y0 || py >= clip.y1)
                 continue;
             const int from = std::max(colFirst, clip.x0), to = std::min(colEnd, clip.x1);
-            auto* line = reinterpret_cast<uint32_t*>(t.data + size_t(py) * size_t(t.stride));
             for (int px = from; px < to; ++px)
                 blend(line[px], colour, int(row[px - left] + 0.5f));
         }
@@ -263,81 +302,6 @@ double polygonArea(const double* pts, size_t count)
         area += pts[2 * i] * pts[2 * j + 1] - pts[2 * j] * pts[2 * i + 1];
     }
     return area;
-}
-
-// The outline of a glyph as cairo strokes it with mitred corners, as a shape of its own: for each contour a
-// ring between its two offset polygons, turned so that every ring counts the same way. Filled with covers
-// added and capped at one, rings that overlap (the two sides of a thin stroke of the letter) both count.
-void strokeShape(const DeviceGlyph& g, double half, Scratch& scratch)
-{
-    DeviceGlyph& shape = scratch.stroke;
-    shape.pts.clear();
-    shape.starts.clear();
-    std::vector<size_t>& ring = scratch.ring;
-    std::vector<double>& tangents = scratch.tangents;
-    std::vector<double>& leftSide = scratch.left;
-    std::vector<double>& rightSide = scratch.right;
-    const size_t contours = g.starts.size();
-    const size_t total = g.pts.size() / 2;
-    auto px = [&](size_t i) { return g.pts[2 * i]; };
-    auto py = [&](size_t i) { return g.pts[2 * i + 1]; };
-    for (size_t c = 0; c < contours; ++c) {
-        const size_t first = size_t(g.starts[c]);
-        const size_t end = c + 1 < contours ? size_t(g.starts[c + 1]) : total;
-        ring.clear();
-        for (size_t p = first; p < end; ++p) {
-            if (ring.empty() || px(p) != px(ring.back()) || py(p) != py(ring.back()))
-                ring.push_back(p);
-        }
-        while (ring.size() > 1 && px(ring.back()) == px(ring.front()) && py(ring.back()) == py(ring.front()))
-            ring.pop_back();
-        const size_t n = ring.size();
-        if (n < 2)
-            continue;
-        tangents.resize(2 * n);
-        for (size_t i = 0; i < n; ++i) {
-            const size_t a = ring[i], b = ring[(i + 1) % n];
-            const double vx = px(b) - px(a), vy = py(b) - py(a);
-            const double length = std::hypot(vx, vy);
-            tangents[2 * i] = vx / length;
-            tangents[2 * i + 1] = vy / length;
-        }
-        leftSide.clear();
-        rightSide.clear();
-        for (size_t i = 0; i < n; ++i) {
-            const size_t in = (i + n - 1) % n;
-            const double vx = px(ring[i]), vy = py(ring[i]);
-            offsetCorner(leftSide, vx, vy, tangents[2 * in], tangents[2 * in + 1], tangents[2 * i],
-                         tangents[2 * i + 1], half);
-            offsetCorner(rightSide, vx, vy, tangents[2 * in], tangents[2 * in + 1], tangents[2 * i],
-                         tangents[2 * i + 1], -half);
-        }
-        // The ring is the left side forwards and the right side backwards; both reversed if it runs the
-        // other way round.
-        const double area =
-            polygonArea(leftSide.data(), leftSide.size() / 2) - polygonArea(rightSide.data(), rightSide.size() / 2);
-        const bool forwards = area < 0;
-        const std::vector<double>* sides[2] = {&leftSide, &rightSide};
-        for (int k = 0; k < 2; ++k) {
-            const std::vector<double>& side = *sides[k];
-            const size_t count = side.size() / 2;
-            const bool reverse = (k == 1) == forwards;
-            shape.starts.push_back(int(shape.pts.size() / 2));
-            for (size_t j = 0; j < count; ++j) {
-                const size_t i = reverse ? count - 1 - j : j;
-                shape.pts.push_back(side[2 * i]);
-                shape.pts.push_back(side[2 * i + 1]);
-            }
-        }
-    }
-    shape.x0 = shape.y0 = std::numeric_limits<double>::max();
-    shape.x1 = shape.y1 = std::numeric_limits<double>::lowest();
-    for (size_t i = 0; i + 1 < shape.pts.size(); i += 2) {
-        shape.x0 = std::min(shape.x0, shape.pts[i]);
-        shape.x1 = std::max(shape.x1, shape.pts[i]);
-        shape.y0 = std::min(shape.y0, shape.pts[i + 1]);
-        shape.y1 = std::max(shape.y1, shape.pts[i + 1]);
-    }
 }
 
 bool screenTarget(cairo_t* cr, Target& t)
@@ -391,27 +355,85 @@ bool placeGlyph(const GlyphOutline& outline, const cairo_matrix_t& onPage, const
     reach.grow(margin);
     if (!reach.intersects(context.cull))
         return false;
-    cairo_matrix_t at;
-    cairo_matrix_multiply(&at, &onPage, &base);
-    const std::vector<double>& flat = outline.flat;
-    g.pts.resize(flat.size());
-    g.starts = outline.contourStarts;
-    g.x0 = g.y0 = std::numeric_limits<double>::max();
-    g.x1 = g.y1 = std::numeric_limits<double>::lowest();
-    for (size_t p = 0; p + 1 < flat.size(); p += 2) {
-        const double x = flat[p], y = flat[p + 1];
-        const double dx = at.xx * x + at.xy * y + at.x0, dy = at.yx * x + at.yy * y + at.y0;
-        g.pts[p] = dx;
-        g.pts[p + 1] = dy;
-        g.x0 = std::min(g.x0, dx);
-        g.x1 = std::max(g.x1, dx);
-        g.y0 = std::min(g.y0, dy);
-        g.y1 = std::max(g.y1, dy);
-    }
-    return std::isfinite(g.x0) && std::isfinite(g.y0) && std::isfinite(g.x1) && std::isfinite(g.y1);
+    cairo_matrix_multiply(&g.at, &onPage, &base);
+    return transformInto(outline.flat, outline.contourStarts, g.at, g);
 }
 
 } // namespace
+
+// Filled with covers added and capped at one, rings that overlap (the two sides of a thin stroke of a letter)
+// both count, as in cairo's stroke.
+void strokeRing(const std::vector<double>& pts, const std::vector<int>& starts, double half,
+                std::vector<double>& outPts, std::vector<int>& outStarts)
+{
+    thread_local std::vector<size_t> ring;
+    thread_local std::vector<double> tangents;  // unit direction of each edge of one contour
+    thread_local std::vector<double> leftSide, rightSide;
+    const size_t contours = starts.size();
+    const size_t total = pts.size() / 2;
+    auto px = [&](size_t i) { return pts[2 * i]; };
+    auto py = [&](size_t i) { return pts[2 * i + 1]; };
+    for (size_t c = 0; c < contours; ++c) {
+        const size_t first = size_t(starts[c]);
+        const size_t end = c + 1 < contours ? size_t(starts[c + 1]) : total;
+        ring.clear();
+        for (size_t p = first; p < end; ++p) {
+            if (ring.empty() || px(p) != px(ring.back()) || py(p) != py(ring.back()))
+                ring.push_back(p);
+        }
+        while (ring.size() > 1 && px(ring.back()) == px(ring.front()) && py(ring.back()) == py(ring.front()))
+            ring.pop_back();
+        const size_t n = ring.size();
+        if (n < 2)
+            continue;
+        tangents.resize(2 * n);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t a = ring[i], b = ring[(i + 1) % n];
+            const double vx = px(b) - px(a), vy = py(b) - py(a);
+            const double inverse = 1.0 / std::sqrt(vx * vx + vy * vy);
+            tangents[2 * i] = vx * inverse;
+            tangents[2 * i + 1] = vy * inverse;
+        }
+        leftSide.clear();
+        rightSide.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const size_t in = (i + n - 1) % n;
+            const double vx = px(ring[i]), vy = py(ring[i]);
+            offsetCorner(leftSide, vx, vy, tangents[2 * in], tangents[2 * in + 1], tangents[2 * i],
+                         tangents[2 * i + 1], half);
+            offsetCorner(rightSide, vx, vy, tangents[2 * in], tangents[2 * in + 1], tangents[2 * i],
+                         tangents[2 * i + 1], -half);
+        }
+        // The ring is the left side forwards and the right side backwards; both reversed if it runs the
+        // other way round.
+        const double area =
+            polygonArea(leftSide.data(), leftSide.size() / 2) - polygonArea(rightSide.data(), rightSide.size() / 2);
+        const bool forwards = area < 0;
+        const std::vector<double>* sides[2] = {&leftSide, &rightSide};
+        for (int k = 0; k < 2; ++k) {
+            const std::vector<double>& side = *sides[k];
+            const size_t count = side.size() / 2;
+            const bool reverse = (k == 1) == forwards;
+            outStarts.push_back(int(outPts.size() / 2));
+            for (size_t j = 0; j < count; ++j) {
+                const size_t i = reverse ? count - 1 - j : j;
+                outPts.push_back(side[2 * i]);
+                outPts.push_back(side[2 * i + 1]);
+            }
+        }
+    }
+}
+
+double ringHalfWidth(double lineWidth, const cairo_matrix_t& m)
+{
+    const double det = std::abs(m.xx * m.yy - m.xy * m.yx);
+    const double col1 = m.xx * m.xx + m.yx * m.yx, col2 = m.xy * m.xy + m.yy * m.yy;
+    const double tolerance = 1e-9 * (col1 + col2);
+    if (!(det > 0) || std::abs(col1 - col2) > tolerance || std::abs(m.xx * m.xy + m.yx * m.yy) > tolerance)
+        return 0;
+    return lineWidth / 2.0 / std::sqrt(det);
+}
+
 
 bool drawScreenText(cairo_t* cr, const std::vector<TextPiece>& pieces, const GlyphOutlines& outlines,
                     const ReplayContext& context, bool doFill, const Paint& fill, bool doStroke, const Stroke& outline,
@@ -429,6 +451,11 @@ bool drawScreenText(cairo_t* cr, const std::vector<TextPiece>& pieces, const Gly
     if (doStroke && !(lineWidth > 0 && lineWidth < 64))
         return false;
     const double margin = doStroke ? outline.width * 6.0 + 1.0 : 1.0;
+    // cairo's pen is round on the page; a page drawn squeezed (a captured page) makes it an ellipse, left to
+    // cairo. Under a turn and a uniform scale the rings made while recording keep their shape.
+    const bool similarBase = ringHalfWidth(1.0, base) > 0;
+    if (doStroke && !similarBase)
+        return false;
     thread_local Scratch scratch;
     size_t placed = 0;
     for (const TextPiece& piece : pieces) {
@@ -444,8 +471,13 @@ bool drawScreenText(cairo_t* cr, const std::vector<TextPiece>& pieces, const Gly
             cairo_matrix_multiply(&onPage, &onPage, &piece.matrix);
             if (scratch.placed.size() <= placed)
                 scratch.placed.resize(placed + 1);
-            if (placeGlyph(*o, onPage, base, context, margin, scratch.placed[placed]))
-                ++placed;
+            DeviceGlyph& g = scratch.placed[placed];
+            if (!placeGlyph(*o, onPage, base, context, margin, g))
+                continue;
+            g.ring = doStroke ? o->ring(ringHalfWidth(outline.width, piece.matrix)) : nullptr;
+            if (doStroke && !g.ring)
+                return false;  // letters squeezed by their own matrix: nothing is drawn yet
+            ++placed;
         }
     }
     // All fills first, then all outlines, as one fill and one stroke of the whole text would paint them.
@@ -456,8 +488,9 @@ bool drawScreenText(cairo_t* cr, const std::vector<TextPiece>& pieces, const Gly
     }
     if (doStroke) {
         for (size_t i = 0; i < placed; ++i) {
-            strokeShape(scratch.placed[i], lineWidth / 2.0, scratch);
-            fillGlyph(target, scratch.stroke, colours[1], alpha, scratch.values);
+            const DeviceGlyph& g = scratch.placed[i];
+            if (transformInto(g.ring->pts, g.ring->starts, g.at, scratch.stroke))
+                fillGlyph(target, scratch.stroke, colours[1], alpha, scratch.values);
         }
     }
     cairo_surface_mark_dirty(cairo_get_target(cr));
