@@ -626,6 +626,34 @@ TEST(PdfLibraryText, ScreenRasterStaysWithinAFractionOfAPixelOfTheExactOne)
     EXPECT_LT(far / pixels, 0.005);
 }
 
+// A screen raster shrinks pictures from halved copies; fine stripes must come out as cairo's box filter
+// blends them, not broken up into a moiré as a plain bilinear scaling leaves them (23 levels off here).
+TEST(PdfLibraryPictures, ScreenRasterShrinksPicturesLikeTheExactOne)
+{
+    QImage stripes(600, 600, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 2 + y / 3) % 3 == 0 ? qRgb(40, 20, 10) : qRgb(230, 210, 180));
+    struct Case {
+        double sizePt;  // 600 pixels into this many points, at 144 dpi
+        double maxMean;
+    };
+    for (const Case& c : {Case{120, 10.0}, Case{60, 10.0}, Case{25, 10.0}}) {
+        auto pdf = NewPage(130, 130);
+        pdf->SelectImage(pdf->AddImageFromString(PictureBytes(stripes, "PNG"), 6));
+        pdf->DrawImage(5, 5, c.sizePt, c.sizePt);
+        const QImage exact = Rasterise(*pdf, 144).convertToFormat(QImage::Format_RGB32);
+        pdf->SetRasterForScreen(1);
+        const QImage screen = Rasterise(*pdf, 144).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(exact.size(), screen.size());
+        double sum = 0;
+        for (int y = 0; y < exact.height(); ++y)
+            for (int x = 0; x < exact.width(); ++x)
+                sum += std::abs(qGreen(exact.pixel(x, y)) - qGreen(screen.pixel(x, y)));
+        EXPECT_LE(sum / (double(exact.width()) * exact.height()), c.maxMean) << c.sizePt;
+    }
+}
+
 TEST_F(PdfLibraryFiles, ReadsPagesOfAnExistingPdf)
 {
     auto pdf = NewPage(100, 100);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 namespace pdfdraw {
@@ -249,6 +250,57 @@ Picture::~Picture()
         cairo_surface_destroy(surface);
 }
 
+namespace {
+
+std::unique_ptr<Picture> halve(const Picture& from)
+{
+    auto half = std::make_unique<Picture>();
+    half->format = from.format;
+    half->width = (from.width + 1) / 2;
+    half->height = (from.height + 1) / 2;
+    half->surface = cairo_image_surface_create(half->format, half->width, half->height);
+    if (cairo_surface_status(half->surface) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_surface_flush(half->surface);
+    half->pixels = cairo_image_surface_get_data(half->surface);
+    half->stride = cairo_image_surface_get_stride(half->surface);
+    for (int y = 0; y < half->height; ++y) {
+        const auto* row0 = reinterpret_cast<const uint32_t*>(from.pixels + size_t(2 * y) * size_t(from.stride));
+        const auto* row1 = reinterpret_cast<const uint32_t*>(
+            from.pixels + size_t(std::min(2 * y + 1, from.height - 1)) * size_t(from.stride));
+        auto* out = reinterpret_cast<uint32_t*>(half->pixels + size_t(y) * size_t(half->stride));
+        for (int x = 0; x < half->width; ++x) {
+            const int x0 = 2 * x, x1 = std::min(2 * x + 1, from.width - 1);
+            const uint32_t p[4] = {row0[x0], row0[x1], row1[x0], row1[x1]};
+            uint32_t mean = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                uint32_t sum = 2;  // rounds to nearest
+                for (uint32_t v : p)
+                    sum += (v >> shift) & 0xFF;
+                mean |= (sum / 4) << shift;
+            }
+            out[x] = mean;
+        }
+    }
+    cairo_surface_mark_dirty(half->surface);
+    return half;
+}
+
+} // namespace
+
+const Picture* Picture::halved(int level) const
+{
+    if (level <= 0)
+        return this;
+    if (level > kMaxHalvings)
+        return nullptr;
+    const Picture* from = halved(level - 1);
+    if (!from || from->width < 2 || from->height < 2)
+        return nullptr;
+    std::call_once(halvedOnce_[level - 1], [&] { halved_[level - 1] = halve(*from); });
+    return halved_[level - 1].get();
+}
+
 void Page::replay(cairo_t* cr, const ReplayContext& context) const
 {
     cairo_save(cr);
@@ -442,26 +494,54 @@ Operation textOperation(std::vector<TextPiece> pieces, TextMode mode, const Pain
     return {inkBounds, std::move(draw)};
 }
 
+namespace {
+
+// How many times a picture can be halved before the current matrix (picture pixels to device pixels) shrinks
+// it: the picture shrunk least along its two axes decides, so that neither is blurred.
+int halvingsFor(cairo_t* cr)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double least = std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));  // device pixels per pixel
+    int level = 0;
+    while (level < Picture::kMaxHalvings && least * double(2 << level) <= 1.0)
+        ++level;
+    return level;
+}
+
+} // namespace
+
 Operation pictureOperation(std::shared_ptr<const Picture> picture, const cairo_matrix_t& matrix, double alpha)
 {
     const Box bounds = Box{0, 0, double(picture->width), double(picture->height)}.transformed(matrix);
     auto draw = [picture = std::move(picture), matrix, alpha](cairo_t* cr, const ReplayContext& context) {
-        cairo_surface_t* source = context.vector
-            ? cairo_surface_reference(picture->surface)
-            : cairo_image_surface_create_for_data(picture->pixels, picture->format, picture->width,
-                                                  picture->height, picture->stride);
         cairo_save(cr);
         cairo_transform(cr, &matrix);
-        cairo_set_source_surface(cr, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         if (!context.vector) {
             // Edge pixels repeated and cut off by a clip: the picture keeps a sharp edge, as a PDF viewer shows
             // it, and pixman scales it on its fast path (an open edge takes twice as long on a page-sized motif).
             // Not in a PDF, where a padded picture loses its JPEG bytes.
-            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
             cairo_rectangle(cr, 0, 0, picture->width, picture->height);
             cairo_clip(cr);
         }
+        // A screen raster shrinks a picture from its halved copy: cairo's box filter, far slower than its
+        // bilinear one, then spans at most two pixels (corner ornaments cost more than the rest of a preview).
+        const Picture* drawn = picture.get();
+        if (context.screen && !context.vector) {
+            const int level = halvingsFor(cr);
+            if (const Picture* half = picture->halved(level); half && level > 0) {
+                drawn = half;
+                cairo_scale(cr, double(1 << level), double(1 << level));
+            }
+        }
+        cairo_surface_t* source = context.vector
+            ? cairo_surface_reference(drawn->surface)
+            : cairo_image_surface_create_for_data(drawn->pixels, drawn->format, drawn->width, drawn->height,
+                                                  drawn->stride);
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        if (!context.vector)
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         if (alpha < 1.0)
             cairo_paint_with_alpha(cr, alpha);
         else

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,14 @@ struct Picture {
     cairo_surface_t* surface = nullptr;
     unsigned char* pixels = nullptr;  // owned by surface
     ~Picture();
+    // The picture halved `level` times (each pixel the mean of a 2 x 2 block; the odd last row or column
+    // repeated), made on first use by any thread and kept; itself for level 0, null when it cannot be made.
+    const Picture* halved(int level) const;
+    static constexpr int kMaxHalvings = 8;
+
+private:
+    mutable std::once_flag halvedOnce_[kMaxHalvings];
+    mutable std::unique_ptr<Picture> halved_[kMaxHalvings];
 };
 
 // How an outlined text is to be painted by the PDF viewer (text render mode 1 or 2), for the text that was
