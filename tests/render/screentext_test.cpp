@@ -32,6 +32,16 @@ void SelectFont(PdfLibrary& pdf, double size)
     pdf.SetTextSize(size);
 }
 
+// White letters outlined in black, as the charts write names.
+void OutlinedWhite(PdfLibrary& pdf, double size, double lineWidth = 0.5)
+{
+    SelectFont(pdf, size);
+    pdf.SetTextColor(1, 1, 1);
+    pdf.SetLineColor(0, 0, 0);
+    pdf.SetLineWidth(lineWidth);
+    pdf.SetTextMode(2);
+}
+
 QImage Rasterise(PdfLibrary& pdf, bool screen)
 {
     pdf.SetRasterForScreen(screen ? 1 : 0);
@@ -138,11 +148,7 @@ const Case kCases[] = {
      }},
     {"cut by every edge of the page",
      [](PdfLibrary& pdf) {
-         SelectFont(pdf, 12);
-         pdf.SetTextColor(1, 1, 1);
-         pdf.SetLineColor(0, 0, 0);
-         pdf.SetLineWidth(0.5);
-         pdf.SetTextMode(2);
+         OutlinedWhite(pdf, 12);
          pdf.DrawRotatedText(-30, 40, 0, kName + kName);
          pdf.DrawRotatedText(40, 5, 0, kName);
          pdf.DrawRotatedText(40, kPagePt + 4, 0, kName);
@@ -151,11 +157,7 @@ const Case kCases[] = {
      }},
     {"inside a box clip on whole pixels",
      [](PdfLibrary& pdf) {
-         SelectFont(pdf, 12);
-         pdf.SetTextColor(1, 1, 1);
-         pdf.SetLineColor(0, 0, 0);
-         pdf.SetLineWidth(0.5);
-         pdf.SetTextMode(2);
+         OutlinedWhite(pdf, 12);
          pdf.SaveState();
          pdf.StartPath(30, 30);
          pdf.AddBoxToPath(30.5, 30, 70, 50.5);
@@ -167,11 +169,7 @@ const Case kCases[] = {
      [](PdfLibrary& pdf) {
          pdf.NewPage();
          pdf.SetPageDimensions(kPagePt, kPagePt);
-         SelectFont(pdf, 14);
-         pdf.SetTextColor(1, 1, 1);
-         pdf.SetLineColor(0, 0, 0);
-         pdf.SetLineWidth(0.6);
-         pdf.SetTextMode(2);
+         OutlinedWhite(pdf, 14, 0.6);
          pdf.DrawRotatedText(5, 60, 20, kName);
          const int captured = pdf.CapturePage(2);
          pdf.SelectPage(1);
@@ -180,11 +178,7 @@ const Case kCases[] = {
      40.0},
     {"inside a round clip, drawn by cairo",
      [](PdfLibrary& pdf) {
-         SelectFont(pdf, 12);
-         pdf.SetTextColor(1, 1, 1);
-         pdf.SetLineColor(0, 0, 0);
-         pdf.SetLineWidth(0.5);
-         pdf.SetTextMode(2);
+         OutlinedWhite(pdf, 12);
          pdf.SaveState();
          pdf.StartPath(130, 80);
          pdf.AddArcToPath(80, 80, 360);
