@@ -654,6 +654,28 @@ TEST(PdfLibraryPictures, ScreenRasterShrinksPicturesLikeTheExactOne)
     }
 }
 
+// A one-colour gradient paints its colour wherever it reaches, and nothing beyond its ends when it does not
+// extend past them; rasters fill it plainly where it covers the whole shape.
+TEST(PdfLibraryShading, OneColourGradientPaintsLikeItsColour)
+{
+    auto solid = NewPage(100, 100);
+    solid->SetFillColor(0.2, 0.4, 0.6);
+    solid->DrawBox(0, 0, 100, 100, 1);
+    auto shaded = NewPage(100, 100);
+    shaded->NewRGBAxialShader("one", 0, 0, 0.2, 0.4, 0.6, 0, 100, 0.2, 0.4, 0.6, 0);
+    shaded->SetFillShader("one");
+    shaded->DrawBox(0, 0, 100, 100, 1);
+    EXPECT_EQ(Rasterise(*shaded, 144), Rasterise(*solid, 144));
+
+    auto half = NewPage(100, 100);
+    half->NewRGBAxialShader("half", 0, 0, 0.2, 0.4, 0.6, 0, 50, 0.2, 0.4, 0.6, 0);
+    half->SetFillShader("half");
+    half->DrawBox(0, 0, 100, 100, 1);
+    const QImage image = Rasterise(*half, 72);
+    EXPECT_TRUE(Near(image, 50, 25, 51, 102, 153));
+    EXPECT_TRUE(IsWhite(image, 50, 75));
+}
+
 TEST_F(PdfLibraryFiles, ReadsPagesOfAnExistingPdf)
 {
     auto pdf = NewPage(100, 100);

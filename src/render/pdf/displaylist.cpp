@@ -311,17 +311,49 @@ void Page::replay(cairo_t* cr, const ReplayContext& context) const
     cairo_restore(cr);
 }
 
+namespace {
+
+// A gradient of one colour over the whole of the shape paints just that colour; a raster then fills it plainly
+// instead of working out the same colour for every pixel (a page-sized background costs much that way).
+bool uniformOver(const Paint& paint, const Box& shape)
+{
+    if (!paint.gradient || paint.r != paint.r1 || paint.g != paint.g1 || paint.b != paint.b1)
+        return false;
+    if (paint.extend)
+        return true;
+    const double ax = paint.x1 - paint.x0, ay = paint.y1 - paint.y0;
+    const double length2 = ax * ax + ay * ay;
+    if (!(length2 > 0) || shape.empty())
+        return false;
+    // Without extension the gradient paints only between its two ends: every corner must lie there.
+    for (double x : {shape.x0, shape.x1}) {
+        for (double y : {shape.y0, shape.y1}) {
+            const double t = ((x - paint.x0) * ax + (y - paint.y0) * ay) / length2;
+            if (!(t >= 0 && t <= 1))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 Operation fillStrokeOperation(Path path, bool fill, bool stroke, const Paint& fillPaint, const Stroke& line,
                               double alpha)
 {
     Box bounds = pathBounds(path);
+    Paint rasterFill = fillPaint;
+    if (uniformOver(fillPaint, bounds))
+        rasterFill.gradient = false;
     if (stroke)
         bounds.grow(line.width * kStrokeReachFactor + 1.0);
-    auto draw = [path = std::move(path), fill, stroke, fillPaint, line, alpha](cairo_t* cr, const ReplayContext&) {
+    auto draw = [path = std::move(path), fill, stroke, fillPaint, rasterFill, line, alpha](
+                    cairo_t* cr, const ReplayContext& context) {
         cairo_new_path(cr);
         appendPath(cr, path);
         if (fill) {
-            setSource(cr, fillPaint, alpha);
+            // A PDF keeps its shading as it was asked for.
+            setSource(cr, context.vector ? fillPaint : rasterFill, alpha);
             if (stroke)
                 cairo_fill_preserve(cr);
             else
