@@ -639,8 +639,9 @@ void rasterise(const Page& page, double dpi, int width, int height, int bandRows
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
     std::atomic<int> next{0};
     auto work = [&]() {
-        // One band buffer per thread, small enough to stay in cache while it is drawn and encoded.
-        std::vector<unsigned char> pixels(size_t(stride) * size_t(bandRows));
+        // One band buffer per thread, small enough to stay in cache while it is drawn and encoded; left
+        // uninitialised, as every band is painted white first.
+        const std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(stride) * size_t(bandRows)]);
         for (;;) {
             const int band = next.fetch_add(1);
             if (band >= bands)
@@ -648,7 +649,7 @@ void rasterise(const Page& page, double dpi, int width, int height, int bandRows
             const int y0 = band * bandRows;
             const int rows = std::min(bandRows, height - y0);
             cairo_surface_t* surface =
-                cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, width, rows, stride);
+                cairo_image_surface_create_for_data(pixels.get(), CAIRO_FORMAT_RGB24, width, rows, stride);
             cairo_t* cr = cairo_create(surface);
             if (screen) {
                 cairo_set_tolerance(cr, kScreenCurveTolerancePx);
@@ -666,7 +667,7 @@ void rasterise(const Page& page, double dpi, int width, int height, int bandRows
             cairo_destroy(cr);
             cairo_surface_flush(surface);
             cairo_surface_destroy(surface);
-            bandDone(y0, rows, pixels.data(), stride);
+            bandDone(y0, rows, pixels.get(), stride);
         }
     };
     runOnThreads(std::min(workerThreads(), bands), work);
