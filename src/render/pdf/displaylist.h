@@ -68,19 +68,19 @@ struct GlyphRun {
     ~GlyphRun();
 };
 
-// Outlines of glyphs in their font's units (points at identity), filled in while recording: the exact curves,
-// and the same outline already flattened into line segments for rasters made for the screen.
+struct TextPiece;
+
 // The stroke of a flattened glyph outline with a pen of half width `half` (font units), as the polygons of
 // the rings that screen rasters fill (see screentext.h); made once while recording, for every glyph of a text
 // that is outlined, and turned with the glyph wherever it is drawn.
-struct TextPiece;
-
 struct GlyphRing {
     double half = 0;
     std::vector<double> pts;
     std::vector<int> starts;
 };
 
+// Outlines of glyphs in their font's units (points at identity), filled in while recording: the exact curves,
+// and the same outline already flattened into line segments for rasters made for the screen.
 struct GlyphOutline {
     cairo_path_t* path = nullptr;
     std::vector<double> flat;       // x, y pairs

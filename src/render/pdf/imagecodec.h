@@ -19,7 +19,7 @@ QByteArray ownedBytes(const QByteArray& bytes);
 
 // JPEG of `rows` rows of BGRX pixels (cairo RGB24), with a restart marker after every row of blocks, so that
 // strips encoded apart can be joined by joinJpegStrips. Empty on failure. fastDct takes libjpeg's faster
-// transform, which differs by a level or two of a picture only looked at on the screen.
+// transform, about half a level off on average: for pictures only looked at on the screen.
 QByteArray encodeJpegStrip(const unsigned char* data, int width, int rows, int stride, int quality,
                            bool fastDct = false);
 // Joins strips (each a complete JPEG of the same width, all but the last a multiple of 16 rows high) into
