@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "genealogy/yk_zdjecia.h"
 #include "ui/tuidialogs.h"
 
 namespace {
@@ -14,15 +15,13 @@ const QStringList kPrzyciski = {QStringLiteral("Tak"), QStringLiteral("Tak na ws
 
 QString TekstPobieraniaZdjecia(const QString& address)
 {
-    QString wrapped = address;
-    wrapped.replace(QLatin1Char('/'), QStringLiteral(" / "));
-    wrapped.replace(QStringLiteral(" /  / "), QStringLiteral("//"));
-    return QStringLiteral("Czy chcesz pobrać zdjęcie z internetu?\n\n") + wrapped;
+    // The database's text breaks its lines the Windows way; a window here wants plain line feeds.
+    return PobieranieZdjeciaTresc(address).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 int TUiPhotoQuestions::AskDownloadZdjecie(const QString& address)
 {
-    const int button = UiDialogs().ChooseButton(QStringLiteral("Pobieranie zdjęć z internetu"),
+    const int button = UiDialogs().ChooseButton(kPobieranieTytul,
                                                 TekstPobieraniaZdjecia(address), kPrzyciski);
     return button < 0 ? button : kOdpTak + button;
 }

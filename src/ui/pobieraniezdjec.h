@@ -9,7 +9,8 @@ public:
     int AskDownloadZdjecie(const QString& address) override;
 };
 
-// The question's text: the address with spaces around its slashes, so that a long one can wrap.
+// The database's question text (PobieranieZdjeciaTresc: the address with spaces around its slashes, so that a
+// long one can wrap), with the line ends a window here shows.
 QString TekstPobieraniaZdjecia(const QString& address);
 
 // The one answerer of the program, put in place with the database.

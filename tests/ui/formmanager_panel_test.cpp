@@ -45,9 +45,8 @@ struct CellCommands : testing::Test {
         ClearUserFolders();
         SetUiDialogs(&dialogs);
         CreateProgramObjects();
-        QSettings ini(QDir(ConfigFolder()).filePath("zelvort/Veltrana/Veltrana.ini"), QSettings::IniFormat);
-        ini.setValue("Ogolne/gPokazOknoStart", "0");
-        ini.setValue("Ogolne/SprawdzNowaWersja", "0");
+        QSettings ini(ProgramIniFile(), QSettings::IniFormat);
+        QuietStart(ini);
         ini.sync();
         CreateWindows();
         ChartRenderer::SetMessageHandler([](const QString&) {});

@@ -70,7 +70,7 @@ struct Program : testing::Test {
     // The settings file as the previous run left it.
     static void PreviousSettings(const QString& lastProject, bool quickStart = false)
     {
-        QSettings ini(QDir(ConfigFolder()).filePath("zelvort/Veltrana/Veltrana.ini"), QSettings::IniFormat);
+        QSettings ini(ProgramIniFile(), QSettings::IniFormat);
         ini.setValue("Baza/LastProject", lastProject);
         ini.setValue("Ogolne/gPokazOknoStart", quickStart ? "1" : "0");
         ini.setValue("Ogolne/SprawdzNowaWersja", "0");
@@ -520,7 +520,7 @@ TEST_F(Program, RendererGetsTheTemplateStoreAndTheConfiguredPdfPassword)
     REQUIRE_RENDERER();
     const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy", 3);
     PreviousSettings(file);
-    QSettings(QDir(ConfigFolder()).filePath("zelvort/Veltrana/Veltrana.ini"), QSettings::IniFormat)
+    QSettings(ProgramIniFile(), QSettings::IniFormat)
         .setValue("Hasla/Pdf", "Haslo-Wlasciciela-7");
     TFormManager& w = Start();
     ASSERT_TRUE(gFileTemplates);

@@ -57,9 +57,8 @@ protected:
         savedLocale_ = QLocale();
         QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
         ClearUserFolders();
-        QSettings ini(QDir(ConfigFolder()).filePath("zelvort/Veltrana/Veltrana.ini"), QSettings::IniFormat);
-        ini.setValue("Ogolne/gPokazOknoStart", "0");
-        ini.setValue("Ogolne/SprawdzNowaWersja", "0");
+        QSettings ini(ProgramIniFile(), QSettings::IniFormat);
+        QuietStart(ini);
         ini.setValue("Serwery/PrintServer", server_.Host());
         ini.sync();
 

@@ -79,10 +79,8 @@ struct TypicalUse : testing::TestWithParam<DataCase> {
         ClearUserFolders();
         SetUiDialogs(&dialogs);
         CreateProgramObjects();
-        // A new user who has closed the quick-start window for good and asks for no version check.
-        QSettings ini(QDir(ConfigFolder()).filePath("zelvort/Veltrana/Veltrana.ini"), QSettings::IniFormat);
-        ini.setValue("Ogolne/gPokazOknoStart", "0");
-        ini.setValue("Ogolne/SprawdzNowaWersja", "0");
+        QSettings ini(ProgramIniFile(), QSettings::IniFormat);
+        QuietStart(ini);
     }
     void TearDown() override
     {

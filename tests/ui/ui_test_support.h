@@ -1,6 +1,7 @@
 #pragma once
 // Scripted answers for the windows' questions and dialogs, and a fresh program for each test.
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
@@ -114,6 +115,19 @@ inline QString DocumentsFolder()
 inline QString ConfigFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+// The program's settings file in this test run's folders.
+inline QString ProgramIniFile()
+{
+    return QDir(ConfigFolder()).filePath(QStringLiteral("zelvort/Veltrana/Veltrana.ini"));
+}
+
+// A user who has closed the quick-start window for good and asks for no version check.
+inline void QuietStart(QSettings& ini)
+{
+    ini.setValue("Ogolne/gPokazOknoStart", "0");
+    ini.setValue("Ogolne/SprawdzNowaWersja", "0");
 }
 
 inline void ClearUserFolders()

@@ -72,7 +72,7 @@ struct VersionCheck : testing::Test {
     // A start with the automatic check on and the stored day; 0 leaves the key out.
     TFormManager& Start(int storedDay)
     {
-        QSettings ini(QDir(ConfigFolder()).filePath("zelvort/Veltrana/Veltrana.ini"), QSettings::IniFormat);
+        QSettings ini(ProgramIniFile(), QSettings::IniFormat);
         ini.setValue("Ogolne/gPokazOknoStart", "0");
         ini.setValue("Serwery/WebServer", server.Host());
         if (storedDay != 0)
@@ -181,7 +181,7 @@ TEST_F(VersionCheck, ServerErrorOrNoServerIsSilent)
     closed.listen(QHostAddress::LocalHost);
     const quint16 port = closed.serverPort();
     closed.close();
-    QSettings ini(QDir(ConfigFolder()).filePath("zelvort/Veltrana/Veltrana.ini"), QSettings::IniFormat);
+    QSettings ini(ProgramIniFile(), QSettings::IniFormat);
     ini.setValue("Serwery/WebServer", "127.0.0.1:" + QString::number(port));
     ini.setValue("Aktualizacja/Sprawdz", QString::number(Today() - 1));
     ini.setValue("Ogolne/gPokazOknoStart", "0");
@@ -208,7 +208,7 @@ TEST_F(VersionCheck, TheMenuItemOpensTheUpdatePageWithoutAsking)
 
 TEST_F(VersionCheck, SwitchedOffMeansNoQuery)
 {
-    QSettings ini(QDir(ConfigFolder()).filePath("zelvort/Veltrana/Veltrana.ini"), QSettings::IniFormat);
+    QSettings ini(ProgramIniFile(), QSettings::IniFormat);
     ini.setValue("Ogolne/SprawdzNowaWersja", "0");
     ini.sync();
     server.Body = "OK:2.0.0.0";
