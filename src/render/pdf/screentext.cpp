@@ -1,5 +1,7 @@
 #include "render/pdf/screentext.h"
 
+#include "render/pdf/screentarget.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,14 +11,6 @@
 namespace pdfdraw {
 
 namespace {
-
-struct PixelRect {
-    int x0, y0, x1, y1;  // x1, y1 exclusive
-};
-
-struct Colour {
-    int r, g, b;
-};
 
 Colour colourOf(const Paint& paint)
 {
@@ -114,30 +108,6 @@ void forEachEdge(const std::vector<double>& pts, const std::vector<int>& starts,
     }
 }
 
-// Blends colour over the pixel with coverage a (0..255), rounding as a division by 255 would.
-inline void blend(uint32_t& pixel, const Colour& c, int a)
-{
-    if (a <= 0)
-        return;
-    if (a >= 255) {
-        pixel = (pixel & 0xFF000000u) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
-        return;
-    }
-    const uint32_t keep = uint32_t(255 - a), take = uint32_t(a);
-    auto mix = [keep, take](uint32_t from, uint32_t to) {
-        const uint32_t v = from * keep + to * take + 128;
-        return (v + (v >> 8)) >> 8;
-    };
-    pixel = (pixel & 0xFF000000u) | (mix((pixel >> 16) & 0xFF, uint32_t(c.r)) << 16) |
-        (mix((pixel >> 8) & 0xFF, uint32_t(c.g)) << 8) | mix(pixel & 0xFF, uint32_t(c.b));
-}
-
-struct Target {
-    unsigned char* data = nullptr;
-    int width = 0, height = 0, stride = 0;
-    std::vector<PixelRect> clips;  // device pixels, already within the surface
-};
-
 // A shape in device pixels.
 struct DeviceGlyph {
     std::vector<double> pts;
@@ -207,7 +177,8 @@ void clipEdge(double ax, double ay, double bx, double by, double xl, double xr, 
     }
 }
 
-void fillGlyph(const Target& t, const DeviceGlyph& g, const Colour& colour, double alpha, std::vector<float>& acc)
+void fillGlyph(const ScreenTarget& t, const DeviceGlyph& g, const Colour& colour, double alpha,
+               std::vector<float>& acc)
 {
     const int rowFirst = toInt(std::floor(g.y0), 0, t.height), rowEnd = toInt(std::ceil(g.y1), 0, t.height);
     const int colFirst = toInt(std::floor(g.x0), 0, t.width), colEnd = toInt(std::floor(g.x1) + 1, 0, t.width);
@@ -239,7 +210,7 @@ void fillGlyph(const Target& t, const DeviceGlyph& g, const Colour& colour, doub
             for (int x = 0; x < to; ++x) {
                 sum += row[x];
                 if (x >= from)
-                    blend(line[x + left], colour, int(std::min(1.0f, std::abs(sum)) * scale + 0.5f));
+                    blendPixel(line[x + left], colour, int(std::min(1.0f, std::abs(sum)) * scale + 0.5f));
             }
             continue;
         }
@@ -253,7 +224,7 @@ void fillGlyph(const Target& t, const DeviceGlyph& g, const Colour& colour, doub
                 continue;
             const int from = std::max(colFirst, clip.x0), to = std::min(colEnd, clip.x1);
             for (int px = from; px < to; ++px)
-                blend(line[px], colour, int(row[px - left] + 0.5f));
+                blendPixel(line[px], colour, int(row[px - left] + 0.5f));
         }
     }
 }
@@ -302,47 +273,6 @@ double polygonArea(const double* pts, size_t count)
         area += pts[2 * i] * pts[2 * j + 1] - pts[2 * j] * pts[2 * i + 1];
     }
     return area;
-}
-
-bool screenTarget(cairo_t* cr, Target& t)
-{
-    cairo_surface_t* target = cairo_get_target(cr);
-    if (cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_RGB24 || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
-        return false;
-    double ox = 0, oy = 0, sx = 1, sy = 1;
-    cairo_surface_get_device_offset(target, &ox, &oy);
-    cairo_surface_get_device_scale(target, &sx, &sy);
-    if (ox != 0 || oy != 0 || sx != 1 || sy != 1)
-        return false;
-    cairo_matrix_t base;
-    cairo_get_matrix(cr, &base);
-    cairo_identity_matrix(cr);
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    cairo_set_matrix(cr, &base);
-    bool ok = list->status == CAIRO_STATUS_SUCCESS;
-    t.width = cairo_image_surface_get_width(target);
-    t.height = cairo_image_surface_get_height(target);
-    for (int i = 0; ok && i < list->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = list->rectangles[i];
-        // A clip edge between pixels would be smoothed by cairo.
-        if (r.x != std::floor(r.x) || r.y != std::floor(r.y) || r.width != std::floor(r.width) ||
-            r.height != std::floor(r.height)) {
-            ok = false;
-            break;
-        }
-        PixelRect p{std::max(0, int(r.x)), std::max(0, int(r.y)), std::min(t.width, int(r.x + r.width)),
-                    std::min(t.height, int(r.y + r.height))};
-        if (p.x0 < p.x1 && p.y0 < p.y1)
-            t.clips.push_back(p);
-    }
-    cairo_rectangle_list_destroy(list);
-    if (!ok)
-        return false;
-    cairo_surface_flush(target);
-    t.data = cairo_image_surface_get_data(target);
-    t.stride = cairo_image_surface_get_stride(target);
-    return t.data != nullptr;
 }
 
 // The glyph's flattened outline in device pixels, or false when it cannot reach the wanted part of the page.
@@ -442,7 +372,7 @@ bool drawScreenText(cairo_t* cr, const std::vector<TextPiece>& pieces, const Gly
     if (!context.screen || context.vector || (doFill && fill.gradient) ||
         (doStroke && (outline.paint.gradient || outline.dashOn > 0 || outline.dashOff > 0)))
         return false;
-    Target target;
+    ScreenTarget target;
     if (!screenTarget(cr, target))
         return false;
     cairo_matrix_t base;
