@@ -1,5 +1,6 @@
 #include "render/pdf/displaylist.h"
 
+#include "render/pdf/screenpath.h"
 #include "render/pdf/screentext.h"
 
 #include <sched.h>
@@ -351,6 +352,10 @@ Operation fillStrokeOperation(Path path, bool fill, bool stroke, const Paint& fi
                     cairo_t* cr, const ReplayContext& context) {
         cairo_new_path(cr);
         appendPath(cr, path);
+        if (context.screen && !context.vector && drawScreenPath(cr, fill, rasterFill, stroke, line, alpha)) {
+            cairo_new_path(cr);
+            return;
+        }
         if (fill) {
             // A PDF keeps its shading as it was asked for.
             setSource(cr, context.vector ? fillPaint : rasterFill, alpha);

@@ -1,0 +1,432 @@
+#include "render/pdf/screenpath.h"
+
+#include "render/pdf/screentarget.h"
+#include "render/pdf/screentext.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace pdfdraw {
+
+namespace {
+
+// Beyond this many device pixels from the band a point is left to cairo, which copes with any size.
+constexpr double kMaxCoordinate = 1e7;
+
+// cairo's pen wider than this or too thin to see is left to cairo.
+constexpr double kMaxHalfWidthPx = 256.0;
+constexpr double kMinHalfWidthPx = 1e-3;
+
+// An edge within the wanted columns and rows, top to bottom; dir is +1 where the path runs down, -1 up.
+struct Edge {
+    double x0, y0, x1, y1, dxdy, dir;
+};
+
+// The edges of one shape, swept row by row: each row's signed areas gathered in `acc` (the running sum of a row
+// from the left is the winding coverage of each pixel), with a bit in `touched` for each column changed.
+struct Coverage {
+    int rowFirst = 0, rowEnd = 0, left = 0, right = 0;
+    double xl = 0, xr = 0;  // the columns wanted; what lies further left only adds its winding at xl
+    std::vector<Edge> edges;
+    std::vector<const Edge*> active;
+    std::vector<float> acc;
+    std::vector<uint64_t> touched;
+    int lo = 0, hi = 0;  // the row's columns touched, relative to left
+
+    void reset(int first, int end, int leftColumn, int rightColumn)
+    {
+        rowFirst = first;
+        rowEnd = end;
+        left = leftColumn;
+        right = rightColumn;
+        xl = leftColumn;
+        xr = rightColumn;
+        edges.clear();
+        // A column past the right one takes what falls there; acc and touched are left cleared by every sweep.
+        const size_t columns = size_t(rightColumn - leftColumn) + 2;
+        if (acc.size() < columns) {
+            acc.assign(columns, 0.0f);
+            touched.assign(columns / 64 + 1, 0);
+        }
+    }
+
+    void add(int x, double v)
+    {
+        const int i = x - left;
+        acc[size_t(i)] += float(v);
+        touched[size_t(i) >> 6] |= uint64_t(1) << (i & 63);
+        lo = std::min(lo, i);
+        hi = std::max(hi, i);
+    }
+};
+
+struct Outline {
+    std::vector<double> pts;  // device pixels
+    std::vector<int> starts;
+    bool open = false;        // a contour with an edge but no close: its stroke would have caps
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct Scratch {
+    Outline path, ring;
+    Coverage coverage;
+};
+
+// The signed area one edge adds to the pixels of one row it crosses (x going from x to xnext over a height
+// d, negative where the path runs up); the row's steps sum to d over the pixels right of the edge.
+void addRowSpan(Coverage& c, double x, double xnext, double d)
+{
+    const double xa = std::min(x, xnext), xb = std::max(x, xnext);
+    const int ia = int(xa);  // xa >= 0
+    const int ib = int(std::ceil(xb));
+    if (ib <= ia + 1) {
+        const double mid = 0.5 * (x + xnext) - ia;
+        c.add(ia, d - d * mid);
+        c.add(ia + 1, d * mid);
+        return;
+    }
+    const double s = 1.0 / (xb - xa);
+    const double fa = xa - ia;
+    const double a0 = 0.5 * s * (1.0 - fa) * (1.0 - fa);
+    const double fb = xb - ib + 1.0;
+    const double am = 0.5 * s * fb * fb;
+    c.add(ia, d * a0);
+    if (ib == ia + 2) {
+        c.add(ia + 1, d * (1.0 - a0 - am));
+    } else {
+        const double a1 = s * (1.5 - fa);
+        c.add(ia + 1, d * (a1 - a0));
+        for (int xi = ia + 2; xi < ib - 1; ++xi)
+            c.add(xi, d * s);
+        const double a2 = a1 + double(ib - ia - 3) * s;
+        c.add(ib - 1, d * (1.0 - a2 - am));
+    }
+    c.add(ib, d * am);
+}
+
+// Keeps an edge lying within xl..xr for the sweep, cut to the rows wanted.
+void addInsideEdge(Coverage& c, double x0, double y0, double x1, double y1)
+{
+    if (y0 == y1)
+        return;
+    double dir = 1.0;
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        dir = -1.0;
+    }
+    const double top = c.rowFirst, bottom = c.rowEnd;
+    if (y1 <= top || y0 >= bottom)
+        return;
+    const double dxdy = (x1 - x0) / (y1 - y0);
+    const double from = std::max(y0, top), to = std::min(y1, bottom);
+    const double xFrom = from == y0 ? x0 : x0 + (from - y0) * dxdy;
+    const double xTo = to == y1 ? x1 : x0 + (to - y0) * dxdy;
+    c.edges.push_back({std::clamp(xFrom, c.xl, c.xr), from, std::clamp(xTo, c.xl, c.xr), to, dxdy, dir});
+}
+
+// Adds an edge: the part right of xr changes no wanted pixel, the part left of xl is moved onto xl, where its
+// winding still counts for everything to its right.
+void addEdge(Coverage& c, double ax, double ay, double bx, double by)
+{
+    const double xl = c.xl, xr = c.xr;
+    if (ax >= xr && bx >= xr)
+        return;
+    if (ax > xr || bx > xr) {
+        const double ym = ay + (xr - ax) / (bx - ax) * (by - ay);
+        if (ax > xr) {
+            ax = xr;
+            ay = ym;
+        } else {
+            bx = xr;
+            by = ym;
+        }
+    }
+    if (ax >= xl && bx >= xl) {
+        addInsideEdge(c, ax, ay, bx, by);
+    } else if (ax < xl && bx < xl) {
+        addInsideEdge(c, xl, ay, xl, by);
+    } else {
+        const double ym = ay + (xl - ax) / (bx - ax) * (by - ay);
+        if (ax < xl) {
+            addInsideEdge(c, xl, ay, xl, ym);
+            addInsideEdge(c, xl, ym, bx, by);
+        } else {
+            addInsideEdge(c, ax, ay, xl, ym);
+            addInsideEdge(c, xl, ym, xl, by);
+        }
+    }
+}
+
+void addOutline(Coverage& c, const Outline& o)
+{
+    const size_t contours = o.starts.size();
+    const size_t total = o.pts.size() / 2;
+    for (size_t k = 0; k < contours; ++k) {
+        const size_t first = size_t(o.starts[k]);
+        const size_t end = k + 1 < contours ? size_t(o.starts[k + 1]) : total;
+        if (end - first < 2)
+            continue;
+        for (size_t p = first; p < end; ++p) {
+            const size_t q = p + 1 < end ? p + 1 : first;
+            addEdge(c, o.pts[2 * p], o.pts[2 * p + 1], o.pts[2 * q], o.pts[2 * q + 1]);
+        }
+    }
+}
+
+// A solid colour as pixman paints it: premultiplied by its alpha in 16 bits, then cut to 8 (cairo's rounding);
+// packed as a pixel, alpha in the top byte.
+uint32_t sourceOf(const Paint& paint, double alpha)
+{
+    auto cut = [](double v) { return uint32_t(int(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8); };
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    return (cut(a) << 24) | (cut(paint.r * a) << 16) | (cut(paint.g * a) << 8) | cut(paint.b * a);
+}
+
+// Each byte of x times a / 255, rounded as pixman rounds.
+inline uint32_t mulPacked(uint32_t x, uint32_t a)
+{
+    uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Bytewise sum, each capped at 255.
+inline uint32_t addSaturated(uint32_t x, uint32_t y)
+{
+    uint32_t rb = (x & 0x00FF00FFu) + (y & 0x00FF00FFu);
+    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00FF00FFu))) & 0x00FF00FFu;
+    uint32_t ag = ((x >> 8) & 0x00FF00FFu) + ((y >> 8) & 0x00FF00FFu);
+    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00FF00FFu))) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+// pixman's OVER of a premultiplied source already taken by its coverage.
+inline uint32_t over(uint32_t pixel, uint32_t take) { return addSaturated(mulPacked(pixel, 255u - (take >> 24)), take); }
+
+// Paints n pixels with `take`, the source already taken by its coverage.
+void paintRun(uint32_t* pixels, int n, uint32_t take)
+{
+    if ((take >> 24) == 255u) {
+        std::fill(pixels, pixels + n, take);
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i keep = _mm_set1_epi16(short(255u - (take >> 24)));
+        const __m128i half = _mm_set1_epi16(128);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i add = _mm_set1_epi32(int(take));
+        auto scale = [&](__m128i v) {
+            v = _mm_add_epi16(_mm_mullo_epi16(v, keep), half);
+            return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+            const __m128i lo = scale(_mm_unpacklo_epi8(p, zero)), hi = scale(_mm_unpackhi_epi8(p, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_adds_epu8(_mm_packus_epi16(lo, hi), add));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        pixels[i] = over(pixels[i], take);
+}
+
+// Paints the pixels x0..x1 of a row, within cx0..cx1, with coverage m (0..255) of the source.
+inline void paintSpan(uint32_t* line, int x0, int x1, int cx0, int cx1, unsigned m, uint32_t source)
+{
+    if (m == 0)
+        return;
+    x0 = std::max(x0, cx0);
+    x1 = std::min(x1, cx1);
+    if (x1 - x0 == 1) {
+        line[x0] = over(line[x0], m >= 255 ? source : mulPacked(source, m));
+    } else if (x1 > x0) {
+        paintRun(line + x0, x1 - x0, m >= 255 ? source : mulPacked(source, m));
+    }
+}
+
+// Sweeps the shape's edges row by row and paints its coverage (capped at one, so that overlapping parts count
+// once) with the source.
+void paintCoverage(const ScreenTarget& t, Coverage& c, uint32_t source)
+{
+    std::sort(c.edges.begin(), c.edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    c.active.clear();
+    size_t next = 0;
+    for (int y = c.rowFirst; y < c.rowEnd; ++y) {
+        while (next < c.edges.size() && c.edges[next].y0 < double(y + 1))
+            c.active.push_back(&c.edges[next++]);
+        std::erase_if(c.active, [y](const Edge* e) { return e->y1 <= double(y); });
+        if (c.active.empty()) {
+            if (next == c.edges.size())
+                break;
+            continue;
+        }
+        c.lo = std::numeric_limits<int>::max();
+        c.hi = -1;
+        for (const Edge* e : c.active) {
+            const double top = std::max(double(y), e->y0), bottom = std::min(double(y + 1), e->y1);
+            if (bottom <= top)
+                continue;
+            const double xa = top == e->y0 ? e->x0 : std::clamp(e->x0 + (top - e->y0) * e->dxdy, c.xl, c.xr);
+            const double xb = bottom == e->y1 ? e->x1 : std::clamp(e->x0 + (bottom - e->y0) * e->dxdy, c.xl, c.xr);
+            addRowSpan(c, xa, xb, (bottom - top) * e->dir);
+        }
+        if (c.hi < 0)
+            continue;
+        uint32_t* line = t.row(y);
+        for (const PixelRect& clip : t.clips) {
+            if (y < clip.y0 || y >= clip.y1)
+                continue;
+            // Each touched column starts a run of one level, up to the next touched column.
+            const int cx0 = std::max(clip.x0, c.left), cx1 = std::min(clip.x1, c.right);
+            float sum = 0;
+            int runStart = c.left;
+            unsigned runLevel = 0;
+            for (int w = c.lo >> 6; w <= c.hi >> 6; ++w) {
+                uint64_t bits = c.touched[size_t(w)];
+                while (bits) {
+                    const int i = w * 64 + std::countr_zero(bits);
+                    bits &= bits - 1;
+                    paintSpan(line, runStart, c.left + i, cx0, cx1, runLevel, source);
+                    sum += c.acc[size_t(i)];
+                    runStart = c.left + i;
+                    runLevel = unsigned(std::min(1.0f, std::abs(sum)) * 255.0f + 0.5f);
+                }
+            }
+            paintSpan(line, runStart, c.right, cx0, cx1, runLevel, source);
+        }
+        for (int w = c.lo >> 6; w <= c.hi >> 6; ++w) {
+            for (uint64_t bits = c.touched[size_t(w)]; bits; bits &= bits - 1)
+                c.acc[size_t(w * 64 + std::countr_zero(bits))] = 0.0f;
+            c.touched[size_t(w)] = 0;
+        }
+    }
+}
+
+// cr's current path flattened into device pixels; false where a point is not finite or far outside.
+bool flatten(cairo_t* cr, Outline& o)
+{
+    o.pts.clear();
+    o.starts.clear();
+    o.open = false;
+    o.x0 = o.y0 = kMaxCoordinate;
+    o.x1 = o.y1 = -kMaxCoordinate;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_path_t* path = cairo_copy_path_flat(cr);
+    bool ok = path->status == CAIRO_STATUS_SUCCESS;
+    bool edges = false, closed = false;  // of the contour being read
+    auto endContour = [&] {
+        if (edges && !closed)
+            o.open = true;
+        edges = closed = false;
+    };
+    for (int i = 0; ok && i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t& head = path->data[i];
+        if (head.header.type == CAIRO_PATH_CLOSE_PATH) {
+            closed = true;
+            continue;
+        }
+        if (head.header.type == CAIRO_PATH_MOVE_TO) {
+            endContour();
+            o.starts.push_back(int(o.pts.size() / 2));
+        } else if (head.header.type == CAIRO_PATH_LINE_TO) {
+            edges = true;
+        } else {
+            ok = false;  // a flat path has no curves
+            break;
+        }
+        const double ux = path->data[i + 1].point.x, uy = path->data[i + 1].point.y;
+        const double x = m.xx * ux + m.xy * uy + m.x0, y = m.yx * ux + m.yy * uy + m.y0;
+        if (!(std::abs(x) < kMaxCoordinate && std::abs(y) < kMaxCoordinate)) {
+            ok = false;
+            break;
+        }
+        o.pts.push_back(x);
+        o.pts.push_back(y);
+        o.x0 = std::min(o.x0, x);
+        o.x1 = std::max(o.x1, x);
+        o.y0 = std::min(o.y0, y);
+        o.y1 = std::max(o.y1, y);
+    }
+    endContour();
+    cairo_path_destroy(path);
+    return ok;
+}
+
+void ringOf(const Outline& path, double half, Outline& ring)
+{
+    ring.pts.clear();
+    ring.starts.clear();
+    strokeRing(path.pts, path.starts, half, ring.pts, ring.starts);
+    ring.x0 = path.x0 - half * 10.0;  // cairo's mitre limit bounds how far a corner reaches
+    ring.x1 = path.x1 + half * 10.0;
+    ring.y0 = path.y0 - half * 10.0;
+    ring.y1 = path.y1 + half * 10.0;
+}
+
+void fillOutline(const ScreenTarget& t, const Outline& o, uint32_t source, Coverage& c)
+{
+    int left = t.width, right = 0, top = t.height, bottom = 0;
+    for (const PixelRect& clip : t.clips) {
+        left = std::min(left, clip.x0);
+        right = std::max(right, clip.x1);
+        top = std::min(top, clip.y0);
+        bottom = std::max(bottom, clip.y1);
+    }
+    top = std::max(top, int(std::floor(std::max(o.y0, -1.0))));
+    bottom = std::min(bottom, int(std::ceil(std::min(o.y1, double(t.height)))));
+    right = std::min(right, int(std::floor(std::min(o.x1, double(t.width)))) + 1);
+    if (top >= bottom || left >= right)
+        return;
+    c.reset(top, bottom, left, right);
+    addOutline(c, o);
+    paintCoverage(t, c, source);
+}
+
+} // namespace
+
+bool drawScreenPath(cairo_t* cr, bool fill, const Paint& fillPaint, bool stroke, const Stroke& line, double alpha)
+{
+    if ((fill && fillPaint.gradient) || (stroke && (line.paint.gradient || line.dashOn > 0 || line.dashOff > 0)))
+        return false;
+    if (!(alpha >= 0.0 && alpha <= 1.0))
+        return false;
+    ScreenTarget target;
+    if (!screenTarget(cr, target))
+        return false;
+    thread_local Scratch scratch;
+    if (!flatten(cr, scratch.path))
+        return false;
+    if (stroke) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        // A round pen stays round only under a turn and a uniform scale.
+        if (scratch.path.open || !(ringHalfWidth(1.0, m) > 0))
+            return false;
+        const double half = line.width / 2.0 * std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+        if (!(half >= kMinHalfWidthPx && half <= kMaxHalfWidthPx))
+            return false;
+        ringOf(scratch.path, half, scratch.ring);
+    }
+    if (fill)
+        fillOutline(target, scratch.path, sourceOf(fillPaint, alpha), scratch.coverage);
+    if (stroke)
+        fillOutline(target, scratch.ring, sourceOf(line.paint, alpha), scratch.coverage);
+    cairo_surface_mark_dirty(cairo_get_target(cr));
+    return true;
+}
+
+} // namespace pdfdraw
