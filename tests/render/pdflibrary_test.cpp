@@ -676,6 +676,29 @@ TEST(PdfLibraryShading, OneColourGradientPaintsLikeItsColour)
     EXPECT_TRUE(IsWhite(image, 50, 75));
 }
 
+// A page that starts with an opaque box leaves the white only under the pixels the box does not wholly cover;
+// the raster comes out as if everything had been white first, edges and all.
+TEST(PdfLibraryShapes, PageStartingWithABoxRastersAsOnWhite)
+{
+    for (const bool screen : {false, true}) {
+        auto boxFirst = NewPage(100.3, 60.7);
+        auto lineFirst = NewPage(100.3, 60.7);
+        lineFirst->SetLineColor(1, 1, 1);
+        lineFirst->DrawLine(10, 10, 20, 10);  // white on white: changes nothing, but comes first
+        for (PdfLibrary* pdf : {boxFirst.get(), lineFirst.get()}) {
+            pdf->SetRasterForScreen(screen ? 1 : 0);
+            pdf->SetFillColor(0.1, 0.2, 0.7);
+            pdf->DrawBox(-0.2, 0, 100.3, 60.45, 1);  // the right column and the bottom row only partly covered
+            pdf->SetFillColor(0.9, 0.3, 0.1);
+            pdf->DrawCircle(50, 30, 20, 1);
+        }
+        const QImage a = Rasterise(*boxFirst, 144), b = Rasterise(*lineFirst, 144);
+        ASSERT_EQ(a.size(), QSize(201, 121));
+        EXPECT_EQ(a, b) << (screen ? "screen" : "exact");
+        EXPECT_TRUE(Near(a, 200, 60, 209, 214, 240, 4));  // a fifth of the column covered, over white
+    }
+}
+
 TEST_F(PdfLibraryFiles, ReadsPagesOfAnExistingPdf)
 {
     auto pdf = NewPage(100, 100);

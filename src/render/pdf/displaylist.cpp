@@ -337,6 +337,39 @@ bool uniformOver(const Paint& paint, const Box& shape)
     return true;
 }
 
+// One closed sub-path of straight edges along the axes: a box such as a page's background.
+bool isUprightBox(const Path& path)
+{
+    if (path.size() < 5 || path.front().kind != PathCommand::Move)
+        return false;
+    std::vector<std::pair<double, double>> corners;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const PathCommand& c = path[i];
+        if (c.kind == PathCommand::Close) {
+            if (i + 1 != path.size())
+                return false;
+            continue;
+        }
+        if ((c.kind != PathCommand::Move || i > 0) && c.kind != PathCommand::Line)
+            return false;
+        if (corners.empty() || corners.back() != std::make_pair(c.v[0], c.v[1]))
+            corners.emplace_back(c.v[0], c.v[1]);
+    }
+    if (path.back().kind != PathCommand::Close)
+        return false;
+    if (corners.size() == 5 && corners.back() == corners.front())
+        corners.pop_back();
+    if (corners.size() != 4)
+        return false;
+    for (size_t i = 0; i < 4; ++i) {
+        const auto& a = corners[i];
+        const auto& b = corners[(i + 1) % 4];
+        if ((a.first == b.first) == (a.second == b.second))
+            return false;  // each side moves along exactly one axis
+    }
+    return true;
+}
+
 } // namespace
 
 Operation fillStrokeOperation(Path path, bool fill, bool stroke, const Paint& fillPaint, const Stroke& line,
@@ -346,6 +379,7 @@ Operation fillStrokeOperation(Path path, bool fill, bool stroke, const Paint& fi
     Paint rasterFill = fillPaint;
     if (uniformOver(fillPaint, bounds))
         rasterFill.gradient = false;
+    const bool opaqueBox = fill && !stroke && alpha >= 1.0 && !rasterFill.gradient && isUprightBox(path);
     if (stroke)
         bounds.grow(line.width * kStrokeReachFactor + 1.0);
     auto draw = [path = std::move(path), fill, stroke, fillPaint, rasterFill, line, alpha](
@@ -371,7 +405,7 @@ Operation fillStrokeOperation(Path path, bool fill, bool stroke, const Paint& fi
         }
         cairo_new_path(cr);
     };
-    return {bounds, std::move(draw)};
+    return {bounds, std::move(draw), opaqueBox};
 }
 
 Operation clipOperation(Path path)
@@ -634,6 +668,33 @@ void runOnThreads(int threads, const std::function<void()>& work)
         t.join();
 }
 
+namespace {
+
+// Paints a band white except for the whole pixels that `cover` (page points, null for none) covers.
+void paintWhiteAround(cairo_t* cr, const Box* cover, double k, int y0, int width, int rows)
+{
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    if (!cover) {
+        cairo_paint(cr);
+        return;
+    }
+    auto pixel = [](double v, double lo, double hi) { return std::clamp(v, lo, hi); };
+    const double left = pixel(std::ceil(cover->x0 * k), 0, width), right = pixel(std::floor(cover->x1 * k), 0, width);
+    const double top = pixel(std::ceil(cover->y0 * k) - y0, 0, rows);
+    const double bottom = pixel(std::floor(cover->y1 * k) - y0, 0, rows);
+    if (!(left < right && top < bottom)) {
+        cairo_paint(cr);
+        return;
+    }
+    cairo_rectangle(cr, 0, 0, width, top);
+    cairo_rectangle(cr, 0, bottom, width, rows - bottom);
+    cairo_rectangle(cr, 0, top, left, bottom - top);
+    cairo_rectangle(cr, right, top, width - right, bottom - top);
+    cairo_fill(cr);
+}
+
+} // namespace
+
 void rasterise(const Page& page, double dpi, int width, int height, int bandRows, const BandDone& bandDone,
                RasterQuality quality)
 {
@@ -642,10 +703,13 @@ void rasterise(const Page& page, double dpi, int width, int height, int bandRows
     bandRows = std::max(1, bandRows);
     const int bands = (height + bandRows - 1) / bandRows;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    // A page that starts with an opaque box (its background) needs no white under the pixels the box covers.
+    const Box* cover = !page.operations.empty() && page.operations.front().opaqueBox ? &page.operations.front().bounds
+                                                                                    : nullptr;
     std::atomic<int> next{0};
     auto work = [&]() {
         // One band buffer per thread, small enough to stay in cache while it is drawn and encoded; left
-        // uninitialised, as every band is painted white first.
+        // uninitialised, as every band is painted white first where the page's first box does not cover it.
         const std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(stride) * size_t(bandRows)]);
         for (;;) {
             const int band = next.fetch_add(1);
@@ -660,8 +724,7 @@ void rasterise(const Page& page, double dpi, int width, int height, int bandRows
                 cairo_set_tolerance(cr, kScreenCurveTolerancePx);
                 cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
             }
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_paint(cr);
+            paintWhiteAround(cr, cover, k, y0, width, rows);
             cairo_scale(cr, k, k);
             cairo_translate(cr, 0, -y0 / k);
             ReplayContext context;

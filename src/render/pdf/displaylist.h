@@ -148,6 +148,7 @@ struct ReplayContext {
 struct Operation {
     Box bounds;  // Box::everything() for state changes that must always run
     std::function<void(cairo_t*, const ReplayContext&)> draw;
+    bool opaqueBox = false;  // paints all of `bounds`, an upright rectangle, with one opaque colour
 };
 
 struct Page {
