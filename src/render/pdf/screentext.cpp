@@ -8,6 +8,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pdfdraw {
 
 namespace {
@@ -269,6 +273,52 @@ void accumulateShape(const DeviceGlyph& g, const CoverBox& b, float* acc, std::v
     });
 }
 
+// Blends count pixels of one colour by the running sum of the cells, which starts from sum: coverage as
+// min(1, |sum|) * alpha, mixed as mixPixel mixes.
+void sweepRow(const float* cells, uint32_t* pixels, int count, float sum, float alpha, const Colour& colour)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: most of a letter's box is partly covered, so every pixel is mixed.
+    const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(alpha), k255 = _mm_set1_ps(255.0f),
+                 half = _mm_set1_ps(0.5f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), rounding = _mm_set1_epi16(128);
+    const __m128i spread16 = _mm_setr_epi16(short(colour.b), short(colour.g), short(colour.r), 0, short(colour.b),
+                                            short(colour.g), short(colour.r), 0);
+    const __m128i topByte = _mm_set1_epi32(int(0xFF000000u));
+    __m128 carry = _mm_set1_ps(sum);
+    // Channels of two pixels in 16-bit lanes, each with its pixel's coverage: as mixPixel, lane by lane.
+    auto mix = [&](__m128i from, __m128i cover) {
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(from, _mm_sub_epi16(full, cover)), _mm_mullo_epi16(spread16, cover));
+        v = _mm_add_epi16(v, rounding);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; x + 4 <= count; x += 4) {
+        __m128 v = _mm_loadu_ps(cells + x);
+        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
+        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+        v = _mm_add_ps(v, carry);
+        carry = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 c = _mm_mul_ps(_mm_min_ps(_mm_and_ps(v, magnitude), one), scale);
+        const __m128i cover = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, k255), half));
+        const __m128i cover16 = _mm_packs_epi32(cover, cover);
+        const __m128i pairs = _mm_unpacklo_epi16(cover16, cover16);
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        const __m128i lo = mix(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi32(pairs, pairs));
+        const __m128i hi = mix(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi32(pairs, pairs));
+        const __m128i out = _mm_or_si128(_mm_andnot_si128(topByte, _mm_packus_epi16(lo, hi)), _mm_and_si128(px, topByte));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), out);
+    }
+    sum = _mm_cvtss_f32(carry);
+#endif
+    const uint64_t spread = spreadColour(colour);
+    for (; x < count; ++x) {
+        sum += cells[x];
+        pixels[x] = mixPixel(pixels[x], spread, int(std::min(1.0f, std::abs(sum)) * alpha * 255.0f + 0.5f));
+    }
+}
+
 // Blends the coverage of box b onto the target: of one buffer, or of two (a letter and its outline in the
 // same colour) taken together as two blends one after the other would give.
 template <bool Two>
@@ -302,6 +352,10 @@ void blendCoverage(const ScreenTarget& t, const CoverBox& b, float* acc, const f
                 sum += row[x];
                 if constexpr (Two)
                     sum2 += row2[x];
+            }
+            if constexpr (!Two) {
+                sweepRow(row + from, line + from + b.left, to - from, sum, alpha, colour);
+                continue;
             }
             for (; x < to; ++x) {
                 sum += row[x];
