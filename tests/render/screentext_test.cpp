@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -91,6 +92,37 @@ Difference Compare(const QImage& exact, const QImage& screen)
 
 const QString kName = QString::fromUtf8("Brzęczyszczykiewicz Łucja *12.3.1845 †1.1.1901");
 
+using Rgb = std::array<double, 3>;
+
+// Small letters with thin outlines at several sizes and turns, as the charts write dates.
+std::function<void(PdfLibrary&)> SmallOutlined(Rgb text, Rgb line)
+{
+    return [text, line](PdfLibrary& pdf) {
+        pdf.SetTextColor(text[0], text[1], text[2]);
+        pdf.SetLineColor(line[0], line[1], line[2]);
+        pdf.SetLineWidth(0.5);
+        pdf.SetTextMode(2);
+        for (int i = 0; i < 8; ++i) {
+            SelectFont(pdf, 5 + i);
+            pdf.DrawRotatedText(8, 18 + 18 * i, 3 * i, QString::fromUtf8("*** ††† *1.2.1800 Łękawski-Wójcik"));
+        }
+    };
+}
+
+// A name in letters half transparent, filled with `text` and outlined with `line`.
+std::function<void(PdfLibrary&)> HalfTransparent(Rgb text, Rgb line)
+{
+    return [text, line](PdfLibrary& pdf) {
+        SelectFont(pdf, 10);
+        pdf.SetTransparency(50);
+        pdf.SetTextColor(text[0], text[1], text[2]);
+        pdf.SetLineColor(line[0], line[1], line[2]);
+        pdf.SetLineWidth(0.5);
+        pdf.SetTextMode(2);
+        pdf.DrawRotatedText(10, 80, 25, kName);
+    };
+}
+
 struct Case {
     const char* name;
     std::function<void(PdfLibrary&)> draw;
@@ -117,17 +149,7 @@ const Case kCases[] = {
          pdf.DrawRotatedText(10, 60, 10, kName);
          pdf.DrawTextArc(80, 80, 55, 200, kName, 0);
      }},
-    {"fill and outline, small letters with thin strokes",
-     [](PdfLibrary& pdf) {
-         pdf.SetTextColor(1, 1, 1);
-         pdf.SetLineColor(0.2, 0, 0);
-         pdf.SetLineWidth(0.5);
-         pdf.SetTextMode(2);
-         for (int i = 0; i < 8; ++i) {
-             SelectFont(pdf, 5 + i);
-             pdf.DrawRotatedText(8, 18 + 18 * i, 3 * i, QString::fromUtf8("*** ††† *1.2.1800 Łękawski-Wójcik"));
-         }
-     }},
+    {"fill and outline, small letters with thin strokes", SmallOutlined({1, 1, 1}, {0.2, 0, 0})},
     {"fill and outline, wide outline on large letters",
      [](PdfLibrary& pdf) {
          SelectFont(pdf, 22);
@@ -138,16 +160,7 @@ const Case kCases[] = {
          pdf.DrawRotatedText(10, 60, 0, QString::fromUtf8("Wywód Ąę*†"));
          pdf.DrawRotatedText(20, 140, 37, QString::fromUtf8("Mój Ósmy"));
      }},
-    {"half transparent",
-     [](PdfLibrary& pdf) {
-         SelectFont(pdf, 10);
-         pdf.SetTransparency(50);
-         pdf.SetTextColor(1, 1, 1);
-         pdf.SetLineColor(0, 0, 0.4);
-         pdf.SetLineWidth(0.5);
-         pdf.SetTextMode(2);
-         pdf.DrawRotatedText(10, 80, 25, kName);
-     }},
+    {"half transparent", HalfTransparent({1, 1, 1}, {0, 0, 0.4})},
     {"cut by every edge of the page",
      [](PdfLibrary& pdf) {
          OutlinedWhite(pdf, 12);
@@ -190,31 +203,21 @@ const Case kCases[] = {
          pdf.LoadState();
      },
      40.0},
-    {"fill and outline in one colour, one sweep for both",
-     [](PdfLibrary& pdf) {
-         pdf.SetTextColor(0.1, 0.1, 0.1);
-         pdf.SetLineColor(0.1, 0.1, 0.1);
-         pdf.SetLineWidth(0.5);
-         pdf.SetTextMode(2);
-         for (int i = 0; i < 6; ++i) {
-             SelectFont(pdf, 6 + 2 * i);
-             pdf.DrawRotatedText(8, 20 + 24 * i, 7 * i, QString::fromUtf8("*** ††† Łękawski-Wójcik"));
-         }
-         pdf.DrawRotatedText(-20, kPagePt + 3, 0, kName);
-     }},
-    {"fill and outline in one colour, half transparent",
-     [](PdfLibrary& pdf) {
-         SelectFont(pdf, 10);
-         pdf.SetTransparency(50);
-         pdf.SetTextColor(0.3, 0, 0);
-         pdf.SetLineColor(0.3, 0, 0);
-         pdf.SetLineWidth(0.5);
-         pdf.SetTextMode(2);
-         pdf.DrawRotatedText(10, 80, 25, kName);
-     }},
+    {"fill and outline in one colour, one sweep for both", SmallOutlined({0.1, 0.1, 0.1}, {0.1, 0.1, 0.1})},
+    {"fill and outline in one colour, half transparent", HalfTransparent({0.3, 0, 0}, {0.3, 0, 0})},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// A case's name as a test name: letters and digits, the rest underscores.
+template <typename C>
+std::string CaseName(const ::testing::TestParamInfo<C>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
 
 class ScreenText : public ::testing::TestWithParam<Case> {};
 
@@ -232,12 +235,7 @@ TEST_P(ScreenText, StaysWithinAFractionOfAPixelOfTheExactRaster)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenText, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         CaseName<Case>);
 
 TEST(ScreenTextClip, LeavesEveryPixelOutsideABoxClipAlone)
 {
@@ -372,11 +370,6 @@ TEST_P(ScreenShape, CoversEachPixelByTheShapesAreaInIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShape, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<ShapeCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         CaseName<ShapeCase>);
 
 } // namespace
