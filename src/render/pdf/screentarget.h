@@ -31,6 +31,24 @@ struct Colour {
     int r, g, b;
 };
 
+// The colour's channels spread into 16-bit lanes for mixPixel.
+inline uint64_t spreadColour(const Colour& c)
+{
+    return uint64_t(c.b) | (uint64_t(c.g) << 16) | (uint64_t(c.r) << 32);
+}
+
+// Colour `spread` (spreadColour) over the pixel with coverage a (0..255), rounding as a division by 255 would;
+// no branches, so it suits coverage that changes from pixel to pixel. All three channels in one multiply.
+inline uint32_t mixPixel(uint32_t pixel, uint64_t spread, int a)
+{
+    const uint64_t from = uint64_t(pixel & 0xFFu) | (uint64_t(pixel & 0xFF00u) << 8) |
+        (uint64_t(pixel & 0xFF0000u) << 16);
+    constexpr uint64_t kLanes = 0x000000FF00FF00FFull;
+    uint64_t v = from * uint64_t(255 - a) + spread * uint64_t(a) + 0x0000008000800080ull;  // each lane < 2^16
+    v = ((v + ((v >> 8) & kLanes)) >> 8) & kLanes;
+    return (pixel & 0xFF000000u) | uint32_t(v & 0xFFu) | uint32_t((v >> 8) & 0xFF00u) | uint32_t((v >> 16) & 0xFF0000u);
+}
+
 // Blends colour over the pixel with coverage a (0..255), rounding as a division by 255 would.
 inline void blendPixel(uint32_t& pixel, const Colour& c, int a)
 {
@@ -40,13 +58,7 @@ inline void blendPixel(uint32_t& pixel, const Colour& c, int a)
         pixel = (pixel & 0xFF000000u) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
         return;
     }
-    const uint32_t keep = uint32_t(255 - a), take = uint32_t(a);
-    auto mix = [keep, take](uint32_t from, uint32_t to) {
-        const uint32_t v = from * keep + to * take + 128;
-        return (v + (v >> 8)) >> 8;
-    };
-    pixel = (pixel & 0xFF000000u) | (mix((pixel >> 16) & 0xFF, uint32_t(c.r)) << 16) |
-        (mix((pixel >> 8) & 0xFF, uint32_t(c.g)) << 8) | mix(pixel & 0xFF, uint32_t(c.b));
+    pixel = mixPixel(pixel, spreadColour(c), a);
 }
 
 } // namespace pdfdraw

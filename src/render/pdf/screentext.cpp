@@ -8,6 +8,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pdfdraw {
 
 namespace {
@@ -20,79 +24,121 @@ Colour colourOf(const Paint& paint)
 
 int toInt(double v, int lo, int hi) { return int(std::clamp(v, double(lo), double(hi))); }
 
-// floor and ceil without a library call (the baseline instruction set has no rounding instruction); v must
-// lie well within the range of int.
-inline int floorToInt(double v)
+// ceil without a library call (the baseline instruction set has no rounding instruction); v must lie well
+// within the range of int.
+inline int ceilToInt(float v)
 {
     const int i = int(v);
-    return i - (double(i) > v ? 1 : 0);
+    return i + (float(i) < v ? 1 : 0);
 }
-inline int ceilToInt(double v)
+
+// Adds to one row of the buffer the signed area of the piece of an edge that runs from x = xs to x = xe
+// within the row, d being its height there with the sign of its direction. Needs 0 <= x and x + 2 <= the
+// row width; the cell right of the row's last may be written, with nothing added to it.
+inline void accumulateInRow(float* row, float xs, float xe, float d)
 {
-    const int i = int(v);
-    return i + (double(i) < v ? 1 : 0);
+    const float xa = std::min(xs, xe), xb = std::max(xs, xe);
+    const int ia = int(xa);  // xa >= 0
+    const float u = xa - float(ia);
+    if (xb <= float(ia + 2)) {
+        // Within one pixel column or across one boundary, the usual case, worked out without branches: a is
+        // the part of the piece's width in column ia, b the part beyond it, each sharing d by its width.
+        const float a = std::min(xb - float(ia), 1.0f) - u;
+        const float b = std::max(xb - float(ia), 1.0f) - 1.0f;
+        const float shareB = b / std::max(a + b, std::numeric_limits<float>::min());
+        const float shareA = 1.0f - shareB;
+        const float c0 = d * shareA * (1.0f - u - 0.5f * a);
+        const float c2 = d * shareB * 0.5f * b;
+        row[ia] += c0;
+        row[ia + 1] += d - c0 - c2;  // what the row gains in all adds up to d
+        row[ia + 2] += c2;
+        return;
+    }
+    const int ib = ceilToInt(xb);
+    // The height the edge gains per column crossed; xb - xa > 1 here.
+    const float k = d / (xb - xa);
+    const float c0 = 0.5f * k * (1.0f - u) * (1.0f - u);
+    const float fb = xb - float(ib) + 1.0f;
+    const float cm = 0.5f * k * fb * fb;
+    const float c1 = k * (1.5f - u);
+    row[ia] += c0;
+    row[ia + 1] += c1 - c0;
+    for (int xi = ia + 2; xi < ib - 1; ++xi)
+        row[xi] += k;
+    const float c2 = c1 + float(ib - ia - 3) * k;
+    row[ib - 1] += d - c2 - cm;
+    row[ib] += cm;
 }
 
 // Adds the signed area one edge contributes to each pixel it crosses; a running sum along a row then gives
-// the winding coverage. Needs 0 <= x and x + 2 <= the row width for every point. Floats: a glyph's buffer is
-// a few dozen pixels wide.
+// the winding coverage. Needs 0 <= x and x + 2 <= the row width for every point; rows outside 0..height are
+// cut off. Floats: a glyph's buffer is a few dozen pixels wide.
 void accumulateEdge(float* acc, int width, int height, float x0, float y0, float x1, float y1)
 {
     if (y0 == y1)
         return;
-    float dir = 1.0f;
-    if (y0 > y1) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-        dir = -1.0f;
+    // Turned to run downwards; selects rather than a branch, as edges go either way in turn.
+    const bool up = y0 > y1;
+    const float dir = up ? -1.0f : 1.0f;
+    const float ya = std::min(y0, y1), yb = std::max(y0, y1);
+    const float xa = up ? x1 : x0, xb = up ? x0 : x1;
+    x0 = xa;
+    x1 = xb;
+    y0 = ya;
+    y1 = yb;
+    const float h = float(height);
+    if (y1 <= 0.0f || y0 >= h)
+        return;
+    const float lo = std::min(x0, x1), hi = std::max(x0, x1);
+    if (y0 < 0.0f || y1 > h) {
+        // Cut by the top or bottom of the band.
+        const float dxdy = (x1 - x0) / (y1 - y0);
+        const float ax = y0 < 0.0f ? std::clamp(x0 - y0 * dxdy, lo, hi) : x0;
+        const float bx = y1 > h ? std::clamp(x0 + (h - y0) * dxdy, lo, hi) : x1;
+        x0 = ax;
+        x1 = bx;
+        y0 = std::max(y0, 0.0f);
+        y1 = std::min(y1, h);
     }
-    const float dxdy = (x1 - x0) / (y1 - y0);
-    // Crossing a whole row moves x by |dxdy|; its inverse serves every whole row.
-    const float rowSpan = std::abs(dxdy);
-    const float inverseRowSpan = rowSpan > 0 ? 1.0f / rowSpan : 0.0f;
-    float x = x0;
-    if (y0 < 0)
-        x -= y0 * dxdy;
-    const int first = std::max(0, floorToInt(std::clamp(double(y0), -1.0, double(height))));
-    const int end = std::min(height, ceilToInt(std::clamp(double(y1), -1.0, double(height))));
-    for (int y = first; y < end; ++y) {
-        const float top = std::max(float(y), y0), bottom = std::min(float(y + 1), y1);
-        const float dy = bottom - top;
-        const float xnext = x + dxdy * dy;
-        const float d = dy * dir;
-        const float xa = std::min(x, xnext), xb = std::max(x, xnext);
-        const int ia = int(xa);  // xa >= 0
-        const int ib = ceilToInt(xb);
-        float* row = acc + size_t(y) * size_t(width);
-        if (ib <= ia + 1) {
-            const float mid = 0.5f * (x + xnext) - float(ia);
-            row[ia] += d - d * mid;
-            row[ia + 1] += d * mid;
-        } else {
-            const float s = dy == 1.0f ? inverseRowSpan : 1.0f / (xb - xa);
-            const float fa = xa - float(ia);
-            const float a0 = 0.5f * s * (1.0f - fa) * (1.0f - fa);
-            const float fb = xb - float(ib) + 1.0f;
-            const float am = 0.5f * s * fb * fb;
-            row[ia] += d * a0;
-            if (ib == ia + 2) {
-                row[ia + 1] += d * (1.0f - a0 - am);
-            } else {
-                const float a1 = s * (1.5f - fa);
-                row[ia + 1] += d * (a1 - a0);
-                for (int xi = ia + 2; xi < ib - 1; ++xi)
-                    row[xi] += d * s;
-                const float a2 = a1 + float(ib - ia - 3) * s;
-                row[ib - 1] += d * (1.0f - a2 - am);
-            }
-            row[ib] += d * am;
+    const int first = int(y0);  // y0 >= 0
+    const int last = ceilToInt(y1) - 1;
+    float* row = acc + size_t(first) * size_t(width);
+    if (last <= first) {
+        accumulateInRow(row, x0, x1, (y1 - y0) * dir);
+        return;
+    }
+    if (x0 == x1) {
+        // Upright: the same split between two columns in every row.
+        const int ia = int(x0);
+        const float right = x0 - float(ia), leftShare = 1.0f - right;
+        auto add = [&](float* r, float d) {
+            r[ia] += d * leftShare;
+            r[ia + 1] += d * right;
+        };
+        add(row, (float(first + 1) - y0) * dir);
+        for (int y = first + 1; y < last; ++y) {
+            row += width;
+            add(row, dir);
         }
-        x = xnext;
+        add(row + width, (y1 - float(last)) * dir);
+        return;
     }
+    // x where the edge crosses each row boundary, from the start each time so that nothing drifts.
+    const float dxdy = (x1 - x0) / (y1 - y0);
+    auto xAt = [&](int y) { return std::clamp(x0 + (float(y) - y0) * dxdy, lo, hi); };
+    float xs = xAt(first + 1);
+    accumulateInRow(row, x0, xs, (float(first + 1) - y0) * dir);
+    for (int y = first + 1; y < last; ++y) {
+        row += width;
+        const float xe = xAt(y + 1);
+        accumulateInRow(row, xs, xe, dir);
+        xs = xe;
+    }
+    accumulateInRow(row + width, xs, x1, (y1 - float(last)) * dir);
 }
 
-template <typename Edge>
-void forEachEdge(const std::vector<double>& pts, const std::vector<int>& starts, Edge&& edge)
+template <typename T, typename Edge>
+void forEachEdge(const std::vector<T>& pts, const std::vector<int>& starts, Edge&& edge)
 {
     const size_t contours = starts.size();
     const size_t total = pts.size() / 2;
@@ -119,7 +165,8 @@ struct DeviceGlyph {
 
 struct Scratch {
     std::vector<DeviceGlyph> placed;
-    std::vector<float> values;
+    std::vector<float> values, ringValues;  // coverage buffers
+    std::vector<float> relative;            // a shape's points relative to its buffer
     DeviceGlyph stroke;
 };
 
@@ -147,12 +194,12 @@ bool transformInto(const std::vector<double>& pts, const std::vector<int>& start
 // Hands on the part of an edge that can change pixels left of xr, with everything left of xl moved onto xl
 // (its winding still counts for the pixels to its right).
 template <typename Edge>
-void clipEdge(double ax, double ay, double bx, double by, double xl, double xr, Edge&& edge)
+void clipEdge(float ax, float ay, float bx, float by, float xl, float xr, Edge&& edge)
 {
     if (ax > xr && bx > xr)
         return;
     if (ax > xr || bx > xr) {
-        const double ym = ay + (xr - ax) / (bx - ax) * (by - ay);
+        const float ym = ay + (xr - ax) / (bx - ax) * (by - ay);
         if (ax > xr) {
             ax = xr;
             ay = ym;
@@ -166,7 +213,7 @@ void clipEdge(double ax, double ay, double bx, double by, double xl, double xr, 
     } else if (ax < xl && bx < xl) {
         edge(xl, ay, xl, by);
     } else {
-        const double ym = ay + (xl - ax) / (bx - ax) * (by - ay);
+        const float ym = ay + (xl - ax) / (bx - ax) * (by - ay);
         if (ax < xl) {
             edge(xl, ay, xl, ym);
             edge(xl, ym, std::min(bx, xr), by);
@@ -177,56 +224,190 @@ void clipEdge(double ax, double ay, double bx, double by, double xl, double xr, 
     }
 }
 
-void fillGlyph(const ScreenTarget& t, const DeviceGlyph& g, const Colour& colour, double alpha,
-               std::vector<float>& acc)
+// The pixels a shape's coverage buffer stands for, with one column each side: the left one gathers the
+// winding of everything further left.
+struct CoverBox {
+    int rowFirst = 0, rowEnd = 0, colFirst = 0, colEnd = 0;
+    int left = 0, width = 0, height = 0;
+    bool within = false;  // every point lies within the buffer's columns: no edge needs cutting
+};
+
+bool coverBox(const ScreenTarget& t, double x0, double y0, double x1, double y1, CoverBox& b)
 {
-    const int rowFirst = toInt(std::floor(g.y0), 0, t.height), rowEnd = toInt(std::ceil(g.y1), 0, t.height);
-    const int colFirst = toInt(std::floor(g.x0), 0, t.width), colEnd = toInt(std::floor(g.x1) + 1, 0, t.width);
-    if (rowFirst >= rowEnd || colFirst >= colEnd)
+    b.rowFirst = toInt(std::floor(y0), 0, t.height);
+    b.rowEnd = toInt(std::ceil(y1), 0, t.height);
+    b.colFirst = toInt(std::floor(x0), 0, t.width);
+    b.colEnd = toInt(std::floor(x1) + 1, 0, t.width);
+    if (b.rowFirst >= b.rowEnd || b.colFirst >= b.colEnd)
+        return false;
+    b.left = b.colFirst - 1;
+    b.width = b.colEnd - b.colFirst + 3;
+    b.height = b.rowEnd - b.rowFirst;
+    b.within = x0 - b.left >= 0 && x1 - b.left <= b.width - 2;
+    return true;
+}
+
+// Cells of a coverage buffer: one more than the box's, for the cell right of the last row's last (see
+// accumulateInRow).
+size_t bufferSize(const CoverBox& b) { return size_t(b.width) * size_t(b.height) + 1; }
+
+// Accumulates the edges of shape g into acc, a zeroed buffer of box b.
+void accumulateShape(const DeviceGlyph& g, const CoverBox& b, float* acc, std::vector<float>& relative)
+{
+    relative.resize(g.pts.size());
+    for (size_t p = 0; p + 1 < g.pts.size(); p += 2) {
+        relative[p] = float(g.pts[p] - b.left);
+        relative[p + 1] = float(g.pts[p + 1] - b.rowFirst);
+    }
+    if (b.within) {
+        forEachEdge(relative, g.starts, [&](float ax, float ay, float bx, float by) {
+            accumulateEdge(acc, b.width, b.height, ax, ay, bx, by);
+        });
         return;
-    // One column each side: the left one gathers the winding of everything further left.
-    const int left = colFirst - 1;
-    const int width = colEnd - colFirst + 3;
-    const int height = rowEnd - rowFirst;
-    acc.assign(size_t(width) * size_t(height), 0.0f);
-    forEachEdge(g.pts, g.starts, [&](double ax, double ay, double bx, double by) {
-        clipEdge(ax - left, ay - rowFirst, bx - left, by - rowFirst, 0.0, double(width - 2),
-                 [&](double x0, double y0, double x1, double y1) {
-                     accumulateEdge(acc.data(), width, height, float(x0), float(y0), float(x1), float(y1));
-                 });
+    }
+    const float right = float(b.width - 2);
+    forEachEdge(relative, g.starts, [&](float ax, float ay, float bx, float by) {
+        clipEdge(ax, ay, bx, by, 0.0f, right, [&](float x0, float y0, float x1, float y1) {
+            accumulateEdge(acc, b.width, b.height, x0, y0, x1, y1);
+        });
     });
-    const float scale = float(alpha * 255.0);
-    for (int y = 0; y < height; ++y) {
-        float* row = acc.data() + size_t(y) * size_t(width);
-        const int py = rowFirst + y;
-        auto* line = reinterpret_cast<uint32_t*>(t.data + size_t(py) * size_t(t.stride));
+}
+
+// Blends count pixels of one colour by the running sum of the cells, which starts from sum: coverage as
+// min(1, |sum|) * alpha, mixed as mixPixel mixes.
+void sweepRow(const float* cells, uint32_t* pixels, int count, float sum, float alpha, const Colour& colour)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: most of a letter's box is partly covered, so every pixel is mixed.
+    const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(alpha), k255 = _mm_set1_ps(255.0f),
+                 half = _mm_set1_ps(0.5f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), rounding = _mm_set1_epi16(128);
+    const __m128i spread16 = _mm_setr_epi16(short(colour.b), short(colour.g), short(colour.r), 0, short(colour.b),
+                                            short(colour.g), short(colour.r), 0);
+    const __m128i topByte = _mm_set1_epi32(int(0xFF000000u));
+    __m128 carry = _mm_set1_ps(sum);
+    // Channels of two pixels in 16-bit lanes, each with its pixel's coverage: as mixPixel, lane by lane.
+    auto mix = [&](__m128i from, __m128i cover) {
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(from, _mm_sub_epi16(full, cover)), _mm_mullo_epi16(spread16, cover));
+        v = _mm_add_epi16(v, rounding);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; x + 4 <= count; x += 4) {
+        __m128 v = _mm_loadu_ps(cells + x);
+        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
+        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+        v = _mm_add_ps(v, carry);
+        carry = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 c = _mm_mul_ps(_mm_min_ps(_mm_and_ps(v, magnitude), one), scale);
+        const __m128i cover = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, k255), half));
+        const __m128i cover16 = _mm_packs_epi32(cover, cover);
+        const __m128i pairs = _mm_unpacklo_epi16(cover16, cover16);
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        const __m128i lo = mix(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi32(pairs, pairs));
+        const __m128i hi = mix(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi32(pairs, pairs));
+        const __m128i out = _mm_or_si128(_mm_andnot_si128(topByte, _mm_packus_epi16(lo, hi)), _mm_and_si128(px, topByte));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), out);
+    }
+    sum = _mm_cvtss_f32(carry);
+#endif
+    const uint64_t spread = spreadColour(colour);
+    for (; x < count; ++x) {
+        sum += cells[x];
+        pixels[x] = mixPixel(pixels[x], spread, int(std::min(1.0f, std::abs(sum)) * alpha * 255.0f + 0.5f));
+    }
+}
+
+// Blends the coverage of box b onto the target: of one buffer, or of two (a letter and its outline in the
+// same colour) taken together as two blends one after the other would give.
+template <bool Two>
+void blendCoverage(const ScreenTarget& t, const CoverBox& b, float* acc, const float* second, const Colour& colour,
+                   float alpha)
+{
+    alpha = std::clamp(alpha, 0.0f, 1.0f);  // keeps coverage within 0..255
+    const uint64_t spread = spreadColour(colour);
+    auto coverage = [alpha](float sum, float sum2) {
+        float c = std::min(1.0f, std::abs(sum)) * alpha;
+        if constexpr (Two) {
+            const float c2 = std::min(1.0f, std::abs(sum2)) * alpha;
+            c += c2 - c * c2;
+        }
+        return int(c * 255.0f + 0.5f);
+    };
+    for (int y = 0; y < b.height; ++y) {
+        float* row = acc + size_t(y) * size_t(b.width);
+        const float* row2 = Two ? second + size_t(y) * size_t(b.width) : nullptr;
+        const int py = b.rowFirst + y;
+        uint32_t* line = t.row(py);
         if (t.clips.size() == 1) {
             // The usual case, no clip but the band: sum and blend in one sweep.
             const PixelRect& clip = t.clips.front();
-            if (py < clip.y0 || py >= clip.y1)
+            const int from = std::max(b.colFirst, clip.x0) - b.left, to = std::min(b.colEnd, clip.x1) - b.left;
+            if (py < clip.y0 || py >= clip.y1 || from >= to)
                 continue;
-            const int from = std::max(colFirst, clip.x0) - left, to = std::min(colEnd, clip.x1) - left;
-            float sum = 0;
-            for (int x = 0; x < to; ++x) {
+            float sum = 0, sum2 = 0;
+            int x = 0;
+            for (; x < from; ++x) {
                 sum += row[x];
-                if (x >= from)
-                    blendPixel(line[x + left], colour, int(std::min(1.0f, std::abs(sum)) * scale + 0.5f));
+                if constexpr (Two)
+                    sum2 += row2[x];
+            }
+            if constexpr (!Two) {
+                sweepRow(row + from, line + from + b.left, to - from, sum, alpha, colour);
+                continue;
+            }
+            for (; x < to; ++x) {
+                sum += row[x];
+                if constexpr (Two)
+                    sum2 += row2[x];
+                line[x + b.left] = mixPixel(line[x + b.left], spread, coverage(sum, sum2));
             }
             continue;
         }
-        float sum = 0;
-        for (int x = 0; x < width; ++x) {
+        float sum = 0, sum2 = 0;
+        for (int x = 0; x < b.width; ++x) {
             sum += row[x];
-            row[x] = std::min(1.0f, std::abs(sum)) * scale;
+            if constexpr (Two)
+                sum2 += row2[x];
+            row[x] = float(coverage(sum, sum2));
         }
         for (const PixelRect& clip : t.clips) {
             if (py < clip.y0 || py >= clip.y1)
                 continue;
-            const int from = std::max(colFirst, clip.x0), to = std::min(colEnd, clip.x1);
+            const int from = std::max(b.colFirst, clip.x0), to = std::min(b.colEnd, clip.x1);
             for (int px = from; px < to; ++px)
-                blendPixel(line[px], colour, int(row[px - left] + 0.5f));
+                blendPixel(line[px], colour, int(row[px - b.left]));
         }
     }
+}
+
+void fillGlyph(const ScreenTarget& t, const DeviceGlyph& g, const Colour& colour, double alpha, Scratch& scratch)
+{
+    CoverBox b;
+    if (!coverBox(t, g.x0, g.y0, g.x1, g.y1, b))
+        return;
+    scratch.values.assign(bufferSize(b), 0.0f);
+    accumulateShape(g, b, scratch.values.data(), scratch.relative);
+    blendCoverage<false>(t, b, scratch.values.data(), nullptr, colour, float(alpha));
+}
+
+// A letter and its outline of the same colour in one sweep: with one colour the order of blends does not
+// change the result (each moves the pixel towards the colour by a factor), so each letter's fill and outline
+// can go together instead of all fills before all outlines.
+void fillGlyphAndRing(const ScreenTarget& t, const DeviceGlyph& g, const DeviceGlyph& ring, const Colour& colour,
+                      double alpha, Scratch& scratch)
+{
+    CoverBox b;
+    if (!coverBox(t, std::min(g.x0, ring.x0), std::min(g.y0, ring.y0), std::max(g.x1, ring.x1),
+                  std::max(g.y1, ring.y1), b))
+        return;
+    const size_t size = bufferSize(b);
+    scratch.values.assign(size, 0.0f);
+    scratch.ringValues.assign(size, 0.0f);
+    accumulateShape(g, b, scratch.values.data(), scratch.relative);
+    accumulateShape(ring, b, scratch.ringValues.data(), scratch.relative);
+    blendCoverage<true>(t, b, scratch.values.data(), scratch.ringValues.data(), colour, float(alpha));
 }
 
 // cairo's default, which the exact rasters use.
@@ -354,6 +535,16 @@ void strokeRing(const std::vector<double>& pts, const std::vector<int>& starts, 
     }
 }
 
+void fillShape(const ScreenTarget& t, const std::vector<double>& pts, const std::vector<int>& starts,
+               const Colour& colour, double alpha)
+{
+    Scratch scratch;
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    if (transformInto(pts, starts, identity, scratch.stroke))
+        fillGlyph(t, scratch.stroke, colour, alpha, scratch);
+}
+
 double ringHalfWidth(double lineWidth, const cairo_matrix_t& m)
 {
     const double det = std::abs(m.xx * m.yy - m.xy * m.yx);
@@ -412,15 +603,26 @@ bool drawScreenText(cairo_t* cr, const std::vector<TextPiece>& pieces, const Gly
     }
     // All fills first, then all outlines, as one fill and one stroke of the whole text would paint them.
     const Colour colours[2] = {colourOf(fill), colourOf(outline.paint)};
-    if (doFill) {
-        for (size_t i = 0; i < placed; ++i)
-            fillGlyph(target, scratch.placed[i], colours[0], alpha, scratch.values);
-    }
-    if (doStroke) {
+    const bool oneColour = colours[0].r == colours[1].r && colours[0].g == colours[1].g && colours[0].b == colours[1].b;
+    if (doFill && doStroke && oneColour) {
         for (size_t i = 0; i < placed; ++i) {
             const DeviceGlyph& g = scratch.placed[i];
             if (transformInto(g.ring->pts, g.ring->starts, g.at, scratch.stroke))
-                fillGlyph(target, scratch.stroke, colours[1], alpha, scratch.values);
+                fillGlyphAndRing(target, g, scratch.stroke, colours[0], alpha, scratch);
+            else
+                fillGlyph(target, g, colours[0], alpha, scratch);
+        }
+    } else {
+        if (doFill) {
+            for (size_t i = 0; i < placed; ++i)
+                fillGlyph(target, scratch.placed[i], colours[0], alpha, scratch);
+        }
+        if (doStroke) {
+            for (size_t i = 0; i < placed; ++i) {
+                const DeviceGlyph& g = scratch.placed[i];
+                if (transformInto(g.ring->pts, g.ring->starts, g.at, scratch.stroke))
+                    fillGlyph(target, scratch.stroke, colours[1], alpha, scratch);
+            }
         }
     }
     cairo_surface_mark_dirty(cairo_get_target(cr));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "render/pdf/displaylist.h"
+#include "render/pdf/screentarget.h"
 
 namespace pdfdraw {
 
@@ -15,6 +16,11 @@ namespace pdfdraw {
 bool drawScreenText(cairo_t* cr, const std::vector<TextPiece>& pieces, const GlyphOutlines& outlines,
                     const ReplayContext& context, bool doFill, const Paint& fill, bool doStroke, const Stroke& outline,
                     double alpha);
+
+// Blends a shape of closed contours in device pixels (x, y pairs, contours starting at starts) onto t by its
+// exact area coverage, the winding capped at one, as the letters are filled.
+void fillShape(const ScreenTarget& t, const std::vector<double>& pts, const std::vector<int>& starts,
+               const Colour& colour, double alpha);
 
 // The rings that make up the stroke of a closed outline (x, y pairs, contours starting at starts) with a pen
 // of half width `half`: for each contour the ring between its two offset polygons, mitred as cairo mitres
