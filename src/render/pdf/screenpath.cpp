@@ -404,6 +404,10 @@ bool drawScreenPath(cairo_t* cr, bool fill, const Paint& fillPaint, bool stroke,
         return false;
     if (!(alpha >= 0.0 && alpha <= 1.0))
         return false;
+    // The rasteriser fills by non-zero winding and mitres as cairo does by default.
+    if (cairo_get_fill_rule(cr) != CAIRO_FILL_RULE_WINDING ||
+        (stroke && (cairo_get_line_join(cr) != CAIRO_LINE_JOIN_MITER || cairo_get_miter_limit(cr) != 10.0)))
+        return false;
     ScreenTarget target;
     if (!screenTarget(cr, target))
         return false;

@@ -10,7 +10,8 @@ namespace pdfdraw {
 
 // Fills and then strokes cr's current path (left in place) onto cr's target. Returns false, having drawn
 // nothing, where it cannot match cairo: a target or clip that screenTarget refuses, a gradient, a dashed
-// outline, an outline with an open end (its caps) or one that the matrix squeezes, points that are not finite.
+// outline, an outline with an open end (its caps) or one that the matrix squeezes, points that are not finite,
+// a fill rule, join or mitre limit other than cairo's defaults.
 bool drawScreenPath(cairo_t* cr, bool fill, const Paint& fillPaint, bool stroke, const Stroke& line, double alpha);
 
 } // namespace pdfdraw
