@@ -2,6 +2,7 @@
 // charts draw them, windings that overlap or cut holes, shapes cut by the page or a clip, and outlines the
 // screen raster must hand back to cairo.
 #include "render/pdf/pdflibrary.h"
+#include "render/screen_raster.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -14,31 +15,9 @@
 
 namespace {
 
-constexpr double kDpi = 144.0;  // the preview's
-constexpr double kPagePt = 160.0;
+using namespace screen_raster_test;
 
-std::unique_ptr<PdfLibrary> NewPage()
-{
-    auto pdf = std::make_unique<PdfLibrary>();
-    pdf->SetPageDimensions(kPagePt, kPagePt);
-    pdf->SetOrigin(1);
-    pdf->SetFillColor(0.3, 0.5, 0.8);
-    pdf->DrawBox(0, 0, kPagePt, kPagePt, 1);
-    return pdf;
-}
-
-QImage Rasterise(PdfLibrary& pdf, bool screen)
-{
-    pdf.SetRasterForScreen(screen ? 1 : 0);
-    const QByteArray png = pdf.RenderPageToString(kDpi, 1, PdfLibrary::kFormatPng);
-    pdf.SetRasterForScreen(0);
-    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
-}
-
-int ChannelDifference(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
+std::unique_ptr<PdfLibrary> NewPage() { return screen_raster_test::NewPage(0.3, 0.5, 0.8); }
 
 struct Difference {
     double mean = 0;       // over every pixel
@@ -182,40 +161,23 @@ TEST_P(ScreenPath, StaysWithinAFractionOfAPixelOfTheExactRaster)
 {
     auto pdf = NewPage();
     GetParam().draw(*pdf);
-    const QImage exact = Rasterise(*pdf, false);
-    const QImage screen = Rasterise(*pdf, true);
-    ASSERT_EQ(exact.size(), screen.size());
-    const Difference d = Compare(exact, screen);
+    const Rasters r = BothRasters(*pdf);
+    ASSERT_EQ(r.exact.size(), r.screen.size());
+    const Difference d = Compare(r.exact, r.screen);
     EXPECT_GT(d.changed, 2000);
     EXPECT_LT(d.mean, 1.0);
     EXPECT_LT(d.farShare, GetParam().maxFarShare);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScreenPath, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenPath, ::testing::ValuesIn(kCases), CaseName<Case>);
 
 TEST(ScreenPathClip, LeavesEveryPixelOutsideABoxClipAlone)
 {
     auto pdf = NewPage();
     kCases[4].draw(*pdf);
     const QImage screen = Rasterise(*pdf, true);
-    const QRgb page = screen.pixel(0, 0);
     // The clip box (30.5, 30) - (100.5, 80.5) pt is (61, 60) - (201, 161) pixels.
-    int inside = 0;
-    for (int y = 0; y < screen.height(); ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            const bool in = x >= 61 && x < 201 && y >= 60 && y < 161;
-            if (!in)
-                ASSERT_EQ(screen.pixel(x, y), page) << x << "," << y;
-            else
-                inside += screen.pixel(x, y) != page;
-        }
-    }
+    const int inside = ChangedOnlyInside(screen, 61, 60, 201, 161);
     EXPECT_GT(inside, 1000);
 }
 

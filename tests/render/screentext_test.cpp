@@ -2,6 +2,7 @@
 // draw, where the page or a clip cuts it, and where the screen raster must hand the text back to cairo.
 #include "render/pdf/pdflibrary.h"
 #include "render/pdf/screentext.h"
+#include "render/screen_raster.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -16,18 +17,9 @@
 
 namespace {
 
-constexpr double kDpi = 144.0;  // the preview's
-constexpr double kPagePt = 160.0;
+using namespace screen_raster_test;
 
-std::unique_ptr<PdfLibrary> NewPage()
-{
-    auto pdf = std::make_unique<PdfLibrary>();
-    pdf->SetPageDimensions(kPagePt, kPagePt);
-    pdf->SetOrigin(1);
-    pdf->SetFillColor(0.85, 0.6, 0.6);
-    pdf->DrawBox(0, 0, kPagePt, kPagePt, 1);
-    return pdf;
-}
+std::unique_ptr<PdfLibrary> NewPage() { return screen_raster_test::NewPage(0.85, 0.6, 0.6); }
 
 void SelectFont(PdfLibrary& pdf, double size)
 {
@@ -43,19 +35,6 @@ void OutlinedWhite(PdfLibrary& pdf, double size, double lineWidth = 0.5)
     pdf.SetLineColor(0, 0, 0);
     pdf.SetLineWidth(lineWidth);
     pdf.SetTextMode(2);
-}
-
-QImage Rasterise(PdfLibrary& pdf, bool screen)
-{
-    pdf.SetRasterForScreen(screen ? 1 : 0);
-    const QByteArray png = pdf.RenderPageToString(kDpi, 1, PdfLibrary::kFormatPng);
-    pdf.SetRasterForScreen(0);
-    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
-}
-
-int ChannelDifference(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 // Differences counted over the pixels that either raster inks (differs from the page's own colour there):
@@ -209,26 +188,15 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-// A case's name as a test name: letters and digits, the rest underscores.
-template <typename C>
-std::string CaseName(const ::testing::TestParamInfo<C>& info)
-{
-    std::string name = info.param.name;
-    for (char& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 class ScreenText : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScreenText, StaysWithinAFractionOfAPixelOfTheExactRaster)
 {
     auto pdf = NewPage();
     GetParam().draw(*pdf);
-    const QImage exact = Rasterise(*pdf, false);
-    const QImage screen = Rasterise(*pdf, true);
-    ASSERT_EQ(exact.size(), screen.size());
-    const Difference d = Compare(exact, screen);
+    const Rasters r = BothRasters(*pdf);
+    ASSERT_EQ(r.exact.size(), r.screen.size());
+    const Difference d = Compare(r.exact, r.screen);
     EXPECT_GT(d.inked, 200);
     EXPECT_LT(d.mean, GetParam().maxMean);
     EXPECT_LT(d.farShare, 0.02);
@@ -242,18 +210,8 @@ TEST(ScreenTextClip, LeavesEveryPixelOutsideABoxClipAlone)
     auto pdf = NewPage();
     kCases[6].draw(*pdf);
     const QImage screen = Rasterise(*pdf, true);
-    const QRgb page = screen.pixel(0, 0);
     // The clip box (30.5, 30) - (100.5, 80.5) pt is (61, 60) - (201, 161) pixels.
-    int inside = 0;
-    for (int y = 0; y < screen.height(); ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            const bool in = x >= 61 && x < 201 && y >= 60 && y < 161;
-            if (!in)
-                ASSERT_EQ(screen.pixel(x, y), page) << x << "," << y;
-            else
-                inside += screen.pixel(x, y) != page;
-        }
-    }
+    const int inside = ChangedOnlyInside(screen, 61, 60, 201, 161);
     EXPECT_GT(inside, 100);
 }
 

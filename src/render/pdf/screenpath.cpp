@@ -137,33 +137,8 @@ void addInsideEdge(Coverage& c, double x0, double y0, double x1, double y1)
 // winding still counts for everything to its right.
 void addEdge(Coverage& c, double ax, double ay, double bx, double by)
 {
-    const double xl = c.xl, xr = c.xr;
-    if (ax >= xr && bx >= xr)
-        return;
-    if (ax > xr || bx > xr) {
-        const double ym = ay + (xr - ax) / (bx - ax) * (by - ay);
-        if (ax > xr) {
-            ax = xr;
-            ay = ym;
-        } else {
-            bx = xr;
-            by = ym;
-        }
-    }
-    if (ax >= xl && bx >= xl) {
-        addInsideEdge(c, ax, ay, bx, by);
-    } else if (ax < xl && bx < xl) {
-        addInsideEdge(c, xl, ay, xl, by);
-    } else {
-        const double ym = ay + (xl - ax) / (bx - ax) * (by - ay);
-        if (ax < xl) {
-            addInsideEdge(c, xl, ay, xl, ym);
-            addInsideEdge(c, xl, ym, bx, by);
-        } else {
-            addInsideEdge(c, ax, ay, xl, ym);
-            addInsideEdge(c, xl, ym, xl, by);
-        }
-    }
+    clipEdgeToColumns(ax, ay, bx, by, c.xl, c.xr,
+                      [&c](double x0, double y0, double x1, double y1) { addInsideEdge(c, x0, y0, x1, y1); });
 }
 
 void addOutline(Coverage& c, const Outline& o)

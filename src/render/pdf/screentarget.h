@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,6 +49,39 @@ inline uint32_t mixPixel(uint32_t pixel, uint64_t spread, int a)
     uint64_t v = from * uint64_t(255 - a) + spread * uint64_t(a) + 0x0000008000800080ull;  // each lane < 2^16
     v = ((v + ((v >> 8) & kLanes)) >> 8) & kLanes;
     return (pixel & 0xFF000000u) | uint32_t(v & 0xFFu) | uint32_t((v >> 8) & 0xFF00u) | uint32_t((v >> 16) & 0xFF0000u);
+}
+
+// Hands on the part of an edge that can change pixels left of xr, with everything left of xl moved onto xl
+// (its winding still counts for the pixels to its right).
+template <typename T, typename Edge>
+void clipEdgeToColumns(T ax, T ay, T bx, T by, T xl, T xr, Edge&& edge)
+{
+    if (ax > xr && bx > xr)
+        return;
+    if (ax > xr || bx > xr) {
+        const T ym = ay + (xr - ax) / (bx - ax) * (by - ay);
+        if (ax > xr) {
+            ax = xr;
+            ay = ym;
+        } else {
+            bx = xr;
+            by = ym;
+        }
+    }
+    if (ax >= xl && bx >= xl) {
+        edge(std::min(ax, xr), ay, std::min(bx, xr), by);
+    } else if (ax < xl && bx < xl) {
+        edge(xl, ay, xl, by);
+    } else {
+        const T ym = ay + (xl - ax) / (bx - ax) * (by - ay);
+        if (ax < xl) {
+            edge(xl, ay, xl, ym);
+            edge(xl, ym, std::min(bx, xr), by);
+        } else {
+            edge(std::min(ax, xr), ay, xl, ym);
+            edge(xl, ym, xl, by);
+        }
+    }
 }
 
 // Blends colour over the pixel with coverage a (0..255), rounding as a division by 255 would.

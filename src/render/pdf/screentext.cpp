@@ -191,39 +191,6 @@ bool transformInto(const std::vector<double>& pts, const std::vector<int>& start
     return std::isfinite(g.x0) && std::isfinite(g.y0) && std::isfinite(g.x1) && std::isfinite(g.y1);
 }
 
-// Hands on the part of an edge that can change pixels left of xr, with everything left of xl moved onto xl
-// (its winding still counts for the pixels to its right).
-template <typename Edge>
-void clipEdge(float ax, float ay, float bx, float by, float xl, float xr, Edge&& edge)
-{
-    if (ax > xr && bx > xr)
-        return;
-    if (ax > xr || bx > xr) {
-        const float ym = ay + (xr - ax) / (bx - ax) * (by - ay);
-        if (ax > xr) {
-            ax = xr;
-            ay = ym;
-        } else {
-            bx = xr;
-            by = ym;
-        }
-    }
-    if (ax >= xl && bx >= xl) {
-        edge(std::min(ax, xr), ay, std::min(bx, xr), by);
-    } else if (ax < xl && bx < xl) {
-        edge(xl, ay, xl, by);
-    } else {
-        const float ym = ay + (xl - ax) / (bx - ax) * (by - ay);
-        if (ax < xl) {
-            edge(xl, ay, xl, ym);
-            edge(xl, ym, std::min(bx, xr), by);
-        } else {
-            edge(std::min(ax, xr), ay, xl, ym);
-            edge(xl, ym, xl, by);
-        }
-    }
-}
-
 // The pixels a shape's coverage buffer stands for, with one column each side: the left one gathers the
 // winding of everything further left.
 struct CoverBox {
@@ -267,7 +234,7 @@ void accumulateShape(const DeviceGlyph& g, const CoverBox& b, float* acc, std::v
     }
     const float right = float(b.width - 2);
     forEachEdge(relative, g.starts, [&](float ax, float ay, float bx, float by) {
-        clipEdge(ax, ay, bx, by, 0.0f, right, [&](float x0, float y0, float x1, float y1) {
+        clipEdgeToColumns(ax, ay, bx, by, 0.0f, right, [&](float x0, float y0, float x1, float y1) {
             accumulateEdge(acc, b.width, b.height, x0, y0, x1, y1);
         });
     });
