@@ -382,14 +382,14 @@ Operation fillStrokeOperation(Path path, bool fill, bool stroke, const Paint& fi
     const bool opaqueBox = fill && !stroke && alpha >= 1.0 && !rasterFill.gradient && isUprightBox(path);
     if (stroke)
         bounds.grow(line.width * kStrokeReachFactor + 1.0);
-    auto draw = [path = std::move(path), fill, stroke, fillPaint, rasterFill, line, alpha](
+    auto flat = std::make_shared<FlatPathCache>();
+    auto draw = [path = std::move(path), flat, fill, stroke, fillPaint, rasterFill, line, alpha](
                     cairo_t* cr, const ReplayContext& context) {
+        if (context.screen && !context.vector &&
+            drawScreenPath(cr, path, *flat, fill, rasterFill, stroke, line, alpha))
+            return;
         cairo_new_path(cr);
         appendPath(cr, path);
-        if (context.screen && !context.vector && drawScreenPath(cr, fill, rasterFill, stroke, line, alpha)) {
-            cairo_new_path(cr);
-            return;
-        }
         if (fill) {
             // A PDF keeps its shading as it was asked for.
             setSource(cr, context.vector ? fillPaint : rasterFill, alpha);

@@ -290,55 +290,72 @@ void paintCoverage(const ScreenTarget& t, Coverage& c, uint32_t source)
     }
 }
 
-// cr's current path flattened into device pixels; false where a point is not finite or far outside.
-bool flatten(cairo_t* cr, Outline& o)
+// `path` flattened as cairo flattens it under cr's matrix and tolerance, in user space; cr's path is left empty.
+FlatPathCache::Flat flattenWithCairo(cairo_t* cr, const Path& path)
 {
-    o.pts.clear();
-    o.starts.clear();
-    o.open = false;
-    o.x0 = o.y0 = kMaxCoordinate;
-    o.x1 = o.y1 = -kMaxCoordinate;
+    FlatPathCache::Flat flat;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    cairo_path_t* path = cairo_copy_path_flat(cr);
-    bool ok = path->status == CAIRO_STATUS_SUCCESS;
+    flat.xx = m.xx;
+    flat.yx = m.yx;
+    flat.xy = m.xy;
+    flat.yy = m.yy;
+    flat.tolerance = cairo_get_tolerance(cr);
+    cairo_new_path(cr);
+    appendPath(cr, path);
+    cairo_path_t* data = cairo_copy_path_flat(cr);
+    cairo_new_path(cr);
+    flat.ok = data->status == CAIRO_STATUS_SUCCESS;
     bool edges = false, closed = false;  // of the contour being read
     auto endContour = [&] {
         if (edges && !closed)
-            o.open = true;
+            flat.open = true;
         edges = closed = false;
     };
-    for (int i = 0; ok && i < path->num_data; i += path->data[i].header.length) {
-        const cairo_path_data_t& head = path->data[i];
+    for (int i = 0; flat.ok && i < data->num_data; i += data->data[i].header.length) {
+        const cairo_path_data_t& head = data->data[i];
         if (head.header.type == CAIRO_PATH_CLOSE_PATH) {
             closed = true;
             continue;
         }
         if (head.header.type == CAIRO_PATH_MOVE_TO) {
             endContour();
-            o.starts.push_back(int(o.pts.size() / 2));
+            flat.starts.push_back(int(flat.pts.size() / 2));
         } else if (head.header.type == CAIRO_PATH_LINE_TO) {
             edges = true;
         } else {
-            ok = false;  // a flat path has no curves
+            flat.ok = false;  // a flat path has no curves
             break;
         }
-        const double ux = path->data[i + 1].point.x, uy = path->data[i + 1].point.y;
+        flat.pts.push_back(data->data[i + 1].point.x);
+        flat.pts.push_back(data->data[i + 1].point.y);
+    }
+    endContour();
+    cairo_path_destroy(data);
+    return flat;
+}
+
+// The flat path in device pixels; false where a point is not finite or far outside.
+bool toDevice(const FlatPathCache::Flat& flat, const cairo_matrix_t& m, Outline& o)
+{
+    o.pts.resize(flat.pts.size());
+    o.starts = flat.starts;
+    o.open = flat.open;
+    o.x0 = o.y0 = kMaxCoordinate;
+    o.x1 = o.y1 = -kMaxCoordinate;
+    for (size_t i = 0; i + 1 < flat.pts.size(); i += 2) {
+        const double ux = flat.pts[i], uy = flat.pts[i + 1];
         const double x = m.xx * ux + m.xy * uy + m.x0, y = m.yx * ux + m.yy * uy + m.y0;
-        if (!(std::abs(x) < kMaxCoordinate && std::abs(y) < kMaxCoordinate)) {
-            ok = false;
-            break;
-        }
-        o.pts.push_back(x);
-        o.pts.push_back(y);
+        if (!(std::abs(x) < kMaxCoordinate && std::abs(y) < kMaxCoordinate))
+            return false;
+        o.pts[i] = x;
+        o.pts[i + 1] = y;
         o.x0 = std::min(o.x0, x);
         o.x1 = std::max(o.x1, x);
         o.y0 = std::min(o.y0, y);
         o.y1 = std::max(o.y1, y);
     }
-    endContour();
-    cairo_path_destroy(path);
-    return ok;
+    return flat.ok;
 }
 
 void ringOf(const Outline& path, double half, Outline& ring)
@@ -373,7 +390,27 @@ void fillOutline(const ScreenTarget& t, const Outline& o, uint32_t source, Cover
 
 } // namespace
 
-bool drawScreenPath(cairo_t* cr, bool fill, const Paint& fillPaint, bool stroke, const Stroke& line, double alpha)
+const FlatPathCache::Flat* FlatPathCache::find(const cairo_matrix_t& m, double tolerance) const
+{
+    if (!ready_.load(std::memory_order_acquire))
+        return nullptr;
+    return flat_.xx == m.xx && flat_.yx == m.yx && flat_.xy == m.xy && flat_.yy == m.yy &&
+            flat_.tolerance == tolerance
+        ? &flat_
+        : nullptr;
+}
+
+void FlatPathCache::keep(Flat flat)
+{
+    std::lock_guard lock(mutex_);
+    if (ready_.load(std::memory_order_relaxed))
+        return;
+    flat_ = std::move(flat);
+    ready_.store(true, std::memory_order_release);
+}
+
+bool drawScreenPath(cairo_t* cr, const Path& path, FlatPathCache& cache, bool fill, const Paint& fillPaint,
+                    bool stroke, const Stroke& line, double alpha)
 {
     if ((fill && fillPaint.gradient) || (stroke && (line.paint.gradient || line.dashOn > 0 || line.dashOff > 0)))
         return false;
@@ -387,11 +424,22 @@ bool drawScreenPath(cairo_t* cr, bool fill, const Paint& fillPaint, bool stroke,
     if (!screenTarget(cr, target))
         return false;
     thread_local Scratch scratch;
-    if (!flatten(cr, scratch.path))
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const FlatPathCache::Flat* flat = cache.find(m, cairo_get_tolerance(cr));
+    if (!flat) {
+        cache.keep(flattenWithCairo(cr, path));
+        flat = cache.find(m, cairo_get_tolerance(cr));
+        if (!flat) {
+            // Another thread kept the path under another matrix: flatten it for this band alone.
+            thread_local FlatPathCache::Flat own;
+            own = flattenWithCairo(cr, path);
+            flat = &own;
+        }
+    }
+    if (!toDevice(*flat, m, scratch.path))
         return false;
     if (stroke) {
-        cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
         // A round pen stays round only under a turn and a uniform scale.
         if (scratch.path.open || !(ringHalfWidth(1.0, m) > 0))
             return false;
