@@ -26,9 +26,25 @@ PangoFontDescription* descriptionAt(const PangoFontDescription* base, double siz
     return d;
 }
 
+// What a thread's shapers keep from page to page: a preview made again after a change of settings shapes the
+// same names in the same fonts. Pango's default font map, and with it every font the runs refer to, is per
+// thread too. Shapes and outlines are let go together, so that every kept shape has its glyphs' outlines.
+constexpr size_t kMaxKeptShapes = 20000;
+
+struct KeptShapes {
+    std::map<std::tuple<QString, double, QString>, std::shared_ptr<const ShapedText>> shapes;
+    std::shared_ptr<GlyphOutlines> outlines = std::make_shared<GlyphOutlines>();
+};
+
+KeptShapes& keptShapes()
+{
+    thread_local KeptShapes kept;
+    return kept;
+}
+
 } // namespace
 
-TextShaper::TextShaper() : outlines_(std::make_shared<GlyphOutlines>())
+TextShaper::TextShaper()
 {
     // The default font map is per thread and lives as long as the thread; the context is ours.
     PangoFontMap* map = pango_cairo_font_map_get_default();
@@ -45,7 +61,6 @@ TextShaper::TextShaper() : outlines_(std::make_shared<GlyphOutlines>())
 
 TextShaper::~TextShaper()
 {
-    shapes_.clear();
     for (Font& f : fonts_)
         pango_font_description_free(f.description);
     g_object_unref(context_);
@@ -77,13 +92,18 @@ int TextShaper::addFont(const QString& nameWithStyle)
         pango_font_description_free(d);
         return -1;
     }
+    char* key = pango_font_description_to_string(d);
+    const QString descriptionKey = QString::fromUtf8(key);
+    g_free(key);
     PangoFontDescription* loaded = pango_font_describe(font);
     const QString loadedFamily = QString::fromUtf8(pango_font_description_get_family(loaded));
     pango_font_description_free(loaded);
     g_object_unref(font);
-    fonts_.push_back({d, loadedFamily});
+    fonts_.push_back({d, loadedFamily, descriptionKey});
     return int(fonts_.size()) - 1;
 }
+
+std::shared_ptr<GlyphOutlines> TextShaper::outlines() const { return keptShapes().outlines; }
 
 QString TextShaper::loadedFamily(int font) const
 {
@@ -135,10 +155,13 @@ std::shared_ptr<const ShapedText> TextShaper::shape(int font, double size, const
 {
     if (font < 0 || font >= int(fonts_.size()) || !(size > 0))
         return std::make_shared<ShapedText>();
-    const auto key = std::make_tuple(font, size, text);
-    auto it = shapes_.find(key);
-    if (it != shapes_.end())
+    KeptShapes& kept = keptShapes();
+    auto key = std::make_tuple(fonts_[font].key, size, text);
+    auto it = kept.shapes.find(key);
+    if (it != kept.shapes.end())
         return it->second;
+    if (kept.shapes.size() >= kMaxKeptShapes)
+        kept = KeptShapes{};
 
     auto shaped = std::make_shared<ShapedText>();
     const QByteArray utf8 = text.toUtf8();
@@ -178,13 +201,13 @@ std::shared_ptr<const ShapedText> TextShaper::shape(int font, double size, const
             }
         }
         if (run->font) {
-            outlines_->ensure(*run);
+            kept.outlines->ensure(*run);
             shaped->runs.push_back(run);
         }
     }
     shaped->width = pen;
     g_object_unref(layout);
-    shapes_[key] = shaped;
+    kept.shapes.emplace(std::move(key), shaped);
     return shaped;
 }
 

@@ -39,18 +39,17 @@ public:
     std::shared_ptr<const ShapedText> shape(int font, double size, const QString& text);
     FontMetrics metrics(int font, double size);
     // Outlines of every glyph shaped so far.
-    std::shared_ptr<GlyphOutlines> outlines() const { return outlines_; }
+    std::shared_ptr<GlyphOutlines> outlines() const;
 
 private:
     struct Font {
         PangoFontDescription* description = nullptr;
         QString family;
+        QString key;  // the description as text
     };
     PangoContext* context_ = nullptr;
     std::vector<Font> fonts_;
-    std::map<std::tuple<int, double, QString>, std::shared_ptr<const ShapedText>> shapes_;
     std::map<std::pair<int, double>, FontMetrics> metrics_;
-    std::shared_ptr<GlyphOutlines> outlines_;
 };
 
 } // namespace pdfdraw
