@@ -101,16 +101,16 @@ struct Case {
     double xx, yy, x0, y0;                  // picture pixels to page points, no turn
     double pageScale, bandTop;              // page points to the band's pixels, as the rasteriser sets them
     double alpha;
-    Rect clip;                              // the band's clip in device pixels; empty: none
+    std::vector<Rect> clip;                 // the band's clip in device pixels; none: the whole band
     friend std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
 };
 
 void PlaceBand(cairo_t* cr, const Case& c)
 {
-    if (c.clip.x1 > c.clip.x0) {
-        cairo_rectangle(cr, c.clip.x0, c.clip.y0, c.clip.x1 - c.clip.x0, c.clip.y1 - c.clip.y0);
+    for (const Rect& r : c.clip)
+        cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    if (!c.clip.empty())
         cairo_clip(cr);
-    }
     cairo_scale(cr, c.pageScale, c.pageScale);
     cairo_translate(cr, 0, -c.bandTop / c.pageScale);
 }
@@ -161,14 +161,16 @@ TEST_P(ScreenPicture, MatchesCairosEnlargementAndDrawsNothingOutside)
     // Sample positions and weights are pixman's, so pixels the picture covers whole come out exactly as
     // cairo's; where its edge falls between pixels cairo's coverage is rounded a little differently.
     const Boxes boxes = PictureBoxes(c);
-    const Rect clip = c.clip.x1 > c.clip.x0 ? c.clip : Rect{0, 0, kWidth, kHeight};
+    auto clipped = [&c](int x, int y) {
+        return c.clip.empty() || std::any_of(c.clip.begin(), c.clip.end(), [&](const Rect& r) { return r.contains(x, y); });
+    };
     int worstInside = 0, worstAtEdges = 0, changed = 0;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const uint32_t a = PixelAt(exact, x, y), b = PixelAt(fast, x, y);
             int& worst = boxes.covered.contains(x, y) ? worstInside : worstAtEdges;
             worst = std::max(worst, ChannelDifference(a, b));
-            if (!(boxes.touched.contains(x, y) && clip.contains(x, y))) {
+            if (!(boxes.touched.contains(x, y) && clipped(x, y))) {
                 ASSERT_EQ(b & 0xFFFFFF, PixelAt(background, x, y) & 0xFFFFFF) << "drawn outside at " << x << "," << y;
             }
             changed += ChannelDifference(b, PixelAt(background, x, y)) > 0;
@@ -182,32 +184,32 @@ TEST_P(ScreenPicture, MatchesCairosEnlargementAndDrawsNothingOutside)
     cairo_surface_destroy(fast);
 }
 
-constexpr Rect kNoClip{0, 0, 0, 0};
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenPicture,
     ::testing::Values(
-        Case{"fractional scale and offset", CAIRO_FORMAT_RGB24, 40, 30, 4.7, 5.3, 3.3, 2.6, 1, 0, 1, kNoClip},
-        Case{"whole scale, whole offset", CAIRO_FORMAT_RGB24, 60, 40, 3, 3, 20, 10, 1, 0, 1, kNoClip},
-        Case{"scale one, half-pixel offset", CAIRO_FORMAT_RGB24, 200, 150, 1, 1, 10.5, 7.25, 1, 0, 1, kNoClip},
-        Case{"barely enlarged one way", CAIRO_FORMAT_RGB24, 180, 20, 1.2, 7.1, 5.1, 3.4, 1, 0, 1, kNoClip},
-        Case{"mirrored across", CAIRO_FORMAT_RGB24, 50, 30, -4.5, 5.0, 240.3, 4.1, 1, 0, 1, kNoClip},
-        Case{"mirrored both ways", CAIRO_FORMAT_RGB24, 50, 30, -4.5, -5.25, 240.3, 160.6, 1, 0, 1, kNoClip},
-        Case{"premultiplied alpha", CAIRO_FORMAT_ARGB32, 70, 45, 3.3, 3.6, 6.2, 1.9, 1, 0, 1, kNoClip},
-        Case{"constant alpha", CAIRO_FORMAT_RGB24, 40, 30, 5.5, 5.5, 8.4, 3.9, 1, 0, 0.5, kNoClip},
+        Case{"fractional scale and offset", CAIRO_FORMAT_RGB24, 40, 30, 4.7, 5.3, 3.3, 2.6, 1, 0, 1, {}},
+        Case{"whole scale, whole offset", CAIRO_FORMAT_RGB24, 60, 40, 3, 3, 20, 10, 1, 0, 1, {}},
+        Case{"scale one, half-pixel offset", CAIRO_FORMAT_RGB24, 200, 150, 1, 1, 10.5, 7.25, 1, 0, 1, {}},
+        Case{"barely enlarged one way", CAIRO_FORMAT_RGB24, 180, 20, 1.2, 7.1, 5.1, 3.4, 1, 0, 1, {}},
+        Case{"mirrored across", CAIRO_FORMAT_RGB24, 50, 30, -4.5, 5.0, 240.3, 4.1, 1, 0, 1, {}},
+        Case{"mirrored both ways", CAIRO_FORMAT_RGB24, 50, 30, -4.5, -5.25, 240.3, 160.6, 1, 0, 1, {}},
+        Case{"premultiplied alpha", CAIRO_FORMAT_ARGB32, 70, 45, 3.3, 3.6, 6.2, 1.9, 1, 0, 1, {}},
+        Case{"constant alpha", CAIRO_FORMAT_RGB24, 40, 30, 5.5, 5.5, 8.4, 3.9, 1, 0, 0.5, {}},
         Case{"premultiplied and constant alpha", CAIRO_FORMAT_ARGB32, 40, 30, 5.5, 5.5, 8.4, 3.9, 1, 0, 0.3,
-             kNoClip},
+             {}},
         Case{"clipped to a rectangle of the band", CAIRO_FORMAT_RGB24, 60, 40, 4.2, 4.2, 0.7, 0.2, 1, 0, 1,
-             Rect{31, 17, 201, 133}},
+             {{31, 17, 201, 133}}},
         Case{"edges between pixels inside the clip", CAIRO_FORMAT_RGB24, 30, 20, 6.37, 6.11, 17.4, 21.7, 1, 0, 1,
-             Rect{5, 3, 250, 160}},
+             {{5, 3, 250, 160}}},
         Case{"edges between pixels with alpha", CAIRO_FORMAT_ARGB32, 30, 20, 6.37, 6.11, 17.4, 21.7, 1, 0, 0.7,
-             kNoClip},
+             {}},
         // A page-sized motif seen through one band of a 144 dpi preview, far from the page's origin.
         Case{"motif band of a large page", CAIRO_FORMAT_RGB24, 400, 300, 2.5, 2.5, -310.2, 20.1, 2, 1310, 1,
-             kNoClip},
+             {}},
         Case{"motif band cut by the band's clip", CAIRO_FORMAT_RGB24, 400, 300, 2.5, 2.5, -310.2, 20.1, 2, 1310, 1,
-             Rect{0, 40, kWidth, 100}}));
+             {{0, 40, kWidth, 100}}},
+        Case{"clipped to two separate rectangles", CAIRO_FORMAT_ARGB32, 60, 40, 4.2, 4.4, 0.7, 0.2, 1, 0, 0.8,
+             {{10, 12, 90, 60}, {140, 70, 230, 150}}}));
 
 // Where drawing straight into the band could not match cairo, nothing is drawn and cairo draws as before.
 TEST(ScreenPictureFallback, LeavesTurnedShrunkAndUnusualTargetsToCairo)
