@@ -61,14 +61,14 @@ std::shared_ptr<Picture> MakePicture(int width, int height, cairo_format_t forma
 }
 
 // A band buffer painted with a soft pattern, as a page under the motif would be.
-cairo_surface_t* MakeBand()
+cairo_surface_t* MakeBand(int width = kWidth, int height = kHeight)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
-        for (int x = 0; x < kWidth; ++x)
+        for (int x = 0; x < width; ++x)
             row[x] = 0xFF000000u | uint32_t(x % 256) << 16 | uint32_t(y % 256) << 8 | uint32_t((x + y) % 256);
     }
     cairo_surface_mark_dirty(surface);
@@ -102,6 +102,7 @@ struct Case {
     double pageScale, bandTop;              // page points to the band's pixels, as the rasteriser sets them
     double alpha;
     std::vector<Rect> clip;                 // the band's clip in device pixels; none: the whole band
+    int bandWidth = kWidth, bandHeight = kHeight;
     friend std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
 };
 
@@ -142,9 +143,9 @@ TEST_P(ScreenPicture, MatchesCairosEnlargementAndDrawsNothingOutside)
 {
     const Case& c = GetParam();
     const auto picture = MakePicture(c.width, c.height, c.format);
-    cairo_surface_t* background = MakeBand();
-    cairo_surface_t* exact = MakeBand();
-    cairo_surface_t* fast = MakeBand();
+    cairo_surface_t* background = MakeBand(c.bandWidth, c.bandHeight);
+    cairo_surface_t* exact = MakeBand(c.bandWidth, c.bandHeight);
+    cairo_surface_t* fast = MakeBand(c.bandWidth, c.bandHeight);
 
     cairo_t* cr = cairo_create(exact);
     PlaceBand(cr, c);
@@ -165,8 +166,8 @@ TEST_P(ScreenPicture, MatchesCairosEnlargementAndDrawsNothingOutside)
         return c.clip.empty() || std::any_of(c.clip.begin(), c.clip.end(), [&](const Rect& r) { return r.contains(x, y); });
     };
     int worstInside = 0, worstAtEdges = 0, changed = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < c.bandHeight; ++y) {
+        for (int x = 0; x < c.bandWidth; ++x) {
             const uint32_t a = PixelAt(exact, x, y), b = PixelAt(fast, x, y);
             int& worst = boxes.covered.contains(x, y) ? worstInside : worstAtEdges;
             worst = std::max(worst, ChannelDifference(a, b));
@@ -209,7 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"motif band cut by the band's clip", CAIRO_FORMAT_RGB24, 400, 300, 2.5, 2.5, -310.2, 20.1, 2, 1310, 1,
              {{0, 40, kWidth, 100}}},
         Case{"clipped to two separate rectangles", CAIRO_FORMAT_ARGB32, 60, 40, 4.2, 4.4, 0.7, 0.2, 1, 0, 0.8,
-             {{10, 12, 90, 60}, {140, 70, 230, 150}}}));
+             {{10, 12, 90, 60}, {140, 70, 230, 150}}},
+        // A band larger than the caches, written without being read first.
+        Case{"band wider than the caches", CAIRO_FORMAT_RGB24, 400, 300, 2.5, 2.5, -31.7, 20.1, 2, 1310, 1, {}, 2300,
+             480}));
 
 // Where drawing straight into the band could not match cairo, nothing is drawn and cairo draws as before.
 TEST(ScreenPictureFallback, LeavesTurnedShrunkAndUnusualTargetsToCairo)

@@ -21,6 +21,9 @@ constexpr uint32_t kWeightOne = 1u << kWeightBits;
 constexpr int64_t kFixedHalf = 1 << 15;  // of pixman's 16.16 coordinates
 constexpr int kClipUnit = 256;           // cairo keeps path coordinates, and so the clip, in 24.8
 constexpr double kMaxDevicePx = 1 << 20; // far beyond any page, well within both fixed-point ranges
+// A band larger than this goes out to memory before it is drawn on again: its rows are written past the caches
+// without being read in first.
+constexpr size_t kStreamedBandBytes = size_t(4) << 20;
 
 int64_t fixed16(double v) { return int64_t(std::nearbyint(v * 65536.0)); }
 
@@ -149,7 +152,7 @@ void enlargeRow(const uint32_t* __restrict source, uint32_t forceAlpha, const in
 // An output row: the two enlarged rows around it blended down, rounded down as pixman does. Bytes in the
 // order of the pixels' memory.
 void blendRows(const uint16_t* __restrict top, const uint16_t* __restrict bottom, uint32_t wb, uint8_t* __restrict out,
-               int lanes)
+               int lanes, bool streamed = false)
 {
     const uint32_t wt = kWeightOne - wb;
     int k = 0;
@@ -159,6 +162,8 @@ void blendRows(const uint16_t* __restrict top, const uint16_t* __restrict bottom
         const __m128i pairs = high ? _mm_unpackhi_epi16(t, b) : _mm_unpacklo_epi16(t, b);
         return _mm_srli_epi32(_mm_madd_epi16(pairs, weights), 2 * kWeightBits);
     };
+    for (; streamed && k < lanes && (reinterpret_cast<uintptr_t>(out + k) & 15) != 0; ++k)
+        out[k] = uint8_t((uint32_t(top[k]) * wt + uint32_t(bottom[k]) * wb) >> (2 * kWeightBits));
     for (; k + 16 <= lanes; k += 16) {
         const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k));
         const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k + 8));
@@ -166,7 +171,11 @@ void blendRows(const uint16_t* __restrict top, const uint16_t* __restrict bottom
         const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + k + 8));
         const __m128i low = _mm_packs_epi32(blend(t0, b0, false), blend(t0, b0, true));
         const __m128i high = _mm_packs_epi32(blend(t1, b1, false), blend(t1, b1, true));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(low, high));
+        const __m128i bytes = _mm_packus_epi16(low, high);
+        if (streamed)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
     }
 #endif
     for (; k < lanes; ++k)
@@ -245,6 +254,7 @@ void drawRect(const Job& job, const ScreenTarget& t, const PixelRect& r, Scratch
         }
     }
     auto bytes = [](auto* pixels) { return reinterpret_cast<uint8_t*>(pixels); };
+    const bool streamed = size_t(t.stride) * size_t(t.height) > kStreamedBandBytes;
     for (int y = r.y0; y < r.y1; ++y) {
         const int64_t at = job.y.at(y);
         const int64_t row = at >> 16;
@@ -257,7 +267,7 @@ void drawRect(const Job& job, const ScreenTarget& t, const PixelRect& r, Scratch
         const uint32_t rowCover = uint32_t(coverage(y, job.edgeY0, job.edgeY1));
         if (job.opaque && job.alpha == 255 && rowCover == kClipUnit && inner0 < inner1) {
             // The bulk of a motif, written straight into the band; only the edge columns are blended.
-            blendRows(top + 4 * inner0, bottom + 4 * inner0, wb, bytes(out + inner0), 4 * (inner1 - inner0));
+            blendRows(top + 4 * inner0, bottom + 4 * inner0, wb, bytes(out + inner0), 4 * (inner1 - inner0), streamed);
             blendRows(top, bottom, wb, bytes(s.line.data()), 4 * inner0);
             blendRows(top + 4 * inner1, bottom + 4 * inner1, wb, bytes(s.line.data() + inner1), 4 * (columns - inner1));
             blendLine(job, s, rowCover, 0, inner0, out);
@@ -267,6 +277,10 @@ void drawRect(const Job& job, const ScreenTarget& t, const PixelRect& r, Scratch
             blendLine(job, s, rowCover, 0, columns, out);
         }
     }
+#if defined(__SSE2__)
+    if (streamed)
+        _mm_sfence();  // streamed stores are seen by whoever reads the band next
+#endif
 }
 
 } // namespace
