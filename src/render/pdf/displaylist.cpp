@@ -1,6 +1,7 @@
 #include "render/pdf/displaylist.h"
 
 #include "render/pdf/screenpath.h"
+#include "render/pdf/screenpicture.h"
 #include "render/pdf/screentext.h"
 
 #include <sched.h>
@@ -586,6 +587,9 @@ Operation pictureOperation(std::shared_ptr<const Picture> picture, const cairo_m
 {
     const Box bounds = Box{0, 0, double(picture->width), double(picture->height)}.transformed(matrix);
     auto draw = [picture = std::move(picture), matrix, alpha](cairo_t* cr, const ReplayContext& context) {
+        // An enlarged motif drawn by pixman's bilinear fetch was the costliest single part of a preview.
+        if (context.screen && !context.vector && drawScreenPicture(cr, *picture, matrix, alpha))
+            return;
         cairo_save(cr);
         cairo_transform(cr, &matrix);
         if (!context.vector) {
