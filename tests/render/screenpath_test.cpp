@@ -139,6 +139,20 @@ const Case kCases[] = {
          pdf.DrawPath(2);
          pdf.LoadState();
      }},
+    {"gradients down, across and slanted, extended or stopping at their ends, see-through",
+     [](PdfLibrary& pdf) {
+         pdf.NewRGBAxialShader(QStringLiteral("down"), 0, 0, 0.94, 0.97, 1.0, 0, kPagePt, 0.5, 0.6, 0.9, 1);
+         pdf.SetFillShader(QStringLiteral("down"));
+         pdf.DrawBox(0, 0, kPagePt, kPagePt, 1);
+         pdf.NewRGBAxialShader(QStringLiteral("across"), 30, 0, 0.9, 0.1, 0.1, 130, 0, 0.1, 0.8, 0.2, 0);
+         pdf.SetFillShader(QStringLiteral("across"));
+         pdf.DrawBox(10, 10, 140, 40, 1);
+         pdf.SetTransparency(40);
+         pdf.NewRGBAxialShader(QStringLiteral("slanted"), 20, 60, 1, 1, 0.2, 140, 150, 0.2, 0.1, 0.6, 1);
+         pdf.SetFillShader(QStringLiteral("slanted"));
+         Cell(pdf, 80, 100, 10, 55, 200, 140);
+         pdf.DrawPath(1);
+     }},
     {"open and dashed outlines, drawn by cairo",
      [](PdfLibrary& pdf) {
          pdf.SetLineColor(0, 0, 0);

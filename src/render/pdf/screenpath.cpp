@@ -166,6 +166,55 @@ uint32_t sourceOf(const Paint& paint, double alpha)
     return (cut(a) << 24) | (cut(paint.r * a) << 16) | (cut(paint.g * a) << 8) | cut(paint.b * a);
 }
 
+// What a shape is painted with: one colour, or a two-colour axial gradient looked up per pixel in a ramp of
+// premultiplied colours (pixman works each pixel's colour out afresh; a step of the ramp is far below a level).
+struct Shading {
+    static constexpr int kRampSteps = 1024;
+    uint32_t solid = 0;
+    bool gradient = false;
+    bool extend = false;      // beyond its ends the gradient keeps its end colours, or paints nothing
+    double a = 0, b = 0, c = 0;  // the gradient's position at device pixel (x, y) is a (x + 0.5) + b (y + 0.5) + c
+    std::vector<uint32_t> ramp;
+
+    uint32_t at(double t) const
+    {
+        if (!(t >= 0.0 && t <= 1.0)) {
+            if (!extend || std::isnan(t))
+                return 0;
+            t = t < 0.0 ? 0.0 : 1.0;
+        }
+        return ramp[size_t(t * (kRampSteps - 1) + 0.5)];
+    }
+};
+
+// The gradient of `paint` under matrix m (user space to device pixels); false where it has no direction or the
+// matrix no inverse.
+bool gradientShading(const Paint& paint, double alpha, const cairo_matrix_t& m, Shading& s)
+{
+    const double dx = paint.x1 - paint.x0, dy = paint.y1 - paint.y0;
+    const double length2 = dx * dx + dy * dy;
+    cairo_matrix_t inverse = m;
+    if (!(length2 > 0) || cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+        return false;
+    s.gradient = true;
+    s.extend = paint.extend;
+    s.a = (inverse.xx * dx + inverse.yx * dy) / length2;
+    s.b = (inverse.xy * dx + inverse.yy * dy) / length2;
+    s.c = ((inverse.x0 - paint.x0) * dx + (inverse.y0 - paint.y0) * dy) / length2;
+    if (!std::isfinite(s.a) || !std::isfinite(s.b) || !std::isfinite(s.c))
+        return false;
+    s.ramp.resize(Shading::kRampSteps);
+    for (int i = 0; i < Shading::kRampSteps; ++i) {
+        const double t = double(i) / (Shading::kRampSteps - 1);
+        Paint p;
+        p.r = paint.r + (paint.r1 - paint.r) * t;
+        p.g = paint.g + (paint.g1 - paint.g) * t;
+        p.b = paint.b + (paint.b1 - paint.b) * t;
+        s.ramp[size_t(i)] = sourceOf(p, alpha);
+    }
+    return true;
+}
+
 // Each byte of x times a / 255, rounded as pixman rounds.
 inline uint32_t mulPacked(uint32_t x, uint32_t a)
 {
@@ -232,9 +281,26 @@ inline void paintSpan(uint32_t* line, int x0, int x1, int cx0, int cx1, unsigned
     }
 }
 
+// Paints the pixels x0..x1 of row y, within cx0..cx1, with coverage m (0..255) of a gradient that changes
+// along the row.
+void paintShadedSpan(uint32_t* line, int y, int x0, int x1, int cx0, int cx1, unsigned m, const Shading& s)
+{
+    if (m == 0)
+        return;
+    x0 = std::max(x0, cx0);
+    x1 = std::min(x1, cx1);
+    const double rowStart = s.b * (y + 0.5) + s.c;
+    for (int x = x0; x < x1; ++x) {
+        uint32_t take = s.at(s.a * (x + 0.5) + rowStart);
+        if (m < 255)
+            take = mulPacked(take, m);
+        line[x] = (take >> 24) == 255u ? take : over(line[x], take);
+    }
+}
+
 // Sweeps the shape's edges row by row and paints its coverage (capped at one, so that overlapping parts count
 // once) with the source.
-void paintCoverage(const ScreenTarget& t, Coverage& c, uint32_t source)
+void paintCoverage(const ScreenTarget& t, Coverage& c, const Shading& shading)
 {
     std::sort(c.edges.begin(), c.edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     c.active.clear();
@@ -261,6 +327,17 @@ void paintCoverage(const ScreenTarget& t, Coverage& c, uint32_t source)
         if (c.hi < 0)
             continue;
         uint32_t* line = t.row(y);
+        // A gradient across the rows gives each row one colour.
+        const bool alongRow = shading.gradient && shading.a != 0.0;
+        const uint32_t source = !shading.gradient ? shading.solid
+            : alongRow                            ? 0u
+                                                  : shading.at(shading.b * (y + 0.5) + shading.c);
+        auto span = [&](int x0, int x1, int cx0, int cx1, unsigned m) {
+            if (alongRow)
+                paintShadedSpan(line, y, x0, x1, cx0, cx1, m, shading);
+            else if (source != 0)
+                paintSpan(line, x0, x1, cx0, cx1, m, source);
+        };
         for (const PixelRect& clip : t.clips) {
             if (y < clip.y0 || y >= clip.y1)
                 continue;
@@ -274,13 +351,13 @@ void paintCoverage(const ScreenTarget& t, Coverage& c, uint32_t source)
                 while (bits) {
                     const int i = w * 64 + std::countr_zero(bits);
                     bits &= bits - 1;
-                    paintSpan(line, runStart, c.left + i, cx0, cx1, runLevel, source);
+                    span(runStart, c.left + i, cx0, cx1, runLevel);
                     sum += c.acc[size_t(i)];
                     runStart = c.left + i;
                     runLevel = unsigned(std::min(1.0f, std::abs(sum)) * 255.0f + 0.5f);
                 }
             }
-            paintSpan(line, runStart, c.right, cx0, cx1, runLevel, source);
+            span(runStart, c.right, cx0, cx1, runLevel);
         }
         for (int w = c.lo >> 6; w <= c.hi >> 6; ++w) {
             for (uint64_t bits = c.touched[size_t(w)]; bits; bits &= bits - 1)
@@ -369,7 +446,7 @@ void ringOf(const Outline& path, double half, Outline& ring)
     ring.y1 = path.y1 + half * 10.0;
 }
 
-void fillOutline(const ScreenTarget& t, const Outline& o, uint32_t source, Coverage& c)
+void fillOutline(const ScreenTarget& t, const Outline& o, const Shading& shading, Coverage& c)
 {
     int left = t.width, right = 0, top = t.height, bottom = 0;
     for (const PixelRect& clip : t.clips) {
@@ -385,7 +462,7 @@ void fillOutline(const ScreenTarget& t, const Outline& o, uint32_t source, Cover
         return;
     c.reset(top, bottom, left, right);
     addOutline(c, o);
-    paintCoverage(t, c, source);
+    paintCoverage(t, c, shading);
 }
 
 } // namespace
@@ -412,7 +489,7 @@ void FlatPathCache::keep(Flat flat)
 bool drawScreenPath(cairo_t* cr, const Path& path, FlatPathCache& cache, bool fill, const Paint& fillPaint,
                     bool stroke, const Stroke& line, double alpha)
 {
-    if ((fill && fillPaint.gradient) || (stroke && (line.paint.gradient || line.dashOn > 0 || line.dashOff > 0)))
+    if (stroke && (line.paint.gradient || line.dashOn > 0 || line.dashOff > 0))
         return false;
     if (!(alpha >= 0.0 && alpha <= 1.0))
         return false;
@@ -439,6 +516,10 @@ bool drawScreenPath(cairo_t* cr, const Path& path, FlatPathCache& cache, bool fi
     }
     if (!toDevice(*flat, m, scratch.path))
         return false;
+    Shading fillShading;
+    fillShading.solid = sourceOf(fillPaint, alpha);
+    if (fill && fillPaint.gradient && !gradientShading(fillPaint, alpha, m, fillShading))
+        return false;
     if (stroke) {
         // A round pen stays round only under a turn and a uniform scale.
         if (scratch.path.open || !(ringHalfWidth(1.0, m) > 0))
@@ -449,9 +530,12 @@ bool drawScreenPath(cairo_t* cr, const Path& path, FlatPathCache& cache, bool fi
         ringOf(scratch.path, half, scratch.ring);
     }
     if (fill)
-        fillOutline(target, scratch.path, sourceOf(fillPaint, alpha), scratch.coverage);
-    if (stroke)
-        fillOutline(target, scratch.ring, sourceOf(line.paint, alpha), scratch.coverage);
+        fillOutline(target, scratch.path, fillShading, scratch.coverage);
+    if (stroke) {
+        Shading lineShading;
+        lineShading.solid = sourceOf(line.paint, alpha);
+        fillOutline(target, scratch.ring, lineShading, scratch.coverage);
+    }
     cairo_surface_mark_dirty(cairo_get_target(cr));
     return true;
 }
