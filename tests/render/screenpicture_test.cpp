@@ -163,7 +163,8 @@ TEST_P(ScreenPicture, MatchesCairosEnlargementAndDrawsNothingOutside)
     // cairo's; where its edge falls between pixels cairo's coverage is rounded a little differently.
     const Boxes boxes = PictureBoxes(c);
     auto clipped = [&c](int x, int y) {
-        return c.clip.empty() || std::any_of(c.clip.begin(), c.clip.end(), [&](const Rect& r) { return r.contains(x, y); });
+        return c.clip.empty() ||
+            std::any_of(c.clip.begin(), c.clip.end(), [&](const Rect& r) { return r.contains(x, y); });
     };
     int worstInside = 0, worstAtEdges = 0, changed = 0;
     for (int y = 0; y < c.bandHeight; ++y) {

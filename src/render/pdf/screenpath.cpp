@@ -236,7 +236,10 @@ inline uint32_t addSaturated(uint32_t x, uint32_t y)
 }
 
 // pixman's OVER of a premultiplied source already taken by its coverage.
-inline uint32_t over(uint32_t pixel, uint32_t take) { return addSaturated(mulPacked(pixel, 255u - (take >> 24)), take); }
+inline uint32_t over(uint32_t pixel, uint32_t take)
+{
+    return addSaturated(mulPacked(pixel, 255u - (take >> 24)), take);
+}
 
 // Paints n pixels with `take`, the source already taken by its coverage.
 void paintRun(uint32_t* pixels, int n, uint32_t take)
@@ -415,24 +418,19 @@ FlatPathCache::Flat flattenWithCairo(cairo_t* cr, const Path& path)
 // The flat path in device pixels; false where a point is not finite or far outside.
 bool toDevice(const FlatPathCache::Flat& flat, const cairo_matrix_t& m, Outline& o)
 {
-    o.pts.resize(flat.pts.size());
     o.starts = flat.starts;
     o.open = flat.open;
-    o.x0 = o.y0 = kMaxCoordinate;
-    o.x1 = o.y1 = -kMaxCoordinate;
-    for (size_t i = 0; i + 1 < flat.pts.size(); i += 2) {
-        const double ux = flat.pts[i], uy = flat.pts[i + 1];
-        const double x = m.xx * ux + m.xy * uy + m.x0, y = m.yx * ux + m.yy * uy + m.y0;
-        if (!(std::abs(x) < kMaxCoordinate && std::abs(y) < kMaxCoordinate))
-            return false;
-        o.pts[i] = x;
-        o.pts[i + 1] = y;
-        o.x0 = std::min(o.x0, x);
-        o.x1 = std::max(o.x1, x);
-        o.y0 = std::min(o.y0, y);
-        o.y1 = std::max(o.y1, y);
+    const PointBounds b = transformPoints(flat.pts, m, o.pts);
+    o.x0 = b.x0;
+    o.y0 = b.y0;
+    o.x1 = b.x1;
+    o.y1 = b.y1;
+    if (flat.pts.empty()) {
+        o.x0 = o.y0 = o.x1 = o.y1 = 0;
+        return flat.ok;
     }
-    return flat.ok;
+    const double reach = std::max({std::abs(b.x0), std::abs(b.x1), std::abs(b.y0), std::abs(b.y1)});
+    return flat.ok && b.finite && reach < kMaxCoordinate;
 }
 
 void ringOf(const Outline& path, double half, Outline& ring)

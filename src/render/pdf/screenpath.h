@@ -34,9 +34,9 @@ private:
 };
 
 // Fills and then strokes `path` onto cr's target, leaving cr without a current path. Returns false, having
-// drawn nothing, where it cannot match cairo: a target or clip that screenTarget refuses, a gradient outline or
-// one without a direction, a dashed outline, an outline with an open end (its caps) or one that the matrix squeezes, points that are not finite,
-// a fill rule, join or mitre limit other than cairo's defaults.
+// drawn nothing, where it cannot match cairo: a target or clip that screenTarget refuses, a gradient outline, a
+// gradient without a direction, a dashed outline, an outline with an open end (its caps) or one that the matrix
+// squeezes, points that are not finite, a fill rule, join or mitre limit other than cairo's defaults.
 bool drawScreenPath(cairo_t* cr, const Path& path, FlatPathCache& cache, bool fill, const Paint& fillPaint,
                     bool stroke, const Stroke& line, double alpha);
 

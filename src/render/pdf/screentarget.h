@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +84,30 @@ void clipEdgeToColumns(T ax, T ay, T bx, T by, T xl, T xr, Edge&& edge)
             edge(xl, ym, xl, by);
         }
     }
+}
+
+struct PointBounds {
+    double x0, y0, x1, y1;
+    bool finite;  // every point
+};
+
+// Maps the x, y pairs of `in` by m into `out`; returns their bounds.
+inline PointBounds transformPoints(const std::vector<double>& in, const cairo_matrix_t& m, std::vector<double>& out)
+{
+    out.resize(in.size());
+    PointBounds b{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                  std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest(), true};
+    for (std::size_t i = 0; i + 1 < in.size(); i += 2) {
+        const double x = m.xx * in[i] + m.xy * in[i + 1] + m.x0, y = m.yx * in[i] + m.yy * in[i + 1] + m.y0;
+        out[i] = x;
+        out[i + 1] = y;
+        b.finite = b.finite && std::isfinite(x) && std::isfinite(y);
+        b.x0 = std::min(b.x0, x);
+        b.x1 = std::max(b.x1, x);
+        b.y0 = std::min(b.y0, y);
+        b.y1 = std::max(b.y1, y);
+    }
+    return b;
 }
 
 // Blends colour over the pixel with coverage a (0..255), rounding as a division by 255 would.

@@ -174,21 +174,13 @@ struct Scratch {
 bool transformInto(const std::vector<double>& pts, const std::vector<int>& starts, const cairo_matrix_t& at,
                    DeviceGlyph& g)
 {
-    g.pts.resize(pts.size());
     g.starts = starts;
-    g.x0 = g.y0 = std::numeric_limits<double>::max();
-    g.x1 = g.y1 = std::numeric_limits<double>::lowest();
-    for (size_t p = 0; p + 1 < pts.size(); p += 2) {
-        const double x = pts[p], y = pts[p + 1];
-        const double dx = at.xx * x + at.xy * y + at.x0, dy = at.yx * x + at.yy * y + at.y0;
-        g.pts[p] = dx;
-        g.pts[p + 1] = dy;
-        g.x0 = std::min(g.x0, dx);
-        g.x1 = std::max(g.x1, dx);
-        g.y0 = std::min(g.y0, dy);
-        g.y1 = std::max(g.y1, dy);
-    }
-    return std::isfinite(g.x0) && std::isfinite(g.y0) && std::isfinite(g.x1) && std::isfinite(g.y1);
+    const PointBounds b = transformPoints(pts, at, g.pts);
+    g.x0 = b.x0;
+    g.y0 = b.y0;
+    g.x1 = b.x1;
+    g.y1 = b.y1;
+    return b.finite && !pts.empty();
 }
 
 // The pixels a shape's coverage buffer stands for, with one column each side: the left one gathers the
@@ -274,7 +266,8 @@ void sweepRow(const float* cells, uint32_t* pixels, int count, float sum, float 
         const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
         const __m128i lo = mix(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi32(pairs, pairs));
         const __m128i hi = mix(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi32(pairs, pairs));
-        const __m128i out = _mm_or_si128(_mm_andnot_si128(topByte, _mm_packus_epi16(lo, hi)), _mm_and_si128(px, topByte));
+        const __m128i out =
+            _mm_or_si128(_mm_andnot_si128(topByte, _mm_packus_epi16(lo, hi)), _mm_and_si128(px, topByte));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), out);
     }
     sum = _mm_cvtss_f32(carry);
