@@ -1,6 +1,7 @@
 // Fonts and text shaping over Pango at 72 dpi, without hinting or rounded glyph positions, so that sizes are
-// points and widths exact. Shaped texts are cached for the life of the shaper: a text measured and then drawn
-// is laid out once.
+// points and widths exact. Shaped texts and their glyphs' outlines are kept by the thread for its later shapers
+// (up to kMaxKeptShapes texts, then let go together): a text measured and then drawn is laid out once, and a
+// preview made again after a change of settings lays out none of its unchanged names.
 #pragma once
 
 #include "render/pdf/displaylist.h"
@@ -21,6 +22,8 @@ struct ShapedText {
     std::vector<std::shared_ptr<const GlyphRun>> runs;
     double width = 0;
 };
+
+inline constexpr size_t kMaxKeptShapes = 20000;
 
 struct FontMetrics {
     double ascent = 0, descent = 0;  // points, descent positive
