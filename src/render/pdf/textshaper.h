@@ -23,7 +23,7 @@ struct ShapedText {
     double width = 0;
 };
 
-inline constexpr size_t kMaxKeptShapes = 20000;
+inline constexpr size_t kMaxKeptShapes = 8000;  // 511 different people make about 2,000 texts
 
 struct FontMetrics {
     double ascent = 0, descent = 0;  // points, descent positive
