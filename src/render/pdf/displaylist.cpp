@@ -463,45 +463,38 @@ void appendTextOutlines(cairo_t* cr, const std::vector<TextPiece>& pieces, const
     cairo_get_matrix(cr, &base);
     if (context.screen)
         cairo_identity_matrix(cr);
-    for (const TextPiece& piece : pieces) {
-        const GlyphRun& run = *piece.run;
-        if (!run.font)
-            continue;
-        for (const cairo_glyph_t& g : run.glyphs) {
-            const GlyphOutline* outline = outlines.find(run.font, g.index);
-            if (!outline || outline->path->num_data == 0)
-                continue;
-            cairo_matrix_t onPage;
-            cairo_matrix_init_translate(&onPage, g.x, g.y);
-            cairo_matrix_multiply(&onPage, &onPage, &piece.matrix);
-            Box reach = outline->bounds.transformed(onPage);
-            reach.grow(margin);
-            if (!reach.intersects(context.cull))
-                continue;
-            cairo_matrix_t at;
-            cairo_matrix_multiply(&at, &onPage, &base);
-            if (!context.screen) {
-                cairo_set_matrix(cr, &at);
-                cairo_append_path(cr, outline->path);
-                continue;
-            }
-            const std::vector<double>& flat = outline->flat;
-            const size_t contours = outline->contourStarts.size();
-            for (size_t c = 0; c < contours; ++c) {
-                const size_t first = size_t(outline->contourStarts[c]);
-                const size_t end = c + 1 < contours ? size_t(outline->contourStarts[c + 1]) : flat.size() / 2;
-                for (size_t p = first; p < end; ++p) {
-                    const double x = flat[2 * p], y = flat[2 * p + 1];
-                    const double dx = at.xx * x + at.xy * y + at.x0, dy = at.yx * x + at.yy * y + at.y0;
-                    if (p == first)
-                        cairo_move_to(cr, dx, dy);
-                    else
-                        cairo_line_to(cr, dx, dy);
-                }
-                cairo_close_path(cr);
-            }
+    forEachGlyphOutline(pieces, outlines, [&](const GlyphOutline& outline, const cairo_matrix_t& onPage,
+                                              const TextPiece&) {
+        if (outline.path->num_data == 0)
+            return true;
+        Box reach = outline.bounds.transformed(onPage);
+        reach.grow(margin);
+        if (!reach.intersects(context.cull))
+            return true;
+        cairo_matrix_t at;
+        cairo_matrix_multiply(&at, &onPage, &base);
+        if (!context.screen) {
+            cairo_set_matrix(cr, &at);
+            cairo_append_path(cr, outline.path);
+            return true;
         }
-    }
+        const std::vector<double>& flat = outline.flat;
+        const size_t contours = outline.contourStarts.size();
+        for (size_t c = 0; c < contours; ++c) {
+            const size_t first = size_t(outline.contourStarts[c]);
+            const size_t end = c + 1 < contours ? size_t(outline.contourStarts[c + 1]) : flat.size() / 2;
+            for (size_t p = first; p < end; ++p) {
+                const double x = flat[2 * p], y = flat[2 * p + 1];
+                const double dx = at.xx * x + at.xy * y + at.x0, dy = at.yx * x + at.yy * y + at.y0;
+                if (p == first)
+                    cairo_move_to(cr, dx, dy);
+                else
+                    cairo_line_to(cr, dx, dy);
+            }
+            cairo_close_path(cr);
+        }
+        return true;
+    });
     cairo_set_matrix(cr, &base);
 }
 
@@ -708,8 +701,8 @@ void rasterise(const Page& page, double dpi, int width, int height, int bandRows
     const int bands = (height + bandRows - 1) / bandRows;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
     // A page that starts with an opaque box (its background) needs no white under the pixels the box covers.
-    const Box* cover = !page.operations.empty() && page.operations.front().opaqueBox ? &page.operations.front().bounds
-                                                                                    : nullptr;
+    const bool opensWithBox = !page.operations.empty() && page.operations.front().opaqueBox;
+    const Box* cover = opensWithBox ? &page.operations.front().bounds : nullptr;
     std::atomic<int> next{0};
     auto work = [&]() {
         // One band buffer per thread, small enough to stay in cache while it is drawn and encoded; left

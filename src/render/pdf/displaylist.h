@@ -163,6 +163,29 @@ struct TextPiece {
     std::shared_ptr<const GlyphRun> run;
 };
 
+// Calls visit(outline, onPage, piece) for every glyph of the pieces that has an outline, onPage mapping the
+// glyph's units to page points, until visit returns false; returns false then.
+template <typename Visit>
+bool forEachGlyphOutline(const std::vector<TextPiece>& pieces, const GlyphOutlines& outlines, Visit&& visit)
+{
+    for (const TextPiece& piece : pieces) {
+        const GlyphRun& run = *piece.run;
+        if (!run.font)
+            continue;
+        for (const cairo_glyph_t& g : run.glyphs) {
+            const GlyphOutline* outline = outlines.find(run.font, g.index);
+            if (!outline)
+                continue;
+            cairo_matrix_t onPage;
+            cairo_matrix_init_translate(&onPage, g.x, g.y);
+            cairo_matrix_multiply(&onPage, &onPage, &piece.matrix);
+            if (!visit(*outline, onPage, piece))
+                return false;
+        }
+    }
+    return true;
+}
+
 enum class TextMode { Fill = 0, Outline = 1, FillOutline = 2, Invisible = 3 };
 
 Operation fillStrokeOperation(Path path, bool fill, bool stroke, const Paint& fillPaint, const Stroke& line,

@@ -33,8 +33,8 @@ struct Edge {
 // The edges of one shape, swept row by row: each row's signed areas gathered in `acc` (the running sum of a row
 // from the left is the winding coverage of each pixel), with a bit in `touched` for each column changed.
 struct Coverage {
-    int rowFirst = 0, rowEnd = 0, left = 0, right = 0;
-    double xl = 0, xr = 0;  // the columns wanted; what lies further left only adds its winding at xl
+    int rowFirst = 0, rowEnd = 0;
+    int left = 0, right = 0;  // the columns wanted; what lies further left only adds its winding at `left`
     std::vector<Edge> edges;
     std::vector<const Edge*> active;
     std::vector<float> acc;
@@ -47,8 +47,6 @@ struct Coverage {
         rowEnd = end;
         left = leftColumn;
         right = rightColumn;
-        xl = leftColumn;
-        xr = rightColumn;
         edges.clear();
         // A column past the right one takes what falls there; acc and touched are left cleared by every sweep.
         const size_t columns = size_t(rightColumn - leftColumn) + 2;
@@ -57,6 +55,8 @@ struct Coverage {
             touched.assign(columns / 64 + 1, 0);
         }
     }
+
+    double clampColumn(double x) const { return std::clamp(x, double(left), double(right)); }
 
     void add(int x, double v)
     {
@@ -112,7 +112,7 @@ void addRowSpan(Coverage& c, double x, double xnext, double d)
     c.add(ib, d * am);
 }
 
-// Keeps an edge lying within xl..xr for the sweep, cut to the rows wanted.
+// Keeps an edge lying within the wanted columns for the sweep, cut to the rows wanted.
 void addInsideEdge(Coverage& c, double x0, double y0, double x1, double y1)
 {
     if (y0 == y1)
@@ -130,14 +130,14 @@ void addInsideEdge(Coverage& c, double x0, double y0, double x1, double y1)
     const double from = std::max(y0, top), to = std::min(y1, bottom);
     const double xFrom = from == y0 ? x0 : x0 + (from - y0) * dxdy;
     const double xTo = to == y1 ? x1 : x0 + (to - y0) * dxdy;
-    c.edges.push_back({std::clamp(xFrom, c.xl, c.xr), from, std::clamp(xTo, c.xl, c.xr), to, dxdy, dir});
+    c.edges.push_back({c.clampColumn(xFrom), from, c.clampColumn(xTo), to, dxdy, dir});
 }
 
-// Adds an edge: the part right of xr changes no wanted pixel, the part left of xl is moved onto xl, where its
-// winding still counts for everything to its right.
+// Adds an edge: the part right of the wanted columns changes no pixel, the part left of them is moved onto their
+// left side, where its winding still counts for everything to its right.
 void addEdge(Coverage& c, double ax, double ay, double bx, double by)
 {
-    clipEdgeToColumns(ax, ay, bx, by, c.xl, c.xr,
+    clipEdgeToColumns(ax, ay, bx, by, double(c.left), double(c.right),
                       [&c](double x0, double y0, double x1, double y1) { addInsideEdge(c, x0, y0, x1, y1); });
 }
 
@@ -161,9 +161,9 @@ void addOutline(Coverage& c, const Outline& o)
 // packed as a pixel, alpha in the top byte.
 uint32_t sourceOf(const Paint& paint, double alpha)
 {
-    auto cut = [](double v) { return uint32_t(int(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8); };
     const double a = std::clamp(alpha, 0.0, 1.0);
-    return (cut(a) << 24) | (cut(paint.r * a) << 16) | (cut(paint.g * a) << 8) | cut(paint.b * a);
+    return (cairoChannel(a) << 24) | (cairoChannel(paint.r * a) << 16) | (cairoChannel(paint.g * a) << 8) |
+        cairoChannel(paint.b * a);
 }
 
 // What a shape is painted with: one colour, or a two-colour axial gradient looked up per pixel in a ramp of
@@ -215,32 +215,6 @@ bool gradientShading(const Paint& paint, double alpha, const cairo_matrix_t& m, 
     return true;
 }
 
-// Each byte of x times a / 255, rounded as pixman rounds.
-inline uint32_t mulPacked(uint32_t x, uint32_t a)
-{
-    uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
-    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// Bytewise sum, each capped at 255.
-inline uint32_t addSaturated(uint32_t x, uint32_t y)
-{
-    uint32_t rb = (x & 0x00FF00FFu) + (y & 0x00FF00FFu);
-    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00FF00FFu))) & 0x00FF00FFu;
-    uint32_t ag = ((x >> 8) & 0x00FF00FFu) + ((y >> 8) & 0x00FF00FFu);
-    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00FF00FFu))) & 0x00FF00FFu;
-    return rb | (ag << 8);
-}
-
-// pixman's OVER of a premultiplied source already taken by its coverage.
-inline uint32_t over(uint32_t pixel, uint32_t take)
-{
-    return addSaturated(mulPacked(pixel, 255u - (take >> 24)), take);
-}
-
 // Paints n pixels with `take`, the source already taken by its coverage.
 void paintRun(uint32_t* pixels, int n, uint32_t take)
 {
@@ -278,9 +252,9 @@ inline void paintSpan(uint32_t* line, int x0, int x1, int cx0, int cx1, unsigned
     x0 = std::max(x0, cx0);
     x1 = std::min(x1, cx1);
     if (x1 - x0 == 1) {
-        line[x0] = over(line[x0], m >= 255 ? source : mulPacked(source, m));
+        line[x0] = over(line[x0], m >= 255 ? source : mulUn8x4(source, m));
     } else if (x1 > x0) {
-        paintRun(line + x0, x1 - x0, m >= 255 ? source : mulPacked(source, m));
+        paintRun(line + x0, x1 - x0, m >= 255 ? source : mulUn8x4(source, m));
     }
 }
 
@@ -296,7 +270,7 @@ void paintShadedSpan(uint32_t* line, int y, int x0, int x1, int cx0, int cx1, un
     for (int x = x0; x < x1; ++x) {
         uint32_t take = s.at(s.a * (x + 0.5) + rowStart);
         if (m < 255)
-            take = mulPacked(take, m);
+            take = mulUn8x4(take, m);
         line[x] = (take >> 24) == 255u ? take : over(line[x], take);
     }
 }
@@ -323,8 +297,8 @@ void paintCoverage(const ScreenTarget& t, Coverage& c, const Shading& shading)
             const double top = std::max(double(y), e->y0), bottom = std::min(double(y + 1), e->y1);
             if (bottom <= top)
                 continue;
-            const double xa = top == e->y0 ? e->x0 : std::clamp(e->x0 + (top - e->y0) * e->dxdy, c.xl, c.xr);
-            const double xb = bottom == e->y1 ? e->x1 : std::clamp(e->x0 + (bottom - e->y0) * e->dxdy, c.xl, c.xr);
+            const double xa = top == e->y0 ? e->x0 : c.clampColumn(e->x0 + (top - e->y0) * e->dxdy);
+            const double xb = bottom == e->y1 ? e->x1 : c.clampColumn(e->x0 + (bottom - e->y0) * e->dxdy);
             addRowSpan(c, xa, xb, (bottom - top) * e->dir);
         }
         if (c.hi < 0)

@@ -97,29 +97,11 @@ int coverage(int i, int64_t e0, int64_t e1)
     return int(std::clamp<int64_t>(to - from, 0, kClipUnit));
 }
 
-inline uint32_t mulUn8(uint32_t x, uint32_t a)
-{
-    const uint32_t t = x * a + 0x80;
-    return (t + (t >> 8)) >> 8;
-}
-
 // The 8-bit mask of a pixel: its share of the picture's rectangle (0..256 along each axis) times the alpha.
 inline uint32_t maskOf(uint32_t coverX, uint32_t coverY, uint32_t alpha)
 {
     const uint32_t cover = (coverX * coverY * 255 + (1u << 15)) >> 16;
     return alpha == 255 ? cover : mulUn8(cover, alpha);
-}
-
-// Premultiplied s, masked by m (0..255), over d: pixman's OVER with its roundings.
-inline uint32_t over(uint32_t d, uint32_t s, uint32_t m)
-{
-    const uint32_t keep = 255 - mulUn8(s >> 24, m);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t c = mulUn8((s >> shift) & 0xFF, m) + mulUn8((d >> shift) & 0xFF, keep);
-        out |= std::min<uint32_t>(c, 255) << shift;
-    }
-    return out;
 }
 
 // One picture row enlarged across: four channels a column, each the two neighbours weighted in 7 bits
@@ -223,7 +205,7 @@ void blendLine(const Job& job, const Scratch& s, uint32_t rowCover, int from, in
         if (mask == 255 && (pixel >> 24) == 255)
             out[i] = pixel;
         else if (mask)
-            out[i] = over(out[i], pixel, mask);
+            out[i] = over(out[i], mulUn8x4(pixel, mask));
     }
 }
 

@@ -31,27 +31,38 @@ struct ScreenTarget {
 // a set of whole-pixel rectangles. Callers mark the surface dirty when done.
 bool screenTarget(cairo_t* cr, ScreenTarget& t);
 
-struct Colour {
-    int r, g, b;
-};
+// A colour channel (0..1) as cairo hands it to pixman: to 16 bits, rounded, then its top 8 bits.
+inline uint32_t cairoChannel(double v) { return uint32_t(int(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8); }
 
-// The colour's channels spread into 16-bit lanes for mixPixel.
-inline uint64_t spreadColour(const Colour& c)
+// Byte x times a / 255, rounded as pixman rounds.
+inline uint32_t mulUn8(uint32_t x, uint32_t a)
 {
-    return uint64_t(c.b) | (uint64_t(c.g) << 16) | (uint64_t(c.r) << 32);
+    const uint32_t t = x * a + 0x80;
+    return (t + (t >> 8)) >> 8;
 }
 
-// Colour `spread` (spreadColour) over the pixel with coverage a (0..255), rounding as a division by 255 would;
-// no branches, so it suits coverage that changes from pixel to pixel. All three channels in one multiply.
-inline uint32_t mixPixel(uint32_t pixel, uint64_t spread, int a)
+// Each byte of x times a / 255, rounded as pixman rounds.
+inline uint32_t mulUn8x4(uint32_t x, uint32_t a)
 {
-    const uint64_t from = uint64_t(pixel & 0xFFu) | (uint64_t(pixel & 0xFF00u) << 8) |
-        (uint64_t(pixel & 0xFF0000u) << 16);
-    constexpr uint64_t kLanes = 0x000000FF00FF00FFull;
-    uint64_t v = from * uint64_t(255 - a) + spread * uint64_t(a) + 0x0000008000800080ull;  // each lane < 2^16
-    v = ((v + ((v >> 8) & kLanes)) >> 8) & kLanes;
-    return (pixel & 0xFF000000u) | uint32_t(v & 0xFFu) | uint32_t((v >> 8) & 0xFF00u) | uint32_t((v >> 16) & 0xFF0000u);
+    uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
 }
+
+// Bytewise sum, each capped at 255.
+inline uint32_t addUn8x4(uint32_t x, uint32_t y)
+{
+    uint32_t rb = (x & 0x00FF00FFu) + (y & 0x00FF00FFu);
+    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00FF00FFu))) & 0x00FF00FFu;
+    uint32_t ag = ((x >> 8) & 0x00FF00FFu) + ((y >> 8) & 0x00FF00FFu);
+    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00FF00FFu))) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+// pixman's OVER of a premultiplied source already taken by its mask (mulUn8x4), with its roundings.
+inline uint32_t over(uint32_t pixel, uint32_t take) { return addUn8x4(mulUn8x4(pixel, 255u - (take >> 24)), take); }
 
 // Hands on the part of an edge that can change pixels left of xr, with everything left of xl moved onto xl
 // (its winding still counts for the pixels to its right).
@@ -108,18 +119,6 @@ inline PointBounds transformPoints(const std::vector<double>& in, const cairo_ma
         b.y1 = std::max(b.y1, y);
     }
     return b;
-}
-
-// Blends colour over the pixel with coverage a (0..255), rounding as a division by 255 would.
-inline void blendPixel(uint32_t& pixel, const Colour& c, int a)
-{
-    if (a <= 0)
-        return;
-    if (a >= 255) {
-        pixel = (pixel & 0xFF000000u) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
-        return;
-    }
-    pixel = mixPixel(pixel, spreadColour(c), a);
 }
 
 } // namespace pdfdraw

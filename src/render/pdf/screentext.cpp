@@ -18,8 +18,37 @@ namespace {
 
 Colour colourOf(const Paint& paint)
 {
-    auto channel = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-    return {channel(paint.r), channel(paint.g), channel(paint.b)};
+    return {int(cairoChannel(paint.r)), int(cairoChannel(paint.g)), int(cairoChannel(paint.b))};
+}
+
+// The colour's channels spread into 16-bit lanes for mixPixel.
+inline uint64_t spreadColour(const Colour& c)
+{
+    return uint64_t(c.b) | (uint64_t(c.g) << 16) | (uint64_t(c.r) << 32);
+}
+
+// Colour `spread` (spreadColour) over the pixel with coverage a (0..255), rounding as a division by 255 would;
+// no branches, so it suits coverage that changes from pixel to pixel. All three channels in one multiply.
+inline uint32_t mixPixel(uint32_t pixel, uint64_t spread, int a)
+{
+    const uint64_t from = uint64_t(pixel & 0xFFu) | (uint64_t(pixel & 0xFF00u) << 8) |
+        (uint64_t(pixel & 0xFF0000u) << 16);
+    constexpr uint64_t kLanes = 0x000000FF00FF00FFull;
+    uint64_t v = from * uint64_t(255 - a) + spread * uint64_t(a) + 0x0000008000800080ull;  // each lane < 2^16
+    v = ((v + ((v >> 8) & kLanes)) >> 8) & kLanes;
+    return (pixel & 0xFF000000u) | uint32_t(v & 0xFFu) | uint32_t((v >> 8) & 0xFF00u) | uint32_t((v >> 16) & 0xFF0000u);
+}
+
+// Blends colour over the pixel with coverage a (0..255), rounding as a division by 255 would.
+inline void blendPixel(uint32_t& pixel, const Colour& c, int a)
+{
+    if (a <= 0)
+        return;
+    if (a >= 255) {
+        pixel = (pixel & 0xFF000000u) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
+        return;
+    }
+    pixel = mixPixel(pixel, spreadColour(c), a);
 }
 
 int toInt(double v, int lo, int hi) { return int(std::clamp(v, double(lo), double(hi))); }
@@ -539,28 +568,21 @@ bool drawScreenText(cairo_t* cr, const std::vector<TextPiece>& pieces, const Gly
         return false;
     thread_local Scratch scratch;
     size_t placed = 0;
-    for (const TextPiece& piece : pieces) {
-        const GlyphRun& run = *piece.run;
-        if (!run.font)
-            continue;
-        for (const cairo_glyph_t& glyph : run.glyphs) {
-            const GlyphOutline* o = outlines.find(run.font, glyph.index);
-            if (!o)
-                continue;
-            cairo_matrix_t onPage;
-            cairo_matrix_init_translate(&onPage, glyph.x, glyph.y);
-            cairo_matrix_multiply(&onPage, &onPage, &piece.matrix);
-            if (scratch.placed.size() <= placed)
-                scratch.placed.resize(placed + 1);
-            DeviceGlyph& g = scratch.placed[placed];
-            if (!placeGlyph(*o, onPage, base, context, margin, g))
-                continue;
-            g.ring = doStroke ? o->ring(ringHalfWidth(outline.width, piece.matrix)) : nullptr;
-            if (doStroke && !g.ring)
-                return false;  // letters squeezed by their own matrix: nothing is drawn yet
-            ++placed;
-        }
-    }
+    const bool ringed = forEachGlyphOutline(pieces, outlines, [&](const GlyphOutline& o, const cairo_matrix_t& onPage,
+                                                                 const TextPiece& piece) {
+        if (scratch.placed.size() <= placed)
+            scratch.placed.resize(placed + 1);
+        DeviceGlyph& g = scratch.placed[placed];
+        if (!placeGlyph(o, onPage, base, context, margin, g))
+            return true;
+        g.ring = doStroke ? o.ring(ringHalfWidth(outline.width, piece.matrix)) : nullptr;
+        if (doStroke && !g.ring)
+            return false;
+        ++placed;
+        return true;
+    });
+    if (!ringed)
+        return false;  // letters squeezed by their own matrix: nothing is drawn yet
     // All fills first, then all outlines, as one fill and one stroke of the whole text would paint them.
     const Colour colours[2] = {colourOf(fill), colourOf(outline.paint)};
     const bool oneColour = colours[0].r == colours[1].r && colours[0].g == colours[1].g && colours[0].b == colours[1].b;

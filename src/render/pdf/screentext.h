@@ -9,6 +9,10 @@
 
 namespace pdfdraw {
 
+struct Colour {
+    int r, g, b;
+};
+
 // Draws the pieces' fills and then their outlines onto cr's target. Returns false, having drawn
 // nothing, where it cannot match cairo: a target that is not a plain RGB24 image, a clip that is not a set
 // of pixel rectangles, a gradient or dashed outline, another operator, an outline whose pen the page's matrix

@@ -29,7 +29,6 @@ PangoFontDescription* descriptionAt(const PangoFontDescription* base, double siz
 // What a thread's shapers keep from page to page: a preview made again after a change of settings shapes the
 // same names in the same fonts. Pango's default font map, and with it every font the runs refer to, is per
 // thread too. Shapes and outlines are let go together, so that every kept shape has its glyphs' outlines.
-
 struct KeptShapes {
     std::map<std::tuple<QString, double, QString>, std::shared_ptr<const ShapedText>> shapes;
     std::shared_ptr<GlyphOutlines> outlines = std::make_shared<GlyphOutlines>();
