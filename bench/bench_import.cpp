@@ -4,6 +4,7 @@
 #include "genealogy/yk_import.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -135,22 +136,29 @@ QString GedcomFile100k()
     return path;
 }
 
+// A real file of ../shared/testdata beside the project; empty when that folder is absent.
+QString SharedFile(const char* name)
+{
+    const QString path = QStringLiteral(VELTRANA_SHARED_TESTDATA "/") + QLatin1String(name);
+    return QFileInfo::exists(path) ? path : QString();
+}
+
 QString Royal92()
 {
-    return QStringLiteral(VELTRANA_SHARED_TESTDATA "/gedcom/royal92.ged");
+    return SharedFile("gedcom/royal92.ged");
 }
 
 // Photos linked by cross-reference to OBJE records at the end of the file.
 QString Pres2020()
 {
-    return QStringLiteral(VELTRANA_SHARED_TESTDATA "/gedcom/pres2020.ged");
+    return SharedFile("gedcom/pres2020.ged");
 }
 
 void BM_Import(benchmark::State& state, QString (*makeFile)())
 {
     const QString path = makeFile();
     if (path.isEmpty()) {
-        state.SkipWithError("no data file");
+        state.SkipWithError("no data file: ../shared/testdata is absent");
         return;
     }
     int persons = 0;

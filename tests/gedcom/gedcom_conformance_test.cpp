@@ -16,10 +16,6 @@ std::unique_ptr<_Gedcom> LoadShared(const QString& name)
     return doc;
 }
 
-#define SKIP_WITHOUT_SHARED_DATA()                                                                  \
-    if (!QFileInfo::exists(SharedGedcomDir()))                                                      \
-    GTEST_SKIP() << "shared GEDCOM test data not found at " << SharedGedcomDir().toStdString()
-
 struct CountCase {
     const char* file;
     size_t persons;
@@ -58,7 +54,7 @@ class GedcomPersonCount : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(GedcomPersonCount, OfRealFile)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    SKIP_WITHOUT_SHARED_TESTDATA();
     EXPECT_EQ(LoadShared(GetParam().file)->persons.size(), GetParam().persons);
 }
 
@@ -94,7 +90,7 @@ const LetterCase kLetters[] = {
 
 TEST(GedcomConformance, LettersSurviveEveryEncoding)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    SKIP_WITHOUT_SHARED_TESTDATA();
     for (const LetterCase& c : kLetters) {
         auto doc = LoadShared(c.file);
         const _Osoba* o = FindByXref(*doc, c.xref);
@@ -122,7 +118,7 @@ QStringList PersonFields(const _Gedcom& doc)
 
 TEST(GedcomConformance, WillisTreeIsTheSameInEveryEncoding)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    SKIP_WITHOUT_SHARED_TESTDATA();
     const QStringList expected = PersonFields(*LoadShared("gedcom4j-willis.ged"));
     ASSERT_EQ(expected.size(), 761);
     for (const char* file : {"gedcom4j-willis-ansel.ged", "gedcom4j-willis-unicode-littleendian.ged",
@@ -134,7 +130,7 @@ TEST(GedcomConformance, WillisTreeIsTheSameInEveryEncoding)
 
 TEST(GedcomConformance, SampleFilesInUtf8AndUtf16Agree)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    SKIP_WITHOUT_SHARED_TESTDATA();
     const QStringList expected = PersonFields(*LoadShared("555SAMPLE.GED"));
     EXPECT_EQ(PersonFields(*LoadShared("555SAMPLE16LE.GED")), expected);
     EXPECT_EQ(PersonFields(*LoadShared("555SAMPLE16BE.GED")), expected);
@@ -142,14 +138,14 @@ TEST(GedcomConformance, SampleFilesInUtf8AndUtf16Agree)
 
 TEST(GedcomConformance, TortureTestsReadAlikeWithEveryLineEnd)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    SKIP_WITHOUT_SHARED_TESTDATA();
     EXPECT_EQ(PersonFields(*LoadShared("tgc55/TGC55C.ged")), PersonFields(*LoadShared("tgc55/TGC55CLF.ged")));
     EXPECT_EQ(PersonFields(*LoadShared("tgc55/TGC551.ged")), PersonFields(*LoadShared("tgc55/TGC551LF.ged")));
 }
 
 TEST(GedcomConformance, PhotosOnRelativePathsAreFound)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    SKIP_WITHOUT_SHARED_TESTDATA();
     for (const char* file : {"bourbon/bourbon.ged", "kennedy/kennedy.ged"}) {
         auto doc = LoadShared(file);
         int found = 0, links = 0;

@@ -201,8 +201,7 @@ TEST(GedcomConvert, LinkedObjeRecordsGivePhotosInEveryPieceSize)
 
 TEST(GedcomConvert, PresidentsLinkTheirPhotosByCrossReference)
 {
-    if (!QFileInfo::exists(SharedGedcomDir()))
-        GTEST_SKIP() << "shared GEDCOM test data not found at " << SharedGedcomDir().toStdString();
+    SKIP_WITHOUT_SHARED_TESTDATA();
     YK_Baza baza;
     ASSERT_TRUE(baza.Import(SharedGedcomDir() + "/pres2020.ged", true, QString())) << baza.LastError.toStdString();
     int withFiles = 0, withDefault = 0;
@@ -312,8 +311,7 @@ int FilledAncestorPositions(YK_Baza& baza, int32_t proband, int generations)
 
 TEST(GedcomConvert, PrinceWilliamsAncestorsInRoyal92)
 {
-    if (!QFileInfo::exists(SharedGedcomDir()))
-        GTEST_SKIP() << "shared GEDCOM test data not found at " << SharedGedcomDir().toStdString();
+    SKIP_WITHOUT_SHARED_TESTDATA();
     YK_Baza baza;
     ASSERT_TRUE(baza.Import(SharedGedcomDir() + "/royal92.ged", true, QString())) << baza.LastError.toStdString();
     EXPECT_EQ(baza.GetOsobaCount(), 3010);
@@ -325,8 +323,7 @@ TEST(GedcomConvert, PrinceWilliamsAncestorsInRoyal92)
 
 TEST(GedcomConvert, WillisDatabaseIsTheSameInEveryEncoding)
 {
-    if (!QFileInfo::exists(SharedGedcomDir()))
-        GTEST_SKIP() << "shared GEDCOM test data not found at " << SharedGedcomDir().toStdString();
+    SKIP_WITHOUT_SHARED_TESTDATA();
     // The files differ in their photo links, so ids differ: compare what the persons hold.
     const auto dumpOf = [](const char* file) {
         YK_Baza baza;
@@ -391,8 +388,7 @@ QStringList PiecesDump(const QString& path, qsizetype pieceBytes)
 
 TEST(GedcomImport, PiecesGiveTheWholeDocumentsDatabaseForEverySharedFile)
 {
-    if (!QFileInfo::exists(SharedGedcomDir()))
-        GTEST_SKIP() << "shared GEDCOM test data not found at " << SharedGedcomDir().toStdString();
+    SKIP_WITHOUT_SHARED_TESTDATA();
     QDirIterator it(SharedGedcomDir(), {"*.ged", "*.GED"}, QDir::Files, QDirIterator::Subdirectories);
     int files = 0;
     while (it.hasNext()) {

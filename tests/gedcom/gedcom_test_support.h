@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gedcom/gedcom.h"
+#include "support/shared_testdata.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,9 +42,10 @@ inline std::unique_ptr<_Gedcom> ParseGedcomBytes(const QByteArray& bytes)
     return doc;
 }
 
+// The real GEDCOM files; a test that reads them begins with SKIP_WITHOUT_SHARED_TESTDATA().
 inline QString SharedGedcomDir()
 {
-    return QStringLiteral(VELTRANA_SHARED_TESTDATA "/gedcom");
+    return SharedTestdata(QStringLiteral("gedcom"));
 }
 
 // One family tree; "%CHAR%" stands for the header's declaration.

@@ -1,6 +1,7 @@
 // The developer tool chart-import, run as a program: a Yakronik and a GEDCOM file into a new project.
 #include "genealogy/yk_plik_builder.h"
 #include "project/tq_projektplik.h"
+#include "support/shared_testdata.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -35,14 +36,19 @@ ImportRun ChartImport(const QStringList& args, const QString& home)
     return run;
 }
 
-const QString kRoyal = QStringLiteral(VELTRANA_SHARED_TESTDATA "/gedcom/royal92.ged");
+QString Royal92()
+{
+    return SharedTestdata(QStringLiteral("gedcom/royal92.ged"));
+}
 
 TEST(ChartImport, FillsPrinceWilliamsChartFromAGedcomFile)
 {
+    SKIP_WITHOUT_SHARED_TESTDATA();
+    const QString royal = Royal92();
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("william.tqp"));
     for (const QString& xref : {QStringLiteral("@I115@"), QStringLiteral("I115")}) {
-        const ImportRun run = ChartImport({kRoyal, xref, out}, dir.path());
+        const ImportRun run = ChartImport({royal, xref, out}, dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         EXPECT_EQ(run.out, QStringLiteral("224"));
     }
@@ -50,25 +56,27 @@ TEST(ChartImport, FillsPrinceWilliamsChartFromAGedcomFile)
     ASSERT_TRUE(WczytajProjekt(projekt, out, true, false));
     EXPECT_EQ(projekt.Dane.GetItem(0)->Imie, QStringLiteral("William Arthur Philip"));
     EXPECT_EQ(projekt.Dane.GetItem(1)->Imie, QStringLiteral("Charles Philip Arthur"));
-    EXPECT_EQ(projekt.PlikYK, kRoyal);
+    EXPECT_EQ(projekt.PlikYK, royal);
 }
 
 TEST(ChartImport, SeveralUnionsNeedAChoiceAndFailuresWriteNothing)
 {
+    SKIP_WITHOUT_SHARED_TESTDATA();
+    const QString royal = Royal92();
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("x.tqp"));
     // Wallis Simpson: three unions.
-    ImportRun run = ChartImport({kRoyal, QStringLiteral("@I70@"), out, QStringLiteral("--layout"), QStringLiteral("1")},
+    ImportRun run = ChartImport({royal, QStringLiteral("@I70@"), out, QStringLiteral("--layout"), QStringLiteral("1")},
                                 dir.path());
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("3. Ernest Simpson"))) << run.errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
-    run = ChartImport({kRoyal, QStringLiteral("@I999999@"), out}, dir.path());
+    run = ChartImport({royal, QStringLiteral("@I999999@"), out}, dir.path());
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("Brak wskazanej osoby w bazie danych!")));
     EXPECT_FALSE(QFileInfo::exists(out));
 
-    run = ChartImport({kRoyal, QStringLiteral("@I70@"), out, QStringLiteral("--layout"), QStringLiteral("1"),
+    run = ChartImport({royal, QStringLiteral("@I70@"), out, QStringLiteral("--layout"), QStringLiteral("1"),
                        QStringLiteral("--union"), QStringLiteral("3")},
                       dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();

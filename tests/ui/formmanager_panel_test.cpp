@@ -329,7 +329,7 @@ TEST_F(CellCommands, EditDialogSavesOrLeavesTheProject)
     Press(3);
     ASSERT_EQ(gTrivoletView->SelectedNumber, 3);
     // "Zamknij" after typing: nothing changes.
-    QTimer::singleShot(0, FormEdycjaDanychSingle, [] {
+    InModal(FormEdycjaDanychSingle, [] {
         FormEdycjaDanychSingle->AdvEdit1Imie->setText("Zofia");
         FormEdycjaDanychSingle->AdvGlowButtonAnuluj->click();
     });
@@ -340,7 +340,7 @@ TEST_F(CellCommands, EditDialogSavesOrLeavesTheProject)
     EXPECT_EQ(Cell(3).Imie, "Anna");
     EXPECT_FALSE(w->Zmodyfikowany);
     // Enter opens it too; "Zapisz" marks the project.
-    QTimer::singleShot(0, FormEdycjaDanychSingle, [] {
+    InModal(FormEdycjaDanychSingle, [] {
         FormEdycjaDanychSingle->AdvEdit1Imie->setText("Zofia");
         FormEdycjaDanychSingle->AdvGlowButtonOK->click();
     });
@@ -364,7 +364,7 @@ TEST_F(CellCommands, FitDialogArrowsMoveOppositeToThePanels)
 
     // The dialog's "🡸" moves the frame left over the photo; "Zapisz" keeps it.
     w->Zmodyfikowany = false;
-    QTimer::singleShot(0, FormPictureScaler, [] {
+    InModal(FormPictureScaler, [] {
         EXPECT_EQ(FormPictureScaler->Tryb, 1);
         EXPECT_FALSE(FormPictureScaler->Bitmapa.isNull()) << "drawn when shown";
         FormPictureScaler->Button(TQPictureInfo::MoveLeft)->click();
@@ -382,7 +382,7 @@ TEST_F(CellCommands, FitDialogArrowsMoveOppositeToThePanels)
     // "Zamknij" after moves keeps the cell's fit.
     const TQPictureInfo kept = Cell(2).PictureAtr;
     w->Zmodyfikowany = false;
-    QTimer::singleShot(0, FormPictureScaler, [] {
+    InModal(FormPictureScaler, [] {
         FormPictureScaler->Button(TQPictureInfo::ZoomIn)->click();
         FormPictureScaler->AdvGlowButtonAnuluj->click();
     });

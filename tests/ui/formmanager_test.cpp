@@ -203,7 +203,7 @@ TEST_F(Program, MenusAndToolbarCarryTheirCommands)
         EXPECT_EQ(w.AdvPanel1->findChild<QAction*>("SpeedButton3")->icon().name(), "zoom-in");
     }
     // The settings window opens with the button's page set and the project handed over.
-    QTimer::singleShot(0, FormUstawienia, [] { FormUstawienia->reject(); });
+    InModal(FormUstawienia, [] { FormUstawienia->reject(); });
     FindAction(&w, QString::fromUtf8("Tło strony"))->trigger();
     EXPECT_EQ(FormUstawienia->Tryb, 3);
     EXPECT_EQ(FormUstawienia->Projekt, gTrivoletProjekt);
@@ -704,7 +704,7 @@ TEST_F(Program, QuickStartAndAboutWindows)
     EXPECT_EQ(Ini().value("Ogolne/gPokazOknoStart").toString(), "0");
     EXPECT_TRUE(FormStartProgram->HelpText().contains(QString::fromUtf8("Przesuwanie widoku")));
 
-    QTimer::singleShot(0, FormOProgramie, [] { FormOProgramie->accept(); });
+    InModal(FormOProgramie, [] { FormOProgramie->accept(); });
     w.Oprogramie1Click();
     EXPECT_EQ(FormOProgramie->windowTitle(), "Veltrana v.1.3.1.0");
 }

@@ -21,16 +21,18 @@
 #include "ui/formustawienia.h"
 #include "ui/formustawienia_import.h"
 #include "ui/programstart.h"
+#include "support/shared_testdata.h"
 #include "ui_test_support.h"
 
 namespace {
 
-const QString kRoyal = QStringLiteral(VELTRANA_SHARED_TESTDATA "/gedcom/royal92.ged");
 const QString kLoaded = QStringLiteral("Dane przodków zostały wczytane!");
 
 // The program's windows and database, with the settings window on its import page.
 struct ImportPage : testing::Test {
     TTestDialogs dialogs;
+    // Empty when the real files are absent: the tests that read it skip then.
+    const QString royal = SharedTestdata(QStringLiteral("gedcom/royal92.ged"));
     QString savedYKIni = gYKIniFile;
     bool savedTitle = gImportYKGedcomZmienTytul;
 
@@ -60,7 +62,7 @@ struct ImportPage : testing::Test {
     // The chooser opened by "Wybierz ...": runs what the user does in it once it is shown.
     static void InChooser(std::function<void()> action)
     {
-        QTimer::singleShot(0, FormListaOsobXQ, std::move(action));
+        InModal(FormListaOsobXQ, std::move(action));
     }
     // Searches for words and picks the row of one person, as typing, a click and "Wybierz" do.
     static void Choose(const QString& words, const QString& xref)
@@ -87,7 +89,8 @@ struct ImportPage : testing::Test {
 
 TEST_F(ImportPage, ChoosingTheProbandAndImportingFillsTheChart)
 {
-    Page().AdvEditPlikYK->setText(kRoyal);
+    SKIP_WITHOUT_SHARED_TESTDATA();
+    Page().AdvEditPlikYK->setText(royal);
     Choose(QStringLiteral("William Arthur"), QStringLiteral("@I115@"));
     Page().AdvGlowButtonWybierzProbant->click();
     const YK_Osoba* william = gBazaYK->FindOsoba(-1, QStringLiteral("@I115@"));
@@ -98,7 +101,7 @@ TEST_F(ImportPage, ChoosingTheProbandAndImportingFillsTheChart)
     gImportYKGedcomZmienTytul = true;
     Page().AdvGlowButtonImportDanych->click();
     EXPECT_EQ(dialogs.Messages, QStringList({kLoaded}));
-    EXPECT_EQ(gTrivoletProjekt->PlikYK, kRoyal);
+    EXPECT_EQ(gTrivoletProjekt->PlikYK, royal);
     EXPECT_EQ(gTrivoletProjekt->ProbantID, william->ID);
     EXPECT_EQ(gTrivoletProjekt->ProbantOpis, Page().AdvEditProbant->text());
     EXPECT_EQ(gTrivoletProjekt->Naglowek.Item(1).Tresc, Page().AdvEditProbant->text());
@@ -109,8 +112,9 @@ TEST_F(ImportPage, ChoosingTheProbandAndImportingFillsTheChart)
 
 TEST_F(ImportPage, ImportAsksForTheProbandAndKeepsTheProjectOnFailure)
 {
+    SKIP_WITHOUT_SHARED_TESTDATA();
     gTrivoletProjekt->Dane.GetItem(0)->Imie = QStringLiteral("Ręcznie");
-    Page().AdvEditPlikYK->setText(kRoyal);
+    Page().AdvEditPlikYK->setText(royal);
     Page().AdvGlowButtonImportDanych->click();
     EXPECT_EQ(dialogs.Messages, QStringList({QStringLiteral("Wybierz probanta!")}));
 
@@ -131,19 +135,20 @@ TEST_F(ImportPage, ImportAsksForTheProbandAndKeepsTheProjectOnFailure)
 
     // A proband the file does not hold is a failure too, not an emptied chart.
     dialogs.Messages.clear();
-    Page().AdvEditPlikYK->setText(kRoyal);
+    Page().AdvEditPlikYK->setText(royal);
     FormUstawienia->ProbantID = 999999;
     Page().AdvGlowButtonImportDanych->click();
     EXPECT_EQ(dialogs.Messages, QStringList({QStringLiteral("Brak wskazanej osoby w bazie danych!")}));
     EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
-    EXPECT_NE(gTrivoletProjekt->PlikYK, kRoyal);
+    EXPECT_NE(gTrivoletProjekt->PlikYK, royal);
 }
 
 // Without a sender the file and the proband come from the project, and the caller regenerates.
 TEST_F(ImportPage, CommandLineImportTakesTheProjectsFileAndProband)
 {
-    ASSERT_TRUE(gBazaYK->Import(kRoyal, true, gDownloadPath));
-    gTrivoletProjekt->PlikYK = kRoyal;
+    SKIP_WITHOUT_SHARED_TESTDATA();
+    ASSERT_TRUE(gBazaYK->Import(royal, true, gDownloadPath));
+    gTrivoletProjekt->PlikYK = royal;
     gTrivoletProjekt->ProbantID = gBazaYK->FindOsoba(-1, QStringLiteral("@I115@"))->ID;
     gTrivoletProjekt->ProbantOpis = QStringLiteral("William");
     Page().AdvEditPlikYK->setText(QStringLiteral("/inny/plik.ged"));
@@ -157,7 +162,8 @@ TEST_F(ImportPage, CommandLineImportTakesTheProjectsFileAndProband)
 
 TEST_F(ImportPage, ClosingTheChooserKeepsTheProband)
 {
-    Page().AdvEditPlikYK->setText(kRoyal);
+    SKIP_WITHOUT_SHARED_TESTDATA();
+    Page().AdvEditPlikYK->setText(royal);
     Choose(QStringLiteral("William Arthur"), QStringLiteral("@I115@"));
     Page().AdvGlowButtonWybierzProbant->click();
     const int chosen = FormUstawienia->ProbantID;
@@ -172,10 +178,11 @@ TEST_F(ImportPage, ClosingTheChooserKeepsTheProband)
 
 TEST_F(ImportPage, ChoosingTwiceOnOneFileLoadsItOnce)
 {
-    Page().AdvEditPlikYK->setText(kRoyal);
+    SKIP_WITHOUT_SHARED_TESTDATA();
+    Page().AdvEditPlikYK->setText(royal);
     Choose(QStringLiteral("William Arthur"), QStringLiteral("@I115@"));
     Page().AdvGlowButtonWybierzProbant->click();
-    ASSERT_EQ(FormListaOsobXQ->OstatniWczytany(), kRoyal);
+    ASSERT_EQ(FormListaOsobXQ->OstatniWczytany(), royal);
     // A load resets the chooser's search; the second showing finds the words the user left there.
     InChooser([] {
         EXPECT_EQ(FormListaOsobXQ->EditSzukaj->text(), QStringLiteral("William Arthur"));
@@ -187,20 +194,21 @@ TEST_F(ImportPage, ChoosingTwiceOnOneFileLoadsItOnce)
 
 TEST_F(ImportPage, YakronikSettingsFileNamesTheDataFileAndOpensTheChooser)
 {
+    SKIP_WITHOUT_SHARED_TESTDATA();
     QTemporaryDir dir;
     gYKIniFile = dir.filePath(QStringLiteral("yk8.ini"));
     QFile ini(gYKIniFile);
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Dane]\r\nBaza=" + kRoyal.toUtf8() + "\r\n");
+    ini.write("[Dane]\r\nBaza=" + royal.toUtf8() + "\r\n");
     ini.close();
     Page().AdvEditProbant->setText(QStringLiteral("Stary"));
     FormUstawienia->ProbantID = 3;
     InChooser([] { FormListaOsobXQ->AdvGlowButton3->click(); });
     Page().AdvGlowButton11->click();
-    EXPECT_EQ(Page().AdvEditPlikYK->text(), kRoyal);
+    EXPECT_EQ(Page().AdvEditPlikYK->text(), royal);
     EXPECT_EQ(Page().AdvEditProbant->text(), QString());
     EXPECT_EQ(FormUstawienia->ProbantID, -1);
-    EXPECT_EQ(FormListaOsobXQ->OstatniWczytany(), kRoyal);
+    EXPECT_EQ(FormListaOsobXQ->OstatniWczytany(), royal);
 }
 
 TEST_F(ImportPage, ClearCommandEmptiesTheCellsAfterYes)

@@ -321,7 +321,7 @@ TEST(QtDialogs, MessagesShowTheirTextAsPlainText)
     TQtUiDialogs dialogs;
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
-    QTimer::singleShot(0, [&] {
+    InModal(nullptr, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
                 shown = box->text();

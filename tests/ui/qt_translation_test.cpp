@@ -13,6 +13,7 @@
 
 #include "ui/programstart.h"
 #include "ui/tuidialogs.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(QtTranslation, StandardButtonsAndFileDialogArePolish)
 
     // The program's own question, as the user meets it.
     QStringList questionButtons;
-    QTimer::singleShot(0, [&questionButtons] {
+    InModal(nullptr, [&questionButtons] {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_NE(box, nullptr);
         questionButtons = ButtonTexts(box);
@@ -50,7 +51,7 @@ TEST(QtTranslation, StandardButtonsAndFileDialogArePolish)
     EXPECT_EQ(questionButtons, (QStringList{"Anuluj", "Nie", "Tak"}));
 
     QStringList optionButtons;
-    QTimer::singleShot(0, [&optionButtons] {
+    InModal(nullptr, [&optionButtons] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
         auto* box = dialog->findChild<QDialogButtonBox*>();

@@ -39,6 +39,7 @@
 #include "ui/formustawienia_parametry.h"
 #include "ui/programstart.h"
 #include "chart_cell_point.h"
+#include "support/shared_testdata.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -52,7 +53,8 @@ void Settle()
 // One data file and the proband found in it by the chooser's search.
 struct DataCase {
     const char* Name;
-    QString File;
+    bool Shared;        // a real file of the shared test data, else one of tests/data
+    const char* File;   // in its folder
     QString Search;
     int ProbantId;      // the proband's id in a Yakronik file
     QString ProbantRef; // or its cross-reference in a GEDCOM file
@@ -62,6 +64,11 @@ struct DataCase {
 void PrintTo(const DataCase& c, std::ostream* os)
 {
     *os << c.Name;
+}
+
+QString DataFile(const DataCase& c)
+{
+    return c.Shared ? SharedTestdata(QString::fromUtf8(c.File)) : QStringLiteral(VELTRANA_TEST_DATA "/") + c.File;
 }
 
 const QString kSurname = QStringLiteral("Gołębiowski-Zawisza");
@@ -114,9 +121,9 @@ struct TypicalUse : testing::TestWithParam<DataCase> {
         return none;
     }
     // Runs what the user does in a modal window once it is up.
-    static void Then(QObject* window, std::function<void()> action)
+    static void Then(QWidget* window, std::function<void()> action)
     {
-        QTimer::singleShot(0, window, std::move(action));
+        InModal(window, std::move(action));
     }
     static QByteArray Preview()
     {
@@ -161,13 +168,16 @@ struct TypicalUse : testing::TestWithParam<DataCase> {
 TEST_P(TypicalUse, ImportStyleEditSaveExportAndReopen)
 {
     const DataCase& data = GetParam();
+    if (data.Shared)
+        SKIP_WITHOUT_SHARED_TESTDATA();
+    const QString dataFile = DataFile(data);
     TFormManager& w = Start();
     ASSERT_FALSE(Preview().isEmpty()) << "the empty chart is drawn at start";
     EXPECT_EQ(FilledCells(), 0);
 
     // The import page: the data file from its dialog, the proband from the chooser, "Importuj dane".
     QByteArray before = Preview();
-    dialogs.Files = {data.File};
+    dialogs.Files = {dataFile};
     Then(FormUstawienia, [&] {
         ASSERT_EQ(FormUstawienia->AktywnaStrona(), FormUstawienia->Strona<TUstawieniaImport>());
         TUstawieniaImport& page = *FormUstawienia->Strona<TUstawieniaImport>();
@@ -191,7 +201,7 @@ TEST_P(TypicalUse, ImportStyleEditSaveExportAndReopen)
     Action(QStringLiteral("Importuj dane przodków")).trigger();
     Settle();
     EXPECT_EQ(dialogs.Messages, QStringList({QStringLiteral("Dane przodków zostały wczytane!")}));
-    EXPECT_EQ(gTrivoletProjekt->PlikYK, data.File);
+    EXPECT_EQ(gTrivoletProjekt->PlikYK, dataFile);
     EXPECT_EQ(dialogs.DialogFolders.value(0), QDir::homePath()) << "a new user's data file dialog starts at home";
     EXPECT_EQ(FilledCells(), data.Filled);
     EXPECT_NE(Preview(), before) << "the preview shows the imported ancestors";
@@ -278,7 +288,7 @@ TEST_P(TypicalUse, ImportStyleEditSaveExportAndReopen)
     EXPECT_EQ(Cell(kCell).PictureAtr.ToText(), fit);
     EXPECT_EQ(gTrivoletProjekt->Parametry.PokoleniaNum, kGenerations);
     EXPECT_EQ(gTrivoletProjekt->Kolory.KoloryTonacje[1], kColour);
-    EXPECT_EQ(gTrivoletProjekt->PlikYK, data.File);
+    EXPECT_EQ(gTrivoletProjekt->PlikYK, dataFile);
     EXPECT_EQ(ProjectText(*gTrivoletProjekt), saved);
 
     EXPECT_TRUE(PdfText(pdf).contains(kSurname)) << PdfText(pdf).left(400).toStdString();
@@ -289,10 +299,9 @@ TEST_P(TypicalUse, ImportStyleEditSaveExportAndReopen)
 
 INSTANTIATE_TEST_SUITE_P(
     DataFiles, TypicalUse,
-    testing::Values(DataCase{"Yakronik", QStringLiteral(VELTRANA_TEST_DATA "/yk_rodzina.yk8"),
-                             QStringLiteral("Jan Kowalski"), 1, QString(), 7},
-                    DataCase{"Gedcom", QStringLiteral(VELTRANA_SHARED_TESTDATA "/gedcom/royal92.ged"),
-                             QStringLiteral("William Arthur"), -1, QStringLiteral("@I115@"), 224}),
+    testing::Values(DataCase{"Yakronik", false, "yk_rodzina.yk8", QStringLiteral("Jan Kowalski"), 1, QString(), 7},
+                    DataCase{"Gedcom", true, "gedcom/royal92.ged", QStringLiteral("William Arthur"), -1,
+                             QStringLiteral("@I115@"), 224}),
     [](const testing::TestParamInfo<DataCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

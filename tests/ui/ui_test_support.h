@@ -1,11 +1,17 @@
 #pragma once
 // Scripted answers for the windows' questions and dialogs, and a fresh program for each test.
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QEvent>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "ui/tuidialogs.h"
@@ -102,6 +108,69 @@ private:
         return file;
     }
 };
+
+// Once a step has left its modal window open, the rest of that test answers no window: each modal window it opens
+// is closed as soon as it shows, so that the failed test ends at once instead of waiting on a window nobody answers.
+class TModalGuard : public QObject {
+public:
+    static TModalGuard& Instance()
+    {
+        static TModalGuard* guard = [] {
+            auto* g = new TModalGuard;
+            g->setParent(qApp);
+            qApp->installEventFilter(g);
+            return g;
+        }();
+        return *guard;
+    }
+    void Abandon() { m_test = testing::UnitTest::GetInstance()->current_test_info(); }
+    bool Abandoned() const { return m_test && m_test == testing::UnitTest::GetInstance()->current_test_info(); }
+    static void Close(QWidget* window)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+        else
+            window->close();
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !object->isWidgetType() || !Abandoned())
+            return false;
+        auto* window = static_cast<QWidget*>(object);
+        // exec() starts its loop after the show: a window closed now would leave that loop waiting.
+        if (window->isWindow() && window->isModal())
+            QTimer::singleShot(0, window, [window] {
+                if (window->isVisible())
+                    Close(window);
+            });
+        return false;
+    }
+
+private:
+    const testing::TestInfo* m_test = nullptr;
+};
+
+// Runs a step of the user in a modal window (null: the one up when the step runs) at the next turn of the event
+// loop, which is the window's own once it is up. A step that returns with its window still open (a failed ASSERT
+// returns early) fails the test and closes the window.
+inline void InModal(QWidget* window, std::function<void()> step)
+{
+    TModalGuard& guard = TModalGuard::Instance();
+    QObject* context = window ? static_cast<QObject*>(window) : qApp;
+    QTimer::singleShot(0, context, [window, step = std::move(step), &guard] {
+        const QPointer<QWidget> open = window ? window : QApplication::activeModalWidget();
+        if (!guard.Abandoned())
+            step();
+        if (!open || !open->isVisible() || !open->isModal())
+            return;
+        if (!guard.Abandoned())
+            ADD_FAILURE() << open->metaObject()->className() << " was left open by its step; closed";
+        guard.Abandon();
+        TModalGuard::Close(open);
+    });
+}
 
 // The user's folders of this test run, emptied before each test.
 inline QString DocumentsFolder()
