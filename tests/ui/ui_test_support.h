@@ -1,5 +1,6 @@
 #pragma once
-// Scripted answers for the windows' questions and dialogs, and a fresh program for each test.
+// Scripted answers for the windows' questions and dialogs, the user's steps in modal windows, and a fresh program
+// for each test.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
