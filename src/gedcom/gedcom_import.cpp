@@ -166,8 +166,9 @@ public:
     {
         // The persons of every piece need the AgelongTree mark and the "Picture" records. Both stand in
         // the header or nowhere in nearly every file: the first piece is surveyed alone, and the whole
-        // file only when a later piece turns out to hold one of them.
-        Survey(1);
+        // file only when a later piece turns out to hold one of them. An empty file has no piece at all,
+        // and ends below as a file without persons.
+        Survey(std::min(count_, 1));
         if (!Convert(true)) {
             baza_.Clear();
             baza_.LicznikId = 0;
