@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     YK_Baza pieces;
     _Gedcom doc;
     doc.messageCallback = [](const QString&) {};
-    const bool piecesOk = ImportGedcomFile(pieces, doc, path, 48);
+    // Two threads are enough to read pieces out of order; more only cost time.
+    const bool piecesOk = ImportGedcomFile(pieces, doc, path, 48, 2);
     if (piecesOk != ok || pieces.GetOsobaCount() != baza.GetOsobaCount()
         || pieces.GetRodzinaCount() != baza.GetRodzinaCount()
         || pieces.GetMultimediaCount() != baza.GetMultimediaCount()) {

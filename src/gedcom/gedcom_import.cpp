@@ -148,14 +148,15 @@ struct Worker {
 // One import: the pieces of one file into one database.
 class PieceImport {
 public:
-    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, qsizetype fileBytes)
+    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, qsizetype fileBytes,
+                int workers)
         : baza_(baza)
         , doc_(doc)
         , pieces_(source, pieceBytes)
         , count_(pieces_.count())
         , guess_(std::min<qsizetype>(fileBytes / kBytesPerPerson, 10'000'000))
     {
-        const int workerCount = std::max(1, std::min(QThread::idealThreadCount(), count_));
+        const int workerCount = std::max(1, std::min(workers > 0 ? workers : QThread::idealThreadCount(), count_));
         for (int w = 0; w < workerCount; ++w) {
             workers_.push_back(std::make_unique<Worker>());
             workers_.back()->doc.databaseOnly = true;
@@ -353,7 +354,7 @@ private:
 
 }  // namespace
 
-bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes)
+bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes, int workers)
 {
     baza.LicznikId = 0;
     QFile file;
@@ -365,7 +366,7 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
     }
     const GedcomSource source = PrepareGedcomSource(bytes);
     doc.charset = source.charset;
-    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, bytes.size());
+    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, bytes.size(), workers);
     return import.Run();
 }
 
