@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 CMAKE_GEN = -G Ninja
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test bench fuzz fuzz-build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,12 +30,17 @@ bench: deps
 
 # Every libFuzzer target for FUZZ_SECONDS, seeded from the small fixtures; findings go to build-fuzz/artifacts-*.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = gedcom project yakronik
-fuzz: deps
+FUZZ_TARGETS = gedcom gedcom_import project yakronik
+
+# The libFuzzer targets built, not run (CI builds them, so that one that no longer links fails).
+fuzz-build: deps
 	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DVELTRANA_TESTS=OFF -DVELTRANA_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+fuzz: fuzz-build
 	mkdir -p $(addprefix build-fuzz/corpus-,$(FUZZ_TARGETS)) $(addprefix build-fuzz/artifacts-,$(FUZZ_TARGETS))
 	cp -n fuzz/seeds/* build-fuzz/corpus-gedcom/ || true
+	cp -n fuzz/seeds/* fuzz/seeds-import/* build-fuzz/corpus-gedcom_import/ || true
 	cp -n fuzz/seeds-project/* tests/data/project/*.tqp build-fuzz/corpus-project/ || true
 	cp -n tests/data/*.yk tests/data/*.yk8 build-fuzz/corpus-yakronik/ || true
 	@set -e; for t in $(FUZZ_TARGETS); do \

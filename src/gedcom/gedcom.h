@@ -141,7 +141,7 @@ private:
     void readNote(int i, QString& notes) const;
     void readObje(int i, std::vector<_Multimedia>& media);
     void readCitation(int i, const QString& context, std::vector<_ODWOLANIE>& citations) const;
-    void applyIndividualRules(int i, _Osoba& o, QString& context, QString& nameType);
+    void applyIndividualRules(int i, _Osoba& o, QString& context, QString& nameType, bool& plainName);
     void applyFamilyRules(int i, _Fam& f, QString& context);
     // DATE, PLAC or TYPE of the event on line i - 1: its own line, not one of a citation below it.
     QString eventValue(int i, QStringView tag) const;

@@ -12,6 +12,9 @@ namespace {
 constexpr qsizetype kHeaderScanBytes = 64 * 1024;
 constexpr qsizetype kUtf16ProbeBytes = 256;
 constexpr qsizetype kRepairLookAhead = 10;
+// Below this many bytes outside ASCII a guess between the Latin code pages is not sure: the Polish letters
+// of windows-1250 are valid windows-1252 bytes, and the detector takes a few of them for Western text.
+constexpr qsizetype kSureGuessBytes = 16;
 
 // ANSEL bytes 0xA1 to 0xFE; 0 marks an undefined byte. 0xE0 and above are combining marks.
 constexpr char16_t kAnselHigh[0xFF - 0xA0] = {
@@ -57,6 +60,25 @@ bool hasHighBytes(QByteArrayView bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
             return true;
     return false;
+}
+
+qsizetype countHighBytes(QByteArrayView bytes)
+{
+    qsizetype n = 0;
+    for (char c : bytes)
+        n += static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
+    return n;
+}
+
+// No byte that windows-1250 leaves undefined.
+bool validCp1250(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98)
+            return false;
+    }
+    return true;
 }
 
 bool allAnsel(QByteArrayView bytes)
@@ -351,5 +373,10 @@ GedcomSource PrepareGedcomSource(QByteArrayView bytes)
     if (invalid == 0)
         return utf8(GedcomCharset::Utf8, bytes);
     charset = DetectCodePage(bytes);
+    // A file that says ANSI or nothing, with too few letters for a sure guess, is Central European
+    // text where its bytes allow. Cyrillic is told apart from a few words, and kept.
+    if (charset == GedcomCharset::Cp1252 && (charValue.isEmpty() || charValue == "ANSI")
+        && countHighBytes(bytes) < kSureGuessBytes && validCp1250(bytes))
+        charset = GedcomCharset::Cp1250;
     return whole(charset, decodeCodePage(charset, bytes));
 }

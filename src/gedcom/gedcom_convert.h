@@ -59,5 +59,7 @@ QString NoPersonError(const QString& fileName);
 // The import of a GEDCOM file: read a piece at a time on several threads, converted in file order.
 // Gives the same database as LoadFile, ParseRecords and ConvertGedcomDocument, without holding the
 // whole file's text, lines and records at once; doc keeps the file name, the "Picture" and OBJE records and
-// the flags, not the persons and families. pieceBytes is the size of a piece (tests make it small).
-bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes = 0);
+// the flags, not the persons and families. pieceBytes is the size of a piece (tests make it small);
+// workers the number of threads that read pieces (0: as many as the machine runs at once).
+bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes = 0,
+                      int workers = 0);

@@ -148,14 +148,15 @@ struct Worker {
 // One import: the pieces of one file into one database.
 class PieceImport {
 public:
-    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, qsizetype fileBytes)
+    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, qsizetype fileBytes,
+                int workers)
         : baza_(baza)
         , doc_(doc)
         , pieces_(source, pieceBytes)
         , count_(pieces_.count())
         , guess_(std::min<qsizetype>(fileBytes / kBytesPerPerson, 10'000'000))
     {
-        const int workerCount = std::max(1, std::min(QThread::idealThreadCount(), count_));
+        const int workerCount = std::max(1, std::min(workers > 0 ? workers : QThread::idealThreadCount(), count_));
         for (int w = 0; w < workerCount; ++w) {
             workers_.push_back(std::make_unique<Worker>());
             workers_.back()->doc.databaseOnly = true;
@@ -166,8 +167,9 @@ public:
     {
         // The persons of every piece need the AgelongTree mark and the "Picture" records. Both stand in
         // the header or nowhere in nearly every file: the first piece is surveyed alone, and the whole
-        // file only when a later piece turns out to hold one of them.
-        Survey(1);
+        // file only when a later piece turns out to hold one of them. An empty file has no piece at all,
+        // and ends below as a file without persons.
+        Survey(std::min(count_, 1));
         if (!Convert(true)) {
             baza_.Clear();
             baza_.LicznikId = 0;
@@ -352,7 +354,7 @@ private:
 
 }  // namespace
 
-bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes)
+bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes, int workers)
 {
     baza.LicznikId = 0;
     QFile file;
@@ -364,7 +366,7 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
     }
     const GedcomSource source = PrepareGedcomSource(bytes);
     doc.charset = source.charset;
-    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, bytes.size());
+    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, bytes.size(), workers);
     return import.Run();
 }
 

@@ -102,7 +102,7 @@ void _Gedcom::readCitation(int i, const QString& context, std::vector<_ODWOLANIE
     citations.push_back(std::move(c));
 }
 
-void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& nameType)
+void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& nameType, bool& plainName)
 {
     const GedcomToken& t = tokens_[size_t(i)];
     const QStringView tag = t.tag;
@@ -114,10 +114,17 @@ void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& 
         nameType = TrimGedcom(FindSubTagValue(i + 1, u"TYPE", 1));
         if (nameType.compare(u"BIRTH", Qt::CaseInsensitive) == 0)
             nameType.clear();
-        if (nameType.isEmpty())
+        if (nameType.isEmpty()) {
             o.name = ValueText(t.value);
-        else if (isNameTypeMaiden(nameType))
-            o.maidenName = ValueText(t.value).remove(u'/');
+            plainName = true;
+        } else {
+            if (isNameTypeMaiden(nameType))
+                o.maidenName = ValueText(t.value).remove(u'/');
+            // A person known only by names of other kinds is named by the first of them, until a
+            // plain name comes.
+            if (!plainName && o.name.isEmpty())
+                o.name = ValueText(t.value);
+        }
     }
     if (level2 && nameType.isEmpty()) {
         if (tag == u"GIVN")
@@ -225,13 +232,15 @@ void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& 
 void _Gedcom::ParseIndividuals()
 {
     QString context, nameType;
+    bool plainName = false;
     scanRecords(
         u"INDI", 1, persons,
         [&](_Osoba&) {
             context.clear();
             nameType.clear();
+            plainName = false;
         },
-        [&](int i, _Osoba& o) { applyIndividualRules(i, o, context, nameType); },
+        [&](int i, _Osoba& o) { applyIndividualRules(i, o, context, nameType, plainName); },
         [&](_Osoba& o) {
             o.SplitName(agelongTree);
             o.birthDate = ConvertDate(o.birthDate);

@@ -68,21 +68,20 @@ void _Osoba::Clear()
 
 void _Osoba::SplitName(bool agelongTree)
 {
-    // A GIVN line without SURN still leaves the surname to be taken from the name.
-    if (surname.isEmpty() && !name.isEmpty()) {
+    // What the GIVN and SURN lines leave out comes from the name: the given names before its first "/",
+    // the surname after it (up to a second "/", with the suffix after that).
+    if ((surname.isEmpty() || givenNames.isEmpty()) && !name.isEmpty()) {
         const qsizetype p = name.indexOf(u'/');
         if (p >= 0) {
             if (givenNames.isEmpty())
                 givenNames = name.left(p);
             if (p + 1 < name.size()) {
                 const QString rest = name.mid(p + 1);
-                surname = rest;
                 const qsizetype q = rest.indexOf(u'/');
-                if (q >= 0) {
-                    surname = TrimGedcom(rest.left(q));
-                    if (nameSuffix.isEmpty())
-                        nameSuffix = TrimGedcom(rest.mid(q + 1));
-                }
+                if (surname.isEmpty())
+                    surname = q >= 0 ? TrimGedcom(rest.left(q)) : rest;
+                if (q >= 0 && nameSuffix.isEmpty())
+                    nameSuffix = TrimGedcom(rest.mid(q + 1));
             }
         }
     }

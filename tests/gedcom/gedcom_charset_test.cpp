@@ -46,6 +46,41 @@ TEST(GedcomCharset, CyrillicAndWesternCodePages)
     EXPECT_EQ(doc->persons.at(0).name, QString::fromUtf8("François /Müller/"));
 }
 
+TEST(GedcomCharset, AFewLettersWithoutASureGuessAreCentralEuropean)
+{
+    struct ShortCase {
+        const char* label;
+        const char* codec;
+        const char* declaration;
+        const char* lines;
+        GedcomCharset charset;
+        const char* name;
+    };
+    const ShortCase cases[] = {
+        {"ANSI", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Łucja /Żółw/\r\n", GedcomCharset::Cp1250, "Łucja /Żółw/"},
+        {"undeclared", "windows-1250", "", "1 NAME Łucja /Żółw/\r\n", GedcomCharset::Cp1250, "Łucja /Żółw/"},
+        // Cyrillic is told apart from a few words.
+        {"Cyrillic", "windows-1251", "1 CHAR ANSI\r\n", "1 NAME Иван /Петров/\r\n", GedcomCharset::Cp1251,
+         "Иван /Петров/"},
+        // A byte that windows-1250 does not define keeps the Western guess.
+        {"not 1250", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME Zoë /Müller/\r\n2 NOTE ˆ\r\n",
+         GedcomCharset::Cp1252, "Zoë /Müller/"},
+        // Enough Western text is a sure guess.
+        {"long Western", "windows-1252", "1 CHAR ANSI\r\n",
+         "1 NAME François /Lefèvre/\r\n1 BIRT\r\n2 PLAC Besançon, Franche-Comté\r\n"
+         "1 NOTE Élève à l'école élémentaire, né à Orléans, marié à Nîmes, décédé à Châlons\r\n",
+         GedcomCharset::Cp1252, "François /Lefèvre/"},
+    };
+    for (const ShortCase& c : cases) {
+        const QString text = "0 HEAD\r\n" + QString::fromUtf8(c.declaration) + "0 @I1@ INDI\r\n"
+                             + QString::fromUtf8(c.lines) + "0 TRLR\r\n";
+        auto doc = ParseGedcomBytes(Encode(c.codec, text));
+        ASSERT_EQ(doc->persons.size(), 1u) << c.label;
+        EXPECT_EQ(doc->charset, c.charset) << c.label;
+        EXPECT_EQ(doc->persons[0].name, QString::fromUtf8(c.name)) << c.label;
+    }
+}
+
 TEST(GedcomCharset, AnselComposesMarksWithTheFollowingLetter)
 {
     // e with acute, o with diaeresis, a with ogonek and dot above; a stacked pair stays on its letter.

@@ -19,35 +19,36 @@ std::unique_ptr<_Gedcom> LoadShared(const QString& name)
 struct CountCase {
     const char* file;
     size_t persons;
+    GedcomCharset charset;
 };
 
 constexpr CountCase kCounts[] = {
-    {"555SAMPLE.GED", 3},
-    {"555SAMPLE16LE.GED", 3},
-    {"555SAMPLE16BE.GED", 3},
-    {"gedcom4j-willis.ged", 761},
-    {"gedcom4j-willis-ansel.ged", 761},
-    {"gedcom4j-willis-unicode-littleendian.ged", 761},
-    {"gedcom4j-willis-unicode-bigendian.ged", 761},
-    {"gedcom4j-ANSEL.GED", 35},
-    {"gedkeeper-test_ahn_ansi-win1250.ged", 2},
-    {"gramps-sample.ged", 42},
-    {"allged.ged", 8},
-    {"royal92.ged", 3010},
-    {"tgc55/TGC55C.ged", 15},
-    {"tgc55/TGC55CLF.ged", 15},
-    {"tgc55/TGC551.ged", 15},
-    {"tgc55/TGC551LF.ged", 15},
-    {"MINIMAL555.GED", 0},
-    {"REMARR.GED", 3},
-    {"SSMARR.GED", 2},
-    {"maximal70.ged", 4},
-    {"pres2020.ged", 2322},
-    {"Queen.ged", 4683},
-    {"bourbon/bourbon.ged", 303},
-    {"kennedy/kennedy.ged", 208},
-    {"gedkeeper-test_ftb6_ansi-win1251.ged", 1},
-    {"gedkeeper-test_agelong_ansel-win1251.ged", 19},
+    {"555SAMPLE.GED", 3, GedcomCharset::Utf8},
+    {"555SAMPLE16LE.GED", 3, GedcomCharset::Utf16LE},
+    {"555SAMPLE16BE.GED", 3, GedcomCharset::Utf16BE},
+    {"gedcom4j-willis.ged", 761, GedcomCharset::Utf8},
+    {"gedcom4j-willis-ansel.ged", 761, GedcomCharset::Ansel},
+    {"gedcom4j-willis-unicode-littleendian.ged", 761, GedcomCharset::Utf16LE},
+    {"gedcom4j-willis-unicode-bigendian.ged", 761, GedcomCharset::Utf16BE},
+    {"gedcom4j-ANSEL.GED", 35, GedcomCharset::Ansel},
+    {"gedkeeper-test_ahn_ansi-win1250.ged", 2, GedcomCharset::Cp1250},
+    {"gramps-sample.ged", 42, GedcomCharset::Utf8},
+    {"allged.ged", 8, GedcomCharset::Ascii},
+    {"royal92.ged", 3010, GedcomCharset::Ansel},
+    {"tgc55/TGC55C.ged", 15, GedcomCharset::Ansel},
+    {"tgc55/TGC55CLF.ged", 15, GedcomCharset::Ansel},
+    {"tgc55/TGC551.ged", 15, GedcomCharset::Ansel},
+    {"tgc55/TGC551LF.ged", 15, GedcomCharset::Ansel},
+    {"MINIMAL555.GED", 0, GedcomCharset::Utf8},
+    {"REMARR.GED", 3, GedcomCharset::Utf8},
+    {"SSMARR.GED", 2, GedcomCharset::Utf8},
+    {"maximal70.ged", 4, GedcomCharset::Utf8},
+    {"pres2020.ged", 2322, GedcomCharset::Utf8},
+    {"Queen.ged", 4683, GedcomCharset::Utf8},
+    {"bourbon/bourbon.ged", 303, GedcomCharset::Utf8},
+    {"kennedy/kennedy.ged", 208, GedcomCharset::Utf8},
+    {"gedkeeper-test_ftb6_ansi-win1251.ged", 1, GedcomCharset::Cp1251},
+    {"gedkeeper-test_agelong_ansel-win1251.ged", 19, GedcomCharset::Cp1251},
 };
 
 class GedcomPersonCount : public ::testing::TestWithParam<CountCase> {};
@@ -55,7 +56,9 @@ class GedcomPersonCount : public ::testing::TestWithParam<CountCase> {};
 TEST_P(GedcomPersonCount, OfRealFile)
 {
     SKIP_WITHOUT_SHARED_TESTDATA();
-    EXPECT_EQ(LoadShared(GetParam().file)->persons.size(), GetParam().persons);
+    const auto doc = LoadShared(GetParam().file);
+    EXPECT_EQ(doc->persons.size(), GetParam().persons);
+    EXPECT_EQ(doc->charset, GetParam().charset);
 }
 
 INSTANTIATE_TEST_SUITE_P(GedcomConformance, GedcomPersonCount, ::testing::ValuesIn(kCounts),
@@ -84,6 +87,7 @@ const LetterCase kLetters[] = {
     {"gedkeeper-test_ftb6_ansi-win1251.ged", "@I1@", "Иван Васильевич ", "Петров", ""},
     {"gedkeeper-test_agelong_ansel-win1251.ged", "@I1@", "Иван", "ОВЕЧКИН", ""},
     {"gramps-sample.ged", "@I0@", "Anna", "Hansdotter", "Löderup, Malmöhus Län, Sweden"},
+    {"bourbon/bourbon.ged", "@I32@", "Philippe III ", "CAPET", ""},
     {"gedcom4j-ANSEL.GED", "@CHILD0@", "", "Special Characters 0",
      "slash l - uppercase (Ł), slash o - uppercase (Ø), slash d - uppercase (Đ), thorn - uppercase (Þ)"},
 };

@@ -267,6 +267,31 @@ TEST(GedcomConvert, AFileWithoutPersonsIsAFailedImport)
     EXPECT_FALSE(other.LastError.isEmpty());
 }
 
+TEST(GedcomConvert, AnEmptyFileIsAFileWithoutPersons)
+{
+    const QByteArray files[] = {
+        QByteArray(), "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "\r\n", "\xEF\xBB\xBF\r\n", "0 HEAD\r\n0 TRLR\r\n",
+    };
+    QTemporaryDir dir;
+    const QString good = WriteFile(dir, "good.ged", "0 @I1@ INDI\r\n1 NAME Jan /Nowak/\r\n0 TRLR\r\n");
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const QString path = WriteFile(dir, "empty.ged", bytes);
+        // As the program reads it, and in pieces of one byte.
+        YK_Baza baza;
+        EXPECT_FALSE(baza.Import(path, true, QString()));
+        EXPECT_EQ(baza.LastError, NoPersonError(path));
+        EXPECT_EQ(baza.GetOsobaCount(), 0);
+        _Gedcom doc;
+        YK_Baza pieces;
+        EXPECT_FALSE(ImportGedcomFile(pieces, doc, path, 1));
+        EXPECT_EQ(pieces.LastError, NoPersonError(path));
+        // And the next file reads as ever.
+        ASSERT_TRUE(baza.Import(good, true, QString())) << baza.LastError.toStdString();
+        EXPECT_EQ(baza.GetOsobaCount(), 1);
+    }
+}
+
 TEST(GedcomConvert, OneTreeInEveryEncodingGivesTheSameDatabase)
 {
     auto reference = ConvertBytes(TreeText("1 CHAR UTF-8\n").toUtf8());

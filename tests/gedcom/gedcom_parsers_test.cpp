@@ -47,14 +47,14 @@ TEST(GedcomParsers, IndividualSnippets)
              EXPECT_EQ(o.surname, "Kowalski");
              EXPECT_EQ(o.maidenName, "Kowalski");
          }},
-        {"1 NAME Anna /Nowak/\n2 TYPE married\n2 GIVN Anna\n2 SURN Nowak",
+        {"1 NAME Anna /Kowalska/\n1 NAME Anna /Nowak/\n2 TYPE married\n2 GIVN Ania\n2 SURN Nowak",
          [](const _Osoba& o) {
-             EXPECT_EQ(o.name, "");
-             EXPECT_EQ(o.givenNames, "");
-             EXPECT_EQ(o.surname, "");
+             EXPECT_EQ(o.name, "Anna /Kowalska/");
+             EXPECT_EQ(o.givenNames, "Anna ");
+             EXPECT_EQ(o.surname, "Kowalska");
          }},
         {"1 NAME Anna /Kowalska/\n2 TYPE MAIDEN", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, "Anna Kowalska"); }},
-        {"1 NAME Anna /Kowalska/\n2 TYPE maiden", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, ""); }},
+        {"1 NAME Anna /Kowalska/\n2 TYPE maiden", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, "Kowalska"); }},
         {"1 NAME Anna /Kowalska/\n2 TYPE birth", [](const _Osoba& o) { EXPECT_EQ(o.surname, "Kowalska"); }},
         {"1 NAME Jan /A/\n1 NAME Piotr /B/", [](const _Osoba& o) { EXPECT_EQ(o.surname, "B"); }},
         {"1 NAME X\n2 GIVN Jan\n2 MIDDLE Maria", [](const _Osoba& o) { EXPECT_EQ(o.givenNames, "Jan Maria"); }},
@@ -142,6 +142,46 @@ TEST(GedcomParsers, IndividualSnippets)
         auto doc = ParseGedcomText(QString("0 HEAD\n0 @N1@ NOTE\n1 CONC Tekst notatki\n0 @I1@ INDI\n")
                                    + QString::fromUtf8(c.lines) + "\n0 TRLR\n");
         c.check(OnlyPerson(*doc));
+    }
+}
+
+TEST(GedcomParsers, NameLineGivesWhatItsSubrecordsLeaveOut)
+{
+    struct NameCase {
+        const char* lines;
+        const char* givenNames;
+        const char* surname;
+        const char* nameSuffix;
+    };
+    const NameCase cases[] = {
+        // The only name, of a kind the program does not know.
+        {"1 NAME Philippe III /CAPET/\n2 TYPE Nom donné sur le certificat de Naissance", "Philippe III ", "CAPET", ""},
+        {"1 NAME Anna /Nowak/\n2 TYPE married\n2 GIVN Ania", "Anna ", "Nowak", ""},
+        {"1 NAME Anna /Kowalska/\n2 TYPE MAIDEN", "Anna ", "Kowalska", ""},
+        // A surname line without given names, and the reverse.
+        {"1 NAME Jan Paweł /Kowalski/\n2 SURN Kowalski", "Jan Paweł ", "Kowalski", ""},
+        {"1 NAME Jan Paweł /Kowalski/ Jr.\n2 SURN Nowak", "Jan Paweł ", "Nowak", "Jr."},
+        {"1 NAME Jan Paweł /Kowalski/\n2 GIVN Jan", "Jan", "Kowalski", ""},
+        {"1 NAME Jan /Kowalski/ Jr.\n2 GIVN Jan\n2 SURN Kowalski", "Jan", "Kowalski", ""},
+        // A plain name wins over names of other kinds wherever it stands; among those the first one names.
+        {"1 NAME Johnny /Smith/\n2 TYPE aka\n1 NAME Jan /Kowalski/", "Jan ", "Kowalski", ""},
+        {"1 NAME Jan /Kowalski/\n1 NAME Johnny /Smith/\n2 TYPE aka", "Jan ", "Kowalski", ""},
+        {"1 NAME Johnny /Smith/\n2 TYPE aka\n1 NAME Hans /Schmidt/\n2 TYPE IMMIGRANT", "Johnny ", "Smith", ""},
+        {"1 NAME\n2 GIVN Jan\n1 NAME Johnny /Smith/\n2 TYPE aka", "Jan", "", ""},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto doc = ParseGedcomText(QString("0 @I1@ INDI\n") + QString::fromUtf8(c.lines) + "\n0 TRLR\n");
+        _Osoba o = OnlyPerson(*doc);
+        EXPECT_EQ(o.givenNames, QString::fromUtf8(c.givenNames));
+        EXPECT_EQ(o.surname, QString::fromUtf8(c.surname));
+        EXPECT_EQ(o.nameSuffix, QString::fromUtf8(c.nameSuffix));
+        // The conversion splits its copy again: nothing changes.
+        const _Osoba once = o;
+        o.SplitName(false);
+        EXPECT_EQ(o.givenNames, once.givenNames);
+        EXPECT_EQ(o.surname, once.surname);
+        EXPECT_EQ(o.nameSuffix, once.nameSuffix);
     }
 }
 

@@ -1,6 +1,9 @@
 // The developer tool genealogy-dump, run as a program on hand-made data files.
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +90,38 @@ TEST(GenealogyDump, FailsWithTheErrorText)
     const DumpRun unknown = Dump({Data("yk_rodzina.yk8"), QStringLiteral("--ancestors"), QStringLiteral("42")});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(Dump({}).exitCode, 2);
+}
+
+TEST(GenealogyDump, EmptyGedcomFilesAreRefusedByTheTools)
+{
+    QTemporaryDir dir;
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const QString path = dir.filePath(QStringLiteral("pusty.ged"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const DumpRun dump = Dump({path});
+        EXPECT_EQ(dump.exitCode, 1);
+        EXPECT_TRUE(dump.errors.contains(QStringLiteral("Plik GEDCOM nie zawiera żadnej osoby"))) << dump.errors.toStdString();
+
+        // chart-import says what it says of any file it cannot read, and writes nothing.
+        const QString out = dir.filePath(QStringLiteral("x.tqp"));
+        QProcess import;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral(".config")));
+        import.setProcessEnvironment(env);
+        import.start(QStringLiteral(VELTRANA_BIN_DIR "/chart-import"), {path, QStringLiteral("@I1@"), out});
+        ASSERT_TRUE(import.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(import.readAllStandardError());
+        EXPECT_EQ(import.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(import.exitCode(), 1);
+        EXPECT_EQ(errors.trimmed(), QStringLiteral("chart-import: Nie można wczytać danych z pliku [") + path + "]!");
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui_test_support.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,29 @@ TEST_F(ChooserTest, AFileThatCannotBeLoadedGivesTheMessage)
               QStringList{QStringLiteral("Wystąpił błąd podczas wczytywania danych. Proszę wybrać inny plik z danymi!")});
     EXPECT_EQ(w.Wiersze(), 0);
     EXPECT_EQ(w.LabelIlosc->text(), QStringLiteral("Liczba osób spełniających kryteria: 0 z 0"));
+}
+
+TEST_F(ChooserTest, AnEmptyGedcomFileGivesTheMessageAndTheNextFileLoads)
+{
+    const QString dane = plik;
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        plik = dir.filePath(QStringLiteral("pusty%1.ged").arg(bytes.size()));
+        QFile file(plik);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        dialogs.Messages.clear();
+        Pokaz();
+        EXPECT_EQ(dialogs.Messages, QStringList{QStringLiteral(
+                                        "Wystąpił błąd podczas wczytywania danych. Proszę wybrać inny plik z danymi!")});
+        EXPECT_EQ(w.Wiersze(), 0);
+        w.hide();
+        plik = dane;
+        Pokaz();
+        EXPECT_EQ(w.Wiersze(), 4);
+        w.hide();
+    }
 }
 
 } // namespace
