@@ -69,10 +69,8 @@ public:
         if (index < 0)
             return std::nullopt;
         const QString& line = lines_[index];
-        QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-            value = value.mid(1, value.size() - 2);
-        return value;
+        const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+        return Enclosed(value) ? value.mid(1, value.size() - 2) : value;
     }
 
     QString Text(const QString& section, const QString& key, const QString& fallback) const
@@ -85,9 +83,9 @@ public:
         // One line per key: a line break would start another key.
         value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         // Blanks at the ends, or enclosing quotes, would be taken off when read: quotes keep them.
-        const bool quoted = value != value.trimmed()
-                            || (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')));
-        const QString line = key + QLatin1Char('=') + (quoted ? QLatin1Char('"') + value + QLatin1Char('"') : value);
+        if (value != value.trimmed() || Enclosed(value))
+            value = QLatin1Char('"') + value + QLatin1Char('"');
+        const QString line = key + QLatin1Char('=') + value;
         const Place place = Find(section, key);
         if (place.line >= 0) {
             lines_[place.line] = line;
@@ -117,6 +115,11 @@ private:
         int line = -1;       // the key's line
         int sectionEnd = -1; // after the section's last line that is not blank
     };
+
+    static bool Enclosed(const QString& value)
+    {
+        return value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
+    }
 
     static bool IsSection(const QString& trimmed)
     {

@@ -535,7 +535,8 @@ TEST_F(ProjektPlik, ProjectFileByteForByte)
     ASSERT_EQ(expected.first(), "TQ_TrivoletProjekt_Name=Pusty projekt");
     expected.removeFirst();
     expected = QStringList{"TQ_TrivoletProjekt_PlikYK=dane.yk8", "TQ_TrivoletProjekt_ProbantID=12",
-                           "TQ_TrivoletProjekt_ProbantXref=@I12@", "TQ_TrivoletProjekt_ProbantOpis=Jan", "TQ_TrivoletProjekt_Name=Pusty projekt"}
+                           "TQ_TrivoletProjekt_ProbantXref=@I12@", "TQ_TrivoletProjekt_ProbantOpis=Jan",
+                           "TQ_TrivoletProjekt_Name=Pusty projekt"}
              + expected;
     QStringList cells;
     for (int n = 1; n <= 511; ++n) {
@@ -661,8 +662,8 @@ TEST_F(ProjektPlik, FileOfAnotherKindIsRefusedInEveryMode)
     TQ_TrivoletProjekt filled = FilledProject();
     ASSERT_TRUE(ZapiszProjekt(filled, Path("written.tqp"), false));
     ASSERT_TRUE(ZapiszProjekt(filled, Path("written.stqp"), true));
-    const QString opened[] = {Path("section.tqp"), Path("written.tqp"), Path("written.stqp"),
-                              kData + "/legacy.tqp", QStringLiteral(VELTRANA_TEST_DATA "/../../fuzz/seeds-project/template.stqp")};
+    const QString opened[] = {Path("section.tqp"), Path("written.tqp"), Path("written.stqp"), kData + "/legacy.tqp",
+                              QStringLiteral(VELTRANA_TEST_DATA "/../../fuzz/seeds-project/template.stqp")};
     for (const QString& file : opened) {
         for (const auto& mode : modes) {
             TQ_TrivoletProjekt p;

@@ -270,7 +270,8 @@ TEST_F(ImportPage, ReopenedProjectFindsItsGedcomProbandByCrossReference)
         dialogs.Messages.clear();
         Page().AdvGlowButtonImportDanych->click();
         EXPECT_EQ(dialogs.Messages, QStringList({z.placesJan ? kLoaded : kNoPerson}));
-        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, z.placesJan ? QStringLiteral("Jan") : QStringLiteral("Ręcznie"));
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie,
+                  z.placesJan ? QStringLiteral("Jan") : QStringLiteral("Ręcznie"));
     }
 
     // A project from before the cross-reference was stored: its GEDCOM proband is refused, not guessed.

@@ -165,7 +165,8 @@ TEST_F(SettingsFiles, HandWrittenTextsReadAsWrittenAndSurviveAClose)
     const QByteArray others = "; ustawienia poprawione recznie\r\n[Hasla]\r\nPdf=tajne, haslo;2\r\n"
                               "[Serwery]\r\nWebServer=  www.example.com , zapasowy  \r\n";
     for (const Case& c : cases) {
-        WriteBytes(ini, others + "[Ogolne]\r\n" + c.line + "\r\n[Baza]\r\ngPlikYK=C:\\Dane\\Kowalscy, Nowakowie.yk8\r\n");
+        WriteBytes(ini, others + "[Ogolne]\r\n" + c.line +
+                            "\r\n[Baza]\r\ngPlikYK=C:\\Dane\\Kowalscy, Nowakowie.yk8\r\n");
         BuiltInValues(dir.filePath("docs"));
         QString last;
         ProgramSettings::Read(ini, ykIni, last);
