@@ -4,6 +4,10 @@
 // file. The no-union question is answered Yes; with several unions --union N takes the N-th listed one.
 // Prints the number of filled positions; on failure prints the program's message, writes nothing and exits
 // non-zero.
+//   chart-import --again PROJECT.tqp OUT.tqp [--union N]
+// Opens the project as the program does (offscreen, with the user's settings and folders), presses
+// "Importuj dane" on the import page of the settings window with the project's own data file and proband,
+// and saves the project to OUT; questions are answered as above.
 #include "genealogy/przodkowie.h"
 #include "genealogy/yk_baza.h"
 #include "genealogy/yk_nazwy.h"
@@ -11,18 +15,30 @@
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
 
+#include "ui/formmanager.h"
+#include "ui/formustawienia.h"
+#include "ui/formustawienia_import.h"
+#include "ui/programstart.h"
+#include "ui/tuidialogs.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 
 #include <cstdio>
+#include <cstring>
+
+#include "offscreen_tool.h"
 
 namespace {
 
 int Usage()
 {
     std::fprintf(stderr, "usage: chart-import DATA PERSON OUT.tqp [--layout 0|1|2] [--union N] [--photos] "
-                         "[--template FILE.stqp]\n");
+                         "[--template FILE.stqp]\n"
+                         "       chart-import --again PROJECT.tqp OUT.tqp [--union N]\n");
     return 2;
 }
 
@@ -63,10 +79,106 @@ int FilledPositions(const TQ_TrivoletProjekt& projekt)
     return filled;
 }
 
+QString UnionList(const QStringList& partners)
+{
+    QString list = QStringLiteral("the proband has several unions; choose one with --union N:");
+    for (int i = 0; i < partners.size(); ++i)
+        list += QStringLiteral("\n  %1. %2").arg(i + 1).arg(partners[i]);
+    return list;
+}
+
+// The windows' dialogs on the --again path: messages are kept for the report, the no-union question is
+// answered Yes, the union is the one of --union, every other question is answered No.
+class AgainDialogs : public QuietDialogs {
+public:
+    explicit AgainDialogs(int zwiazek) : zwiazek_(zwiazek) {}
+
+    void Message(const QString& text) override { Messages << text; }
+    TAnswer Question(const QString& text, const QString& caption) override
+    {
+        return text == kPytanieBezZwiazku ? TAnswer::Yes : QuietDialogs::Question(text, caption);
+    }
+    int ChooseOption(const QString& title, const QString&, const QStringList& options) override
+    {
+        if (title != kWyborZwiazkuTytul)
+            return -1;
+        Partnerzy = options;
+        return zwiazek_ >= 1 && zwiazek_ <= options.size() ? zwiazek_ - 1 : -1;
+    }
+
+    QStringList Messages;
+    QStringList Partnerzy;
+
+private:
+    int zwiazek_;
+};
+
+void Settle()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Opens, presses "Importuj dane", saves; the main window marks the project changed only when the import
+// placed its persons.
+int ImportAgain(const QString& project, const QString& out, AgainDialogs& dialogs)
+{
+    if (!FormManager->OtworzPlik(false, false, project, false))
+        return Fail(dialogs.Messages.join(u'\n'));
+    FormUstawienia->UstawTryb(1);
+    FormUstawienia->UstawProjekt(gTrivoletProjekt);
+    FormUstawienia->show();
+    Settle();
+    dialogs.Messages.clear();
+    FormUstawienia->Strona<TUstawieniaImport>()->AdvGlowButtonImportDanych->click();
+    Settle();
+    FormUstawienia->done(0);
+    if (!FormManager->Zmodyfikowany) {
+        if (!dialogs.Partnerzy.isEmpty())
+            return Fail(UnionList(dialogs.Partnerzy));
+        const QString text = dialogs.Messages.join(u'\n');
+        return Fail(text.isEmpty() ? QStringLiteral("the proband has no partner to place") : text);
+    }
+    if (!FormManager->ZapiszPlik(false, out))
+        return Fail(dialogs.Messages.join(u'\n'));
+    std::printf("%d\n", FilledPositions(*gTrivoletProjekt));
+    return 0;
+}
+
+int Again(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(2);
+    int zwiazek = 0;
+    bool ok = true;
+    if (args.size() == 4 && args[2] == QLatin1String("--union"))
+        zwiazek = args[3].toInt(&ok);
+    else if (args.size() != 2)
+        return Usage();
+    if (!ok)
+        return Usage();
+
+    AgainDialogs dialogs(zwiazek);
+    SetUiDialogs(&dialogs);
+    CreateProgramObjects();
+    CreateWindows();
+    const int result =
+        ImportAgain(QFileInfo(args[0]).absoluteFilePath(), QFileInfo(args[1]).absoluteFilePath(), dialogs);
+    FormManager->hide();
+    DestroyWindows();
+    DestroyProgramObjects();
+    SetUiDialogs(nullptr);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--again") == 0)
+        return Again(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 3)
@@ -121,6 +233,7 @@ int main(int argc, char** argv)
     TQ_ImportPrzodkow import;
     import.PlikYK = data;
     import.ProbantID = osoba->ID;
+    import.ProbantXref = osoba->GedcomXref;
     import.ProbantOpis = FormatOsobaName(*osoba, 4);
     import.PokazZdjecia = photos;
     import.ZmienTytul = gImportYKGedcomZmienTytul;
@@ -128,12 +241,8 @@ int main(int argc, char** argv)
     Odpowiedzi odpowiedzi(zwiazek);
     const TQ_WynikPrzodkow wynik = WczytajDanePrzodkow(projekt, baza, import, odpowiedzi);
     if (wynik != TQ_WynikPrzodkow::Wczytano) {
-        if (!odpowiedzi.Partnerzy.isEmpty()) {
-            QString list = QStringLiteral("the proband has several unions; choose one with --union N:");
-            for (int i = 0; i < odpowiedzi.Partnerzy.size(); ++i)
-                list += QStringLiteral("\n  %1. %2").arg(i + 1).arg(odpowiedzi.Partnerzy[i]);
-            return Fail(list);
-        }
+        if (!odpowiedzi.Partnerzy.isEmpty())
+            return Fail(UnionList(odpowiedzi.Partnerzy));
         const QString text = KomunikatPrzodkow(wynik, data);
         return Fail(text.isEmpty() ? QStringLiteral("the proband has no partner to place") : text);
     }

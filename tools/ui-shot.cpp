@@ -186,6 +186,7 @@ std::optional<QList<QImage>> ShotSettings(const ShotOptions& options)
     if (QFileInfo(options.Data).isFile()) {
         gTrivoletProjekt->PlikYK = options.Data;
         gTrivoletProjekt->ProbantID = -1;
+        gTrivoletProjekt->ProbantXref.clear();
         gTrivoletProjekt->ProbantOpis.clear();
     }
     FormUstawienia->UstawTryb(options.Mode > 0 ? options.Mode : 1);

@@ -82,6 +82,13 @@ bool UstalPare(YK_Baza& baza, const YK_Osoba& probant, TQ_PrzodkowiePytania& pyt
     return true;
 }
 
+const YK_Osoba* ZnajdzProbanta(YK_Baza& baza, const TQ_ImportPrzodkow& import)
+{
+    if (!JestPlikiemGedcom(import.PlikYK))
+        return baza.FindOsoba(import.ProbantID);
+    return baza.FindOsobaJedyna(import.ProbantXref);
+}
+
 } // namespace
 
 TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza, const TQ_ImportPrzodkow& import,
@@ -92,7 +99,7 @@ TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza,
     baza.CzytajDrugieImie = true;
     if (!baza.Import(import.PlikYK, true, import.FolderCache))
         return TQ_WynikPrzodkow::BladPliku;
-    const YK_Osoba* probant = baza.FindOsoba(import.ProbantID);
+    const YK_Osoba* probant = ZnajdzProbanta(baza, import);
     if (!probant)
         return TQ_WynikPrzodkow::BrakOsoby;
     bool para = projekt.Parametry.ViewType == kUkladPara;
@@ -103,7 +110,8 @@ TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza,
     projekt.Dane.ClearAll();
     projekt.PlikYK = import.PlikYK;
     projekt.ProbantOpis = import.ProbantOpis;
-    projekt.ProbantID = import.ProbantID;
+    projekt.ProbantID = probant->ID;
+    projekt.ProbantXref = probant->GedcomXref;
     if (import.ZmienTytul)
         projekt.Naglowek.Item(1).Tresc = projekt.ProbantOpis;
     gFormatDaty = gFormatDatyGlobal;

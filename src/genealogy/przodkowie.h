@@ -28,6 +28,7 @@ extern const QString kUwagaTytul;          // "Uwaga"
 struct TQ_ImportPrzodkow {
     QString PlikYK;
     int ProbantID = -1;
+    QString ProbantXref;        // the proband's cross-reference, by which a GEDCOM proband is found
     QString ProbantOpis;        // becomes the project's ProbantOpis (and the title when ZmienTytul)
     bool PokazZdjecia = false;  // "Pokaż zdjęcia"
     bool ZmienTytul = false;    // gImportYKGedcomZmienTytul
@@ -38,13 +39,15 @@ enum class TQ_WynikPrzodkow {
     Wczytano,     // cells filled
     BrakProbanta, // no proband chosen
     BladPliku,    // the data file could not be loaded
-    BrakOsoby,    // the database holds no such person
+    BrakOsoby,    // the database holds no such person, or cannot tell which one it is
     Przerwano,    // the user refused or cancelled a question, or no partner could be listed
 };
 
 // Loads the data file (a no-op when it is the one loaded last and unchanged), settles the couple layout's
 // questions and only then empties the cells and places the persons. Every result but Wczytano leaves the
-// project as it was.
+// project as it was. A Yakronik proband is found by its id; a GEDCOM one by its cross-reference alone, since
+// the file may have changed since the choice and given the id to another person. On success the project
+// holds the proband's id in the database as loaded now, and its cross-reference.
 TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza, const TQ_ImportPrzodkow& import,
                                      TQ_PrzodkowiePytania& pytania);
 

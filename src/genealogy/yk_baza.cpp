@@ -2,6 +2,8 @@
 
 #include "genealogy/yk_text.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <iterator>
 
@@ -269,6 +271,21 @@ YK_Osoba* YK_Baza::FindOsoba(int32_t id, const QString& xref)
     return index < 0 ? nullptr : &osoby_[size_t(index)];
 }
 
+YK_Osoba* YK_Baza::FindOsobaJedyna(const QString& xref)
+{
+    if (xref.isEmpty())
+        return nullptr;
+    // The index keeps the first holder only: a second one is looked for past it.
+    const auto it = osobaByXref_.constFind(xref);
+    if (it == osobaByXref_.cend())
+        return nullptr;
+    for (size_t i = size_t(*it) + 1; i < osoby_.size(); ++i) {
+        if (osoby_[i].GedcomXref == xref)
+            return nullptr;
+    }
+    return &osoby_[size_t(*it)];
+}
+
 YK_Miltimedia* YK_Baza::FindMultimedia(int32_t id)
 {
     if (id == -1)
@@ -305,6 +322,11 @@ void YK_Baza::ReorderOsoby(const std::vector<int>& order)
         sorted.push_back(std::move(osoby_[size_t(i)]));
     osoby_ = std::move(sorted);
     RebuildOsobyIndex();
+}
+
+bool JestPlikiemGedcom(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("GED"), Qt::CaseInsensitive) == 0;
 }
 
 YK_Rodzina* ZnajdzRodzine(YK_Baza& baza, int32_t id)

@@ -136,6 +136,8 @@ public:
 
     // With a non-empty xref the id is ignored and the xref is matched with or without its "@"s.
     YK_Osoba* FindOsoba(int32_t id, const QString& xref = QString());
+    // The one person whose cross-reference is exactly xref; null when none or several hold it.
+    YK_Osoba* FindOsobaJedyna(const QString& xref);
     YK_Miltimedia* FindMultimedia(int32_t id);
     YK_Rodzina* FindRodzina(int32_t id);
     YK_Rodzina* FindRodzinaDziecka(int32_t personId);
@@ -185,6 +187,9 @@ private:
     QHash<int32_t, int> rodzinaByDziecko_;
     QHash<int32_t, int> zdjecieById_;
 };
+
+// Whether Import reads the file as GEDCOM (by its extension), so that its person ids are running numbers.
+bool JestPlikiemGedcom(const QString& path);
 
 // The first family with that id; null for -1 or none.
 YK_Rodzina* ZnajdzRodzine(YK_Baza& baza, int32_t id);

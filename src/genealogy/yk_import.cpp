@@ -912,7 +912,7 @@ bool YK_Baza::Import(const QString& path, bool loadPhotos, const QString& photoC
     TPlikWczytany przed;
     przed.Zapamietaj(path);
     bool ok = false;
-    if (QFileInfo(path).suffix().compare(QLatin1String("GED"), Qt::CaseInsensitive) == 0) {
+    if (JestPlikiemGedcom(path)) {
         Zrodlo = 2;
         ok = ImportGedcom(path, loadPhotos);
     } else {

@@ -3,10 +3,11 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QtEndian>
 #include <QStringDecoder>
 #include <cmath>
 
-bool PP_Settings::LoadFromFile(const QString& path)
+bool PP_Settings::LoadFromFile(const QString& path, bool* utf16Text)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -14,10 +15,17 @@ bool PP_Settings::LoadFromFile(const QString& path)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    if (bytes.startsWith("\xFF\xFE"))
+    const bool marked = bytes.startsWith("\xFF\xFE");
+    if (marked)
         bytes.remove(0, 2);
     QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
+    if (utf16Text) {
+        // The decoder puts a replacement character in place of a lone surrogate without saying so.
+        QString units(bytes.size() / 2, Qt::Uninitialized);
+        qFromLittleEndian<char16_t>(bytes.constData(), units.size(), units.data());
+        *utf16Text = marked && bytes.size() % 2 == 0 && units.isValidUtf16();
+    }
 
     QStringList lines;
     qsizetype start = 0;

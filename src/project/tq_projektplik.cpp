@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <utility>
 
 namespace {
@@ -102,9 +103,44 @@ void SyncProjekt(TQ_TrivoletProjekt& p, PP_Settings& s, bool load, bool withData
     if (withData) {
         s.SyncString(load, kProjektSection, QStringLiteral("PlikYK"), QString(), p.PlikYK);
         s.SyncInt(load, kProjektSection, QStringLiteral("ProbantID"), -1, p.ProbantID);
+        s.SyncString(load, kProjektSection, QStringLiteral("ProbantXref"), QString(), p.ProbantXref);
         s.SyncString(load, kProjektSection, QStringLiteral("ProbantOpis"), QString(), p.ProbantOpis);
     }
     s.SyncString(load, kProjektSection, QStringLiteral("Name"), kEmptyProjectName, p.Name);
+}
+
+void ZapiszLinie(TQ_TrivoletProjekt& projekt, PP_Settings& s, bool asTemplate)
+{
+    SyncProjekt(projekt, s, false, !asTemplate);
+    CzytajZapiszNaglowek(projekt.Naglowek, s, false);
+    CzytajZapiszTlo(projekt.Tlo, s, false);
+    CzytajZapiszNarozniki(projekt.Narozniki, s, false);
+    CzytajZapiszParametry(projekt.Parametry, s, false);
+    if (!asTemplate)
+        CzytajZapiszDane(projekt.Dane, s, false);
+    CzytajZapiszKolory(projekt.Kolory, s, false);
+}
+
+// Whether a line names a key that the reader looks up (names compared without regard to case, as the
+// lookups compare them). Every project and template file holds some; a text of another kind holds none.
+bool HoldsProjectKey(const QStringList& lines)
+{
+    static const QSet<QString> names = [] {
+        TQ_TrivoletProjekt defaults;
+        PP_Settings s;
+        ZapiszLinie(defaults, s, false);
+        s.Lines.append(kParamSection + QStringLiteral("_ObwodkaTyp="));  // older files
+        QSet<QString> set;
+        for (const QString& line : s.Lines)
+            set.insert(line.left(line.indexOf(u'=')).toCaseFolded());
+        return set;
+    }();
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && names.contains(line.left(eq).toCaseFolded()))
+            return true;
+    }
+    return false;
 }
 
 QString ConversionError(int lineNumber, const QString& line)
@@ -408,12 +444,20 @@ bool WczytajProjekt(TQ_TrivoletProjekt& projekt, const QString& file, bool loadD
 
     work.PlikProjektu = file;
     work.Settings.Clear();
-    // A missing file reads as an empty one; a file that is there but cannot be read is a failure,
-    // or a later save would put an empty project over it.
-    if (!file.isEmpty() && !work.Settings.LoadFromFile(file) && QFileInfo::exists(file)) {
-        if (error)
-            *error = QStringLiteral("Nie można odczytać pliku %1").arg(QDir::toNativeSeparators(file));
-        return false;
+    // A missing file reads as an empty one; a file that is there but cannot be read, or is no project
+    // or template, is a failure, or a later save would put a project over it.
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
+        bool utf16Text = false;
+        if (!work.Settings.LoadFromFile(file, &utf16Text)) {
+            if (error)
+                *error = QStringLiteral("Nie można odczytać pliku %1").arg(QDir::toNativeSeparators(file));
+            return false;
+        }
+        if (!utf16Text || !HoldsProjectKey(work.Settings.Lines)) {
+            if (error)
+                *error = QStringLiteral("To nie jest plik projektu ani szablonu.");
+            return false;
+        }
     }
     PP_Settings& s = work.Settings;
 
@@ -421,6 +465,7 @@ bool WczytajProjekt(TQ_TrivoletProjekt& projekt, const QString& file, bool loadD
         work.PlikYK.clear();
         work.ProbantOpis.clear();
         work.ProbantID = -1;
+        work.ProbantXref.clear();
         work.Name = kEmptyProjectName;
         work.Dane.ClearAll();
     }
@@ -450,14 +495,7 @@ bool ZapiszProjekt(TQ_TrivoletProjekt& projekt, const QString& file, bool asTemp
 {
     // The lines are built in a store of their own: a failed write leaves the project as it was.
     PP_Settings s;
-    SyncProjekt(projekt, s, false, !asTemplate);
-    CzytajZapiszNaglowek(projekt.Naglowek, s, false);
-    CzytajZapiszTlo(projekt.Tlo, s, false);
-    CzytajZapiszNarozniki(projekt.Narozniki, s, false);
-    CzytajZapiszParametry(projekt.Parametry, s, false);
-    if (!asTemplate)
-        CzytajZapiszDane(projekt.Dane, s, false);
-    CzytajZapiszKolory(projekt.Kolory, s, false);
+    ZapiszLinie(projekt, s, asTemplate);
     if (!s.SaveToFile(file, error))
         return false;
     projekt.Settings = std::move(s);

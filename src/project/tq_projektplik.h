@@ -5,8 +5,9 @@
 #include "project/tq_trivoletprojekt.h"
 
 // Reads a file into the project; see the modes below. An empty or missing file gives the
-// built-in defaults and palette. On failure (a malformed cell line) the project is left as it
-// was and error holds the reason.
+// built-in defaults and palette. On failure (a file that is not UTF-16 text with its byte-order
+// mark or names none of the keys read here, a malformed cell line) the project is left as it was
+// and error holds the reason.
 //   loadData  newFromTemplate
 //   true      false            open a project
 //   true      true             new empty project (empty file name)

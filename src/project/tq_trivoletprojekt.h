@@ -253,6 +253,9 @@ public:
     QString Name;
     QString PlikYK;        // genealogy data file the cells came from
     int ProbantID = 0;     // -1 for none once a file was read
+    // The proband's cross-reference in a GEDCOM file ("@I12@"): GEDCOM ids are running numbers of one load,
+    // so the person is found again by this. Empty for a Yakronik file, whose ids are the file's own.
+    QString ProbantXref;
     QString ProbantOpis;
     TQ_Naglowek Naglowek;
     TQ_Tlo Tlo;

@@ -257,9 +257,8 @@ void TFormManager::FormActivate()
     if (Argumenty[1].isEmpty() && !LastProject.isEmpty() && QFileInfo(LastProject).isFile() &&
         OtworzPlik(false, false, LastProject, false)) {
         LastProject.clear();
-    } else if (QFileInfo(SzablonDomyslny).isFile()) {
-        OtworzPlik(true, true, SzablonDomyslny, false);
-    } else {
+    } else if (!QFileInfo(SzablonDomyslny).isFile() || !OtworzPlik(true, true, SzablonDomyslny, false)) {
+        // A default template that cannot be read starts an empty project, as a missing one does.
         OtworzPlik(false, true, QString(), false);
     }
     if (gSprawdzNowaWersja)
@@ -319,6 +318,7 @@ void TFormManager::ImportZLiniiPolecen()
     TQ_ImportPrzodkow import;
     import.PlikYK = file;
     import.ProbantID = osoba->ID;
+    import.ProbantXref = osoba->GedcomXref;
     import.ProbantOpis = FormatOsobaName(*osoba, 4);
     import.ZmienTytul = gImportYKGedcomZmienTytul;
     import.FolderCache = gDownloadPath;

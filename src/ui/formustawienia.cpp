@@ -235,8 +235,10 @@ void TFormUstawienia::WczytajDanePrzodkow(QObject* sender)
         import.PlikYK = Projekt->PlikYK;
         import.ProbantOpis = Projekt->ProbantOpis;
         ProbantID = Projekt->ProbantID;
+        ProbantXref = Projekt->ProbantXref;
     }
     import.ProbantID = ProbantID;
+    import.ProbantXref = ProbantXref;
     import.PokazZdjecia = page.AdvOfficeCheckBoxPokazZdjecia->isChecked();
     import.ZmienTytul = gImportYKGedcomZmienTytul;
     import.FolderCache = gDownloadPath;
@@ -247,6 +249,8 @@ void TFormUstawienia::WczytajDanePrzodkow(QObject* sender)
         UiDialogs().Message(komunikat);
     if (wynik != TQ_WynikPrzodkow::Wczytano)
         return;
+    // A file read again may have given the proband another id.
+    ProbantID = Projekt->ProbantID;
     Zastosowano = true;
     if (!sender)
         return;

@@ -52,7 +52,10 @@ public:
     TQ_TrivoletProjekt* Projekt = nullptr;
     // The window changed the project.
     bool Zastosowano = false;
+    // The proband chosen on the import page: the id in the database as loaded at the choice, and the
+    // cross-reference by which a GEDCOM person is found again after the file changed.
     int ProbantID = -1;
+    QString ProbantXref;
 
     QTabWidget* AdvPageControlTabs = nullptr;
     QPushButton* AdvGlowButtonOK = nullptr;

@@ -125,12 +125,15 @@ std::span<const TControlRow> TUstawieniaImport::Rows() const
 void TUstawieniaImport::AfterLoad()
 {
     Form.ProbantID = Form.Projekt->ProbantID;
+    Form.ProbantXref = Form.Projekt->ProbantXref;
     if (!Form.Projekt->PlikYK.isEmpty())
         return;
     AdvEditPlikYK->setText(gPlikYK);
     AdvEditProbant->clear();
     Form.ProbantID = -1;
+    Form.ProbantXref.clear();
     Form.Projekt->ProbantID = -1;
+    Form.Projekt->ProbantXref.clear();
 }
 
 QString TUstawieniaImport::PlikDanychTitle()
@@ -157,6 +160,7 @@ void TUstawieniaImport::NowyPlik(const QString& file)
     AdvEditPlikYK->setText(file);
     AdvEditProbant->clear();
     Form.ProbantID = -1;
+    Form.ProbantXref.clear();
 }
 
 void TUstawieniaImport::AdvGlowButton6Click()
@@ -180,6 +184,7 @@ void TUstawieniaImport::AdvGlowButtonWybierzProbantClick()
     const int id = FormListaOsobXQ->Wyniki.constFirst();
     const YK_Osoba* osoba = gBazaYK ? gBazaYK->FindOsoba(id) : nullptr;
     Form.ProbantID = id;
+    Form.ProbantXref = osoba ? osoba->GedcomXref : QString();
     AdvEditProbant->setText(osoba ? FormatOsobaName(*osoba, 4) : QString());
 }
 
@@ -206,6 +211,7 @@ void TUstawieniaImport::UsunDanePrzodkow()
     }
     AdvEditProbant->clear();
     Form.ProbantID = -1;
+    Form.ProbantXref.clear();
     Form.Zastosowano = true;
     Form.ZastosujWOknieGlownym();
     Form.Zastosowano = false;

@@ -1,9 +1,13 @@
 #include "ui/programsettings.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUuid>
+
+#include <optional>
 
 #include "services/globalneunit.h"
 
@@ -11,36 +15,6 @@ namespace {
 
 const QDate kDayZero(1899, 12, 30);
 const QString kBlankMark = QStringLiteral("#");
-
-// A bool key is a whole number, any value but 0 meaning true; anything else gives the default.
-bool ReadBool(const QSettings& ini, const QString& key, bool fallback)
-{
-    const QVariant value = ini.value(key);
-    if (!value.isValid())
-        return fallback;
-    bool ok = false;
-    const int number = value.toString().trimmed().toInt(&ok, 10);
-    return ok ? number != 0 : fallback;
-}
-
-QString ReadText(const QSettings& ini, const QString& key, const QString& fallback)
-{
-    const QVariant value = ini.value(key);
-    return value.isValid() ? value.toString() : fallback;
-}
-
-// A folder key replaces the folder only when it holds more than blanks.
-void ReadFolder(const QSettings& ini, const QString& key, QString& folder)
-{
-    const QString value = ReadText(ini, key, folder);
-    if (!value.trimmed().isEmpty())
-        folder = value;
-}
-
-QString BoolText(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 QString DecodeIniBytes(const QByteArray& bytes)
 {
@@ -60,91 +34,227 @@ QString DecodeIniBytes(const QByteArray& bytes)
     return cp1250.isValid() ? QString(cp1250(bytes)) : QString::fromLatin1(bytes);
 }
 
+// An INI file as its lines, read and written by the rules of Windows INI files: sections and keys without
+// regard to case, the first line of a key wins, a value is the text after its "=" without the blanks around
+// it and without one pair of enclosing double quotes, and nothing else in it is special (commas, semicolons,
+// backslashes are the value's own). A write replaces the line of each key it sets and leaves every other line
+// as the user or another program left it.
+class IniPlik {
+public:
+    // A missing or unreadable file reads as an empty one.
+    static IniPlik FromFile(const QString& path)
+    {
+        QFile file(path);
+        IniPlik ini(path.isEmpty() || !file.open(QIODevice::ReadOnly) ? QString() : DecodeIniBytes(file.readAll()));
+        ini.path_ = path;
+        return ini;
+    }
+
+    explicit IniPlik(const QString& text)
+    {
+        lines_ = text.split(QLatin1Char('\n'));
+        if (!lines_.isEmpty() && lines_.constLast().isEmpty())
+            lines_.removeLast();
+        for (QString& line : lines_) {
+            if (line.endsWith(QLatin1Char('\r'))) {
+                line.chop(1);
+                crlf_ = true;
+            }
+        }
+    }
+
+    std::optional<QString> Value(const QString& section, const QString& key) const
+    {
+        const int index = Find(section, key).line;
+        if (index < 0)
+            return std::nullopt;
+        const QString& line = lines_[index];
+        const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+        return Enclosed(value) ? value.mid(1, value.size() - 2) : value;
+    }
+
+    QString Text(const QString& section, const QString& key, const QString& fallback) const
+    {
+        return Value(section, key).value_or(fallback);
+    }
+
+    void SetValue(const QString& section, const QString& key, QString value)
+    {
+        // One line per key: a line break would start another key.
+        value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        // Blanks at the ends, or enclosing quotes, would be taken off when read: quotes keep them.
+        if (value != value.trimmed() || Enclosed(value))
+            value = QLatin1Char('"') + value + QLatin1Char('"');
+        const QString line = key + QLatin1Char('=') + value;
+        const Place place = Find(section, key);
+        if (place.line >= 0) {
+            lines_[place.line] = line;
+        } else if (place.sectionEnd >= 0) {
+            lines_.insert(place.sectionEnd, line);
+        } else {
+            if (!lines_.isEmpty() && !lines_.constLast().trimmed().isEmpty())
+                lines_.append(QString());
+            lines_.append(QLatin1Char('[') + section + QLatin1Char(']'));
+            lines_.append(line);
+        }
+    }
+
+    bool Save() const
+    {
+        const QString eol = crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        QString text;
+        for (const QString& line : lines_)
+            text += line + eol;
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        QSaveFile file(path_);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    }
+
+private:
+    struct Place {
+        int line = -1;       // the key's line
+        int sectionEnd = -1; // after the section's last line that is not blank
+    };
+
+    static bool Enclosed(const QString& value)
+    {
+        return value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
+    }
+
+    static bool IsSection(const QString& trimmed)
+    {
+        return trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'));
+    }
+
+    // The first line of the key in a section of that name; a missing key goes at the end of the first one.
+    Place Find(const QString& section, const QString& key) const
+    {
+        Place place;
+        bool inSection = false;
+        int sections = 0;
+        for (int i = 0; i < lines_.size(); ++i) {
+            const QString line = lines_[i].trimmed();
+            if (IsSection(line)) {
+                inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+                if (inSection && ++sections == 1)
+                    place.sectionEnd = i + 1;
+                continue;
+            }
+            if (!inSection || line.isEmpty())
+                continue;
+            if (sections == 1)
+                place.sectionEnd = i + 1;
+            if (line.startsWith(QLatin1Char(';')))
+                continue;
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (equals >= 0 && line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+                place.line = i;
+                return place;
+            }
+        }
+        return place;
+    }
+
+    QString path_;
+    QStringList lines_;
+    bool crlf_ = false;
+};
+
+// A bool key is a whole number, any value but 0 meaning true; anything else gives the default.
+bool ReadBool(const IniPlik& ini, const QString& section, const QString& key, bool fallback)
+{
+    const std::optional<QString> value = ini.Value(section, key);
+    if (!value)
+        return fallback;
+    bool ok = false;
+    const int number = value->toInt(&ok, 10);
+    return ok ? number != 0 : fallback;
+}
+
+// A folder key replaces the folder only when it holds more than blanks.
+void ReadFolder(const IniPlik& ini, const QString& key, QString& folder)
+{
+    const QString value = ini.Text(QStringLiteral("Foldery"), key, folder);
+    if (!value.trimmed().isEmpty())
+        folder = value;
+}
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 } // namespace
 
 namespace ProgramSettings {
 
 void Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject)
 {
-    QSettings ini(iniFile, QSettings::IniFormat);
-    ReadFolder(ini, QStringLiteral("Foldery/gDokumentyPathS"), gDokumentyPathS);
-    ReadFolder(ini, QStringLiteral("Foldery/gDokumentyPathP"), gDokumentyPathP);
-    ReadFolder(ini, QStringLiteral("Foldery/gDokumentyPathE"), gDokumentyPathE);
-    lastProject = ReadText(ini, QStringLiteral("Baza/LastProject"), QString());
-    gSprawdzNowaWersja = ReadBool(ini, QStringLiteral("Ogolne/SprawdzNowaWersja"), true);
-    gImportYKGedcomZmienTytul = ReadBool(ini, QStringLiteral("Ogolne/ImportYKGedcomZmienTytul"), true);
-    gImportYKGedcomUzyjRodowego = ReadBool(ini, QStringLiteral("Ogolne/ImportYKGedcomUzyjRodowego"), true);
-    gPlikYK = ReadText(ini, QStringLiteral("Baza/gPlikYK"), gPlikYK);
-    gPokazOknoStart = ReadBool(ini, QStringLiteral("Ogolne/gPokazOknoStart"), true);
-    gFormatDatyGlobal = ReadText(ini, QStringLiteral("Ogolne/gFormatDatyGlobal"), gFormatDatyGlobal);
-    gFormatPrefiksDataUrGlobal = ReadText(ini, QStringLiteral("Ogolne/gFormatPrefiksDataUrGlobal"),
+    const IniPlik ini = IniPlik::FromFile(iniFile);
+    const QString baza = QStringLiteral("Baza");
+    const QString ogolne = QStringLiteral("Ogolne");
+    ReadFolder(ini, QStringLiteral("gDokumentyPathS"), gDokumentyPathS);
+    ReadFolder(ini, QStringLiteral("gDokumentyPathP"), gDokumentyPathP);
+    ReadFolder(ini, QStringLiteral("gDokumentyPathE"), gDokumentyPathE);
+    lastProject = ini.Text(baza, QStringLiteral("LastProject"), QString());
+    gSprawdzNowaWersja = ReadBool(ini, ogolne, QStringLiteral("SprawdzNowaWersja"), true);
+    gImportYKGedcomZmienTytul = ReadBool(ini, ogolne, QStringLiteral("ImportYKGedcomZmienTytul"), true);
+    gImportYKGedcomUzyjRodowego = ReadBool(ini, ogolne, QStringLiteral("ImportYKGedcomUzyjRodowego"), true);
+    gPlikYK = ini.Text(baza, QStringLiteral("gPlikYK"), gPlikYK);
+    gPokazOknoStart = ReadBool(ini, ogolne, QStringLiteral("gPokazOknoStart"), true);
+    gFormatDatyGlobal = ini.Text(ogolne, QStringLiteral("gFormatDatyGlobal"), gFormatDatyGlobal);
+    gFormatPrefiksDataUrGlobal = ini.Text(ogolne, QStringLiteral("gFormatPrefiksDataUrGlobal"),
                                           gFormatPrefiksDataUrGlobal)
                                      .replace(kBlankMark, QStringLiteral(" "));
-    gFormatPrefiksDataZgGlobal = ReadText(ini, QStringLiteral("Ogolne/gFormatPrefiksDataZgGlobal"),
+    gFormatPrefiksDataZgGlobal = ini.Text(ogolne, QStringLiteral("gFormatPrefiksDataZgGlobal"),
                                           gFormatPrefiksDataZgGlobal)
                                      .replace(kBlankMark, QStringLiteral(" "));
     // The maker's servers are settings too; they are only read, so a build can change the defaults.
-    gWebServerHost = ReadText(ini, QStringLiteral("Serwery/WebServer"), gWebServerHost);
-    gHelpServerHost = ReadText(ini, QStringLiteral("Serwery/HelpServer"), gHelpServerHost);
-    gPrintServerHost = ReadText(ini, QStringLiteral("Serwery/PrintServer"), gPrintServerHost);
+    const QString serwery = QStringLiteral("Serwery");
+    gWebServerHost = ini.Text(serwery, QStringLiteral("WebServer"), gWebServerHost);
+    gHelpServerHost = ini.Text(serwery, QStringLiteral("HelpServer"), gHelpServerHost);
+    gPrintServerHost = ini.Text(serwery, QStringLiteral("PrintServer"), gPrintServerHost);
     // So are the built-in passwords; they are never written back, so the file holds them only when set by hand.
-    gTemplatePassphrase = ReadText(ini, QStringLiteral("Hasla/Szablony"), gTemplatePassphrase);
-    gPdfOwnerPassword = ReadText(ini, QStringLiteral("Hasla/Pdf"), gPdfOwnerPassword);
+    const QString hasla = QStringLiteral("Hasla");
+    gTemplatePassphrase = ini.Text(hasla, QStringLiteral("Szablony"), gTemplatePassphrase);
+    gPdfOwnerPassword = ini.Text(hasla, QStringLiteral("Pdf"), gPdfOwnerPassword);
     if (gPlikYK.isEmpty())
         gPlikYK = ReadYKDataFile(ykIniFile);
 }
 
 bool Write(const QString& iniFile, const QString& lastProject, const QString& programFile)
 {
-    QSettings ini(iniFile, QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Foldery/gDokumentyPathS"), gDokumentyPathS);
-    ini.setValue(QStringLiteral("Foldery/gDokumentyPathP"), gDokumentyPathP);
-    ini.setValue(QStringLiteral("Foldery/gDokumentyPathE"), gDokumentyPathE);
-    ini.setValue(QStringLiteral("Ogolne/SprawdzNowaWersja"), BoolText(gSprawdzNowaWersja));
-    ini.setValue(QStringLiteral("Ogolne/Wersja"), gWersja);
-    ini.setValue(QStringLiteral("Ogolne/Exe"), programFile);
-    ini.setValue(QStringLiteral("Ogolne/ImportYKGedcomZmienTytul"), BoolText(gImportYKGedcomZmienTytul));
-    ini.setValue(QStringLiteral("Ogolne/ImportYKGedcomUzyjRodowego"), BoolText(gImportYKGedcomUzyjRodowego));
-    ini.setValue(QStringLiteral("Baza/gPlikYK"), gPlikYK);
-    ini.setValue(QStringLiteral("Ogolne/gFormatDatyGlobal"), gFormatDatyGlobal);
-    ini.setValue(QStringLiteral("Baza/LastProject"), lastProject);
-    ini.setValue(QStringLiteral("Ogolne/gPokazOknoStart"), BoolText(gPokazOknoStart));
-    ini.setValue(QStringLiteral("Ogolne/gFormatPrefiksDataZgGlobal"),
+    IniPlik ini = IniPlik::FromFile(iniFile);
+    const QString foldery = QStringLiteral("Foldery");
+    const QString baza = QStringLiteral("Baza");
+    const QString ogolne = QStringLiteral("Ogolne");
+    ini.SetValue(foldery, QStringLiteral("gDokumentyPathS"), gDokumentyPathS);
+    ini.SetValue(foldery, QStringLiteral("gDokumentyPathP"), gDokumentyPathP);
+    ini.SetValue(foldery, QStringLiteral("gDokumentyPathE"), gDokumentyPathE);
+    ini.SetValue(ogolne, QStringLiteral("SprawdzNowaWersja"), BoolText(gSprawdzNowaWersja));
+    ini.SetValue(ogolne, QStringLiteral("Wersja"), gWersja);
+    ini.SetValue(ogolne, QStringLiteral("Exe"), programFile);
+    ini.SetValue(ogolne, QStringLiteral("ImportYKGedcomZmienTytul"), BoolText(gImportYKGedcomZmienTytul));
+    ini.SetValue(ogolne, QStringLiteral("ImportYKGedcomUzyjRodowego"), BoolText(gImportYKGedcomUzyjRodowego));
+    ini.SetValue(baza, QStringLiteral("gPlikYK"), gPlikYK);
+    ini.SetValue(ogolne, QStringLiteral("gFormatDatyGlobal"), gFormatDatyGlobal);
+    ini.SetValue(baza, QStringLiteral("LastProject"), lastProject);
+    ini.SetValue(ogolne, QStringLiteral("gPokazOknoStart"), BoolText(gPokazOknoStart));
+    ini.SetValue(ogolne, QStringLiteral("gFormatPrefiksDataZgGlobal"),
                  QString(gFormatPrefiksDataZgGlobal).replace(QStringLiteral(" "), kBlankMark));
-    ini.setValue(QStringLiteral("Ogolne/gFormatPrefiksDataUrGlobal"),
+    ini.SetValue(ogolne, QStringLiteral("gFormatPrefiksDataUrGlobal"),
                  QString(gFormatPrefiksDataUrGlobal).replace(QStringLiteral(" "), kBlankMark));
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    return ini.Save();
 }
 
 QString IniTextValue(const QString& text, const QString& section, const QString& key)
 {
-    bool inSection = false;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (!inSection || equals < 0 || line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        QString value = line.mid(equals + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-            value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return {};
+    return IniPlik(text).Text(section, key, QString());
 }
 
 QString ReadYKDataFile(const QString& ykIniFile)
 {
-    QFile file(ykIniFile);
-    if (ykIniFile.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return IniTextValue(DecodeIniBytes(file.readAll()), QStringLiteral("Dane"), QStringLiteral("Baza"));
+    return IniPlik::FromFile(ykIniFile).Text(QStringLiteral("Dane"), QStringLiteral("Baza"), QString());
 }
 
 int DayNumber(const QDate& date)
@@ -154,30 +264,31 @@ int DayNumber(const QDate& date)
 
 int ReadNextCheckDay(const QString& iniFile)
 {
-    QSettings ini(iniFile, QSettings::IniFormat);
     bool ok = false;
-    const int day = ini.value(QStringLiteral("Aktualizacja/Sprawdz")).toString().trimmed().toInt(&ok);
+    const int day = IniPlik::FromFile(iniFile)
+                        .Text(QStringLiteral("Aktualizacja"), QStringLiteral("Sprawdz"), QString())
+                        .toInt(&ok);
     return ok ? day : 0;
 }
 
 bool WriteNextCheckDay(const QString& iniFile, int day)
 {
-    QSettings ini(iniFile, QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Aktualizacja/Sprawdz"), QString::number(day));
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    IniPlik ini = IniPlik::FromFile(iniFile);
+    ini.SetValue(QStringLiteral("Aktualizacja"), QStringLiteral("Sprawdz"), QString::number(day));
+    return ini.Save();
 }
 
 QString InstallationId(const QString& iniFile)
 {
-    const QString key = QStringLiteral("Ogolne/Instalacja");
-    QSettings ini(iniFile, QSettings::IniFormat);
-    const QUuid stored = QUuid::fromString(ini.value(key).toString().trimmed());
+    const QString section = QStringLiteral("Ogolne");
+    const QString key = QStringLiteral("Instalacja");
+    IniPlik ini = IniPlik::FromFile(iniFile);
+    const QUuid stored = QUuid::fromString(ini.Text(section, key, QString()));
     if (!stored.isNull())
         return stored.toString(QUuid::WithoutBraces);
     const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    ini.setValue(key, made);
-    ini.sync();
+    ini.SetValue(section, key, made);
+    ini.Save();
     return made;
 }
 

@@ -13,8 +13,11 @@ void Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject
 // Writes the keys of the file in their fixed order; false when the file could not be written.
 bool Write(const QString& iniFile, const QString& lastProject, const QString& programFile);
 
-// Dane/Baza of the Yakronik settings file; empty when the file or the key is missing. Its values are Windows
-// paths with backslashes and commas, so it is read as plain text rather than through QSettings.
+// Both files are read by the rules of Windows INI files: a text value is what stands after its "=", commas,
+// semicolons and backslashes included, without the blanks around it and one pair of enclosing quotes. A write
+// replaces only the lines of the keys it sets; every other line stays as it was.
+
+// Dane/Baza of the Yakronik settings file; empty when the file or the key is missing.
 QString ReadYKDataFile(const QString& ykIniFile);
 // A value of a plain INI text (sections and keys without regard to case); empty when missing.
 QString IniTextValue(const QString& text, const QString& section, const QString& key);

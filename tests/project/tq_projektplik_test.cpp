@@ -60,6 +60,7 @@ TQ_TrivoletProjekt FilledProject()
     p.Name = "Rodzina = Nowaków";
     p.PlikYK = "/home/u/dane.yk8";
     p.ProbantID = 4711;
+    p.ProbantXref = "@I4711@";
     p.ProbantOpis = "Jan Nowak (1950–2020)";
     for (int n = 1; n <= 3; ++n) {
         TQ_NaglowekItem& h = p.Naglowek.Item(n);
@@ -168,6 +169,7 @@ void ExpectSameProject(const TQ_TrivoletProjekt& a, const TQ_TrivoletProjekt& b)
     EXPECT_EQ(a.Name, b.Name);
     EXPECT_EQ(a.PlikYK, b.PlikYK);
     EXPECT_EQ(a.ProbantID, b.ProbantID);
+    EXPECT_EQ(a.ProbantXref, b.ProbantXref);
     EXPECT_EQ(a.ProbantOpis, b.ProbantOpis);
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(a.Naglowek.Item(n) == b.Naglowek.Item(n)) << "header line " << n;
@@ -281,7 +283,7 @@ TEST_F(ProjektPlik, HideDatesFromOlderFilesAndOwnKey)
         {{"TQ_Parametry_ZakonczenieTrivoleta=0", "TQ_Parametry_ZakonczenieTrivoleta=1"}, 0, true},
         {{"TQ_Parametry_ZakonczenieTrivoleta=1", "TQ_Parametry_ZakonczenieTrivoleta=0"}, 1, false},
         {{"TQ_Parametry_ZakonczenieTrivoleta=2", "tq_parametry_zakonczenietrivoleta=1"}, 2, true},
-        {{"TQ_Parametry_Inne=1"}, 0, true},
+        {{"TQ_Parametry_Inne=1", "TQ_Parametry_PokoleniaNum=6"}, 0, true},
         {{"TQ_Parametry_ZakonczenieTrivoleta=1", "TQ_Parametry_ZakonczenieTrivoleta=1",
           "TQ_Parametry_UkryjDaty=0"},
          1, false},
@@ -517,6 +519,7 @@ TEST_F(ProjektPlik, ProjectFileByteForByte)
     TQ_TrivoletProjekt p = NewEmptyProject();
     p.PlikYK = "dane.yk8";
     p.ProbantID = 12;
+    p.ProbantXref = "@I12@";
     p.ProbantOpis = "Jan";
     TQ_DaneItem& jan = *p.Dane.GetItem(0);
     jan.Imie = "Jan";
@@ -532,7 +535,8 @@ TEST_F(ProjektPlik, ProjectFileByteForByte)
     ASSERT_EQ(expected.first(), "TQ_TrivoletProjekt_Name=Pusty projekt");
     expected.removeFirst();
     expected = QStringList{"TQ_TrivoletProjekt_PlikYK=dane.yk8", "TQ_TrivoletProjekt_ProbantID=12",
-                           "TQ_TrivoletProjekt_ProbantOpis=Jan", "TQ_TrivoletProjekt_Name=Pusty projekt"}
+                           "TQ_TrivoletProjekt_ProbantXref=@I12@", "TQ_TrivoletProjekt_ProbantOpis=Jan",
+                           "TQ_TrivoletProjekt_Name=Pusty projekt"}
              + expected;
     QStringList cells;
     for (int n = 1; n <= 511; ++n) {
@@ -595,4 +599,81 @@ TEST_F(ProjektPlik, UnreadableFileFailsAndMissingFileGivesDefaults)
     EXPECT_EQ(p.PlikProjektu, Path("missing.tqp"));
     EXPECT_EQ(p.Name, "Pusty projekt");
     EXPECT_EQ(p.Kolory.KoloryTonacje[4], 14132326);
+}
+
+// A file of another kind is refused in every read mode and the current project stays as it was, so a later
+// save cannot put a project over it; anything the program writes, and a file holding only its project
+// section, still opens.
+TEST_F(ProjektPlik, FileOfAnotherKindIsRefusedInEveryMode)
+{
+    auto utf16 = [](const char* text) {
+        QByteArray bytes("\xFF\xFE", 2);
+        const QString s = QString::fromUtf8(text);
+        bytes.append(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+        return bytes;
+    };
+    QByteArray randomBytes(4096, '\0');
+    quint32 seed = 12345;
+    for (char& c : randomBytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    const QByteArray projectLines = Utf16File({"TQ_TrivoletProjekt_Name=Moja", "TQ_Parametry_PokoleniaNum=8"});
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case refused[] = {
+        {"plain text", "Ala ma kota\nTQ to skrót\n"},
+        {"empty file", QByteArray()},
+        {"GEDCOM file", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /Kowalski/\n0 TRLR\n"},
+        {"random bytes", randomBytes},
+        {"random bytes after the byte-order mark", QByteArray("\xFF\xFE", 2) + randomBytes},
+        {"byte-order mark only", QByteArray("\xFF\xFE", 2)},
+        {"UTF-16 text without a project's key", utf16("Ala=ma kota\r\nTQ_Parametry_Inne=1\r\n")},
+        {"project lines without the byte-order mark", projectLines.mid(2)},
+        {"project lines in UTF-8", "TQ_TrivoletProjekt_Name=Moja\r\nTQ_Parametry_PokoleniaNum=8\r\n"},
+        {"project lines with an odd byte at the end", projectLines + 'x'},
+        {"UTF-16 with a lone surrogate", utf16("TQ_TrivoletProjekt_Name=Moja\r\n") + QByteArray("\x00\xD8", 2)},
+    };
+    const bool modes[][2] = {{true, false}, {true, true}, {false, true}, {false, false}};
+    for (const Case& c : refused) {
+        QFile f(Path("user.tqp"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        for (const auto& mode : modes) {
+            TQ_TrivoletProjekt p = FilledProject();
+            p.PlikProjektu = "stary.tqp";
+            const TQ_TrivoletProjekt before = p;
+            QString error;
+            EXPECT_FALSE(WczytajProjekt(p, Path("user.tqp"), mode[0], mode[1], &error)) << c.what;
+            EXPECT_EQ(error, "To nie jest plik projektu ani szablonu.") << c.what;
+            EXPECT_EQ(p.PlikProjektu, "stary.tqp") << c.what;
+            ExpectSameProject(before, p);
+        }
+        EXPECT_EQ(ReadBytes(Path("user.tqp")), c.bytes) << c.what;
+    }
+
+    // What opens: the project section alone (names without regard to case), a project and a template the
+    // program wrote, and the fixtures.
+    WriteLines(Path("section.tqp"), {"tq_trivoletprojekt_NAME=Tylko nazwa"});
+    TQ_TrivoletProjekt filled = FilledProject();
+    ASSERT_TRUE(ZapiszProjekt(filled, Path("written.tqp"), false));
+    ASSERT_TRUE(ZapiszProjekt(filled, Path("written.stqp"), true));
+    const QString opened[] = {Path("section.tqp"), Path("written.tqp"), Path("written.stqp"), kData + "/legacy.tqp",
+                              QStringLiteral(VELTRANA_TEST_DATA "/../../fuzz/seeds-project/template.stqp")};
+    for (const QString& file : opened) {
+        for (const auto& mode : modes) {
+            TQ_TrivoletProjekt p;
+            QString error;
+            EXPECT_TRUE(WczytajProjekt(p, file, mode[0], mode[1], &error)) << file.toStdString() << " "
+                                                                          << error.toStdString();
+        }
+    }
+    TQ_TrivoletProjekt p;
+    ASSERT_TRUE(WczytajProjekt(p, Path("section.tqp"), true, false));
+    EXPECT_EQ(p.Name, "Tylko nazwa");
+    EXPECT_EQ(p.Parametry.PokoleniaNum, 6);
 }

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -239,6 +242,118 @@ TEST_F(Program, MissingLastProjectFallsBackToTheDefaultTemplate)
     EXPECT_EQ(w.windowTitle(), "Nowy projekt" + kTitle);
     EXPECT_TRUE(w.close());
     EXPECT_EQ(Ini().value("Baza/LastProject").toString(), "");
+}
+
+// Files of other kinds that a user may pick as a project or template, each named as one.
+struct ForeignFile {
+    const char* what;
+    QByteArray bytes;
+};
+std::vector<ForeignFile> ForeignFiles()
+{
+    QByteArray noise(2048, '\0');
+    quint32 seed = 7;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    return {{"plain text", "Lista zakupow: chleb, mleko\n"},
+            {"empty file", QByteArray()},
+            {"GEDCOM file", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /Kowalski/\n0 TRLR\n"},
+            {"random bytes", noise}};
+}
+
+// A file that is no project is refused with the program's message wherever it is opened, the project on
+// screen stays, and "Zapisz" then writes the project's own file, never the one refused.
+TEST_F(Program, FileThatIsNoProjectIsRefusedAndNeverOverwritten)
+{
+    const QString project = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy");
+    PreviousSettings(project);
+    TFormManager& w = Start();
+    ASSERT_EQ(gTrivoletProjekt->Name, "Kowalscy");
+    for (const ForeignFile& f : ForeignFiles()) {
+        for (const char* name : {"Projekty/obcy.tqp", "Szablony/obcy.stqp"}) {
+            const QString file = DocPath(name);
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(f.bytes);
+            out.close();
+            const bool asTemplate = file.endsWith(".stqp");
+            dialogs.Messages.clear();
+            dialogs.Files = {file};
+            if (asTemplate)
+                w.Wczytajustawieniazszablonu1Click();
+            else
+                w.Otwrz1Click();
+            ASSERT_EQ(dialogs.Messages.size(), 1) << f.what << " " << name;
+            EXPECT_TRUE(dialogs.Messages[0].startsWith("Nie można wczytać pliku [" + file + "]!"))
+                << dialogs.Messages[0].toStdString();
+            EXPECT_EQ(gTrivoletProjekt->Name, "Kowalscy") << f.what;
+            EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Nazwisko, "Kowalski") << f.what;
+            EXPECT_EQ(w.AktualnyPlik, project) << f.what;
+            EXPECT_FALSE(w.Zmodyfikowany) << f.what;
+            gTrivoletProjekt->Name = "Kowalscy";
+            Modify();
+            w.Zapisz1Click();
+            QFile back(file);
+            ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+            EXPECT_EQ(back.readAll(), f.bytes) << f.what;
+        }
+    }
+    EXPECT_TRUE(w.close());
+}
+
+// At start a last project or default template of another kind gives way to an empty project.
+TEST_F(Program, StartUpPassesOverFilesThatAreNoProject)
+{
+    const ForeignFile f = ForeignFiles()[0];
+    for (const char* name : {"Projekty/obcy.tqp", "szablon.stqp"}) {
+        QDir().mkpath(DocPath("Projekty"));
+        QFile out(DocPath(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.bytes);
+    }
+    PreviousSettings(DocPath("Projekty/obcy.tqp"));
+    TFormManager& w = Start();
+    EXPECT_EQ(dialogs.Messages.size(), 2) << dialogs.Messages.join("\n").toStdString();
+    EXPECT_EQ(w.AktualnyPlik, "");
+    EXPECT_EQ(gTrivoletProjekt->Name, "Pusty projekt");
+    EXPECT_EQ(gTrivoletProjekt->ProbantID, -1);
+    EXPECT_EQ(gTrivoletProjekt->Kolory.KoloryTonacje[4], 14132326);  // the built-in palette
+    EXPECT_TRUE(w.close());
+}
+
+// The tools that open a project as the program does fail on such files.
+TEST(ToolsOnForeignFiles, SettingsRoundtripAndChartRenderExitNonZero)
+{
+    QTemporaryDir dir;
+    for (const ForeignFile& f : ForeignFiles()) {
+        const QString in = dir.filePath("obcy.tqp");
+        QFile out(in);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.bytes);
+        out.close();
+        const QStringList runs[] = {{VELTRANA_BIN_DIR "/settings-roundtrip", in, dir.filePath("out.tqp")},
+                                    {VELTRANA_BIN_DIR "/chart-render", in, dir.filePath("out.png")}};
+        for (const QStringList& run : runs) {
+            QProcess tool;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("ASAN_OPTIONS", "detect_leaks=0");
+            env.insert("HOME", dir.path());
+            env.insert("XDG_CONFIG_HOME", dir.filePath(".config"));
+            tool.setProcessEnvironment(env);
+            tool.start(run[0], run.mid(1));
+            ASSERT_TRUE(tool.waitForFinished(120000)) << run[0].toStdString();
+            EXPECT_NE(tool.exitCode(), 0) << f.what << " " << run[0].toStdString();
+            EXPECT_TRUE(QString::fromUtf8(tool.readAllStandardError())
+                            .contains("To nie jest plik projektu ani szablonu."))
+                << f.what << " " << run[0].toStdString();
+            EXPECT_FALSE(QFileInfo::exists(run[2])) << f.what << " " << run[0].toStdString();
+            QFile back(in);
+            ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+            EXPECT_EQ(back.readAll(), f.bytes) << f.what;
+        }
+    }
 }
 
 TEST_F(Program, WordsThatAreNoCommandSkipTheLastProject)

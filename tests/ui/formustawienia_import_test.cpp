@@ -7,12 +7,14 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
 #include "genealogy/yk_baza.h"
+#include "project/pp_settings.h"
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
@@ -27,6 +29,44 @@
 namespace {
 
 const QString kLoaded = QStringLiteral("Dane przodków zostały wczytane!");
+const QString kNoPerson = QStringLiteral("Brak wskazanej osoby w bazie danych!");
+
+// A small GEDCOM file: Jan, with the cross-reference janXref, and his parents Piotr and Anna. top goes before
+// Jan's record; without Jan his record is left out.
+QByteArray Rodzina(const QByteArray& top = {}, bool withJan = true, const QByteArray& janXref = "@I1@")
+{
+    QByteArray text = "0 HEAD\n1 CHAR UTF-8\n" + top;
+    if (withJan)
+        text += "0 " + janXref + " INDI\n1 NAME Jan /Kowalski/\n1 SEX M\n1 FAMC @F1@\n";
+    text += "0 @I2@ INDI\n1 NAME Piotr /Kowalski/\n1 SEX M\n1 FAMS @F1@\n"
+            "0 @I3@ INDI\n1 NAME Anna /Nowak/\n1 SEX F\n1 FAMS @F1@\n"
+            "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL " + janXref + "\n0 TRLR\n";
+    return text;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// How the GEDCOM file changes after the proband was chosen, and whom the import then places.
+struct Zmiana {
+    const char* what;
+    QByteArray file;
+    bool placesJan; // false: refused, nothing changed
+};
+std::vector<Zmiana> Zmiany()
+{
+    return {
+        {"unchanged", Rodzina(), true},
+        {"a person added near the top", Rodzina("0 @I9@ INDI\n1 NAME Zofia /Wstawiona/\n"), true},
+        {"the proband removed", Rodzina({}, false), false},
+        {"the proband's cross-reference held twice", Rodzina("0 @I1@ INDI\n1 NAME Inny /Podwojny/\n"), false},
+        {"the proband's cross-reference renamed", Rodzina({}, true, "@I100@"), false},
+    };
+}
 
 // The program's windows and database, with the settings window on its import page.
 struct ImportPage : testing::Test {
@@ -150,6 +190,7 @@ TEST_F(ImportPage, CommandLineImportTakesTheProjectsFileAndProband)
     ASSERT_TRUE(gBazaYK->Import(royal, true, gDownloadPath));
     gTrivoletProjekt->PlikYK = royal;
     gTrivoletProjekt->ProbantID = gBazaYK->FindOsoba(-1, QStringLiteral("@I115@"))->ID;
+    gTrivoletProjekt->ProbantXref = QStringLiteral("@I115@");
     gTrivoletProjekt->ProbantOpis = QStringLiteral("William");
     Page().AdvEditPlikYK->setText(QStringLiteral("/inny/plik.ged"));
     FormUstawienia->WczytajDanePrzodkow(nullptr);
@@ -158,6 +199,100 @@ TEST_F(ImportPage, CommandLineImportTakesTheProjectsFileAndProband)
     EXPECT_EQ(FormUstawienia->ProbantID, gTrivoletProjekt->ProbantID);
     EXPECT_TRUE(FormUstawienia->Zastosowano);
     EXPECT_FALSE(FormManager->Zmodyfikowany);
+}
+
+// A proband chosen in a GEDCOM file stays that person when the file changes before "Importuj dane": the
+// person is found again by the cross-reference, and when the file no longer tells who it is, the import
+// refuses and changes nothing. Placing by the numeric id would have put the person added at the top there.
+TEST_F(ImportPage, ChosenGedcomProbandIsNeverSwappedForAnother)
+{
+    QTemporaryDir dir;
+    const QString ged = dir.filePath(QStringLiteral("rodzina.ged"));
+    for (const Zmiana& z : Zmiany()) {
+        SCOPED_TRACE(z.what);
+        WriteFile(ged, Rodzina());
+        Page().AdvEditPlikYK->setText(ged);
+        Choose(QStringLiteral("Jan"), QStringLiteral("@I1@"));
+        Page().AdvGlowButtonWybierzProbant->click();
+        const int chosen = FormUstawienia->ProbantID;
+        ASSERT_EQ(gBazaYK->FindOsoba(chosen)->Imiona, QStringLiteral("Jan"));
+        gTrivoletProjekt->Dane.GetItem(0)->Imie = QStringLiteral("Ręcznie");
+        gTrivoletProjekt->PlikYK = QStringLiteral("poprzedni.ged");
+
+        WriteFile(ged, z.file);
+        dialogs.Messages.clear();
+        Page().AdvGlowButtonImportDanych->click();
+        if (!z.placesJan) {
+            EXPECT_EQ(dialogs.Messages, QStringList({kNoPerson}));
+            EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
+            EXPECT_EQ(gTrivoletProjekt->PlikYK, QStringLiteral("poprzedni.ged"));
+            continue;
+        }
+        EXPECT_EQ(dialogs.Messages, QStringList({kLoaded}));
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Jan"));
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(1)->Imie, QStringLiteral("Piotr"));
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(2)->Imie, QStringLiteral("Anna"));
+        const YK_Osoba* jan = gBazaYK->FindOsoba(-1, QStringLiteral("@I1@"));
+        EXPECT_EQ(gTrivoletProjekt->ProbantID, jan->ID);
+        EXPECT_EQ(gTrivoletProjekt->ProbantXref, QStringLiteral("@I1@"));
+        EXPECT_EQ(FormUstawienia->ProbantID, jan->ID);
+        if (z.file != Rodzina()) {
+            EXPECT_EQ(gBazaYK->FindOsoba(chosen)->Imiona, QStringLiteral("Zofia")); // the number moved on
+        }
+    }
+}
+
+// The same after a saved project is opened again: the cross-reference is stored beside the numeric id, and a
+// project saved before it was stored cannot tell a GEDCOM proband with certainty.
+TEST_F(ImportPage, ReopenedProjectFindsItsGedcomProbandByCrossReference)
+{
+    QTemporaryDir dir;
+    const QString ged = dir.filePath(QStringLiteral("rodzina.ged"));
+    const QString saved = dir.filePath(QStringLiteral("rodzina.tqp"));
+    for (const Zmiana& z : Zmiany()) {
+        SCOPED_TRACE(z.what);
+        WriteFile(ged, Rodzina());
+        Page().AdvEditPlikYK->setText(ged);
+        Choose(QStringLiteral("Jan"), QStringLiteral("@I1@"));
+        Page().AdvGlowButtonWybierzProbant->click();
+        Page().AdvGlowButtonImportDanych->click();
+        ASSERT_TRUE(ZapiszProjekt(*gTrivoletProjekt, saved, false));
+        PP_Settings lines;
+        ASSERT_TRUE(lines.LoadFromFile(saved));
+        EXPECT_EQ(lines.GetString("TQ_TrivoletProjekt", "ProbantXref", "?"), QStringLiteral("@I1@"));
+        EXPECT_EQ(lines.GetInt("TQ_TrivoletProjekt", "ProbantID", 0), gTrivoletProjekt->ProbantID);
+
+        // Another day: the file changed, the program starts afresh and opens the project.
+        WriteFile(ged, z.file);
+        gBazaYK->Clear();
+        gBazaYK->Wczytany.Zapomnij();
+        FormUstawienia->done(0);
+        ASSERT_TRUE(FormManager->OtworzPlik(false, false, saved, false));
+        gTrivoletProjekt->Dane.GetItem(0)->Imie = QStringLiteral("Ręcznie");
+        FormUstawienia->UstawProjekt(gTrivoletProjekt);
+        FormUstawienia->show();
+        QCoreApplication::processEvents();
+        dialogs.Messages.clear();
+        Page().AdvGlowButtonImportDanych->click();
+        EXPECT_EQ(dialogs.Messages, QStringList({z.placesJan ? kLoaded : kNoPerson}));
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie,
+                  z.placesJan ? QStringLiteral("Jan") : QStringLiteral("Ręcznie"));
+    }
+
+    // A project from before the cross-reference was stored: its GEDCOM proband is refused, not guessed.
+    WriteFile(ged, Rodzina());
+    PP_Settings old;
+    ASSERT_TRUE(old.LoadFromFile(saved));
+    old.Lines = old.Lines.filter(QRegularExpression(QStringLiteral("^(?!TQ_TrivoletProjekt_ProbantXref=)")));
+    ASSERT_TRUE(old.SaveToFile(saved));
+    FormUstawienia->done(0);
+    ASSERT_TRUE(FormManager->OtworzPlik(false, false, saved, false));
+    FormUstawienia->UstawProjekt(gTrivoletProjekt);
+    FormUstawienia->show();
+    QCoreApplication::processEvents();
+    dialogs.Messages.clear();
+    Page().AdvGlowButtonImportDanych->click();
+    EXPECT_EQ(dialogs.Messages, QStringList({kNoPerson}));
 }
 
 TEST_F(ImportPage, ClosingTheChooserKeepsTheProband)

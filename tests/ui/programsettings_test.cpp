@@ -143,6 +143,100 @@ TEST_F(SettingsFiles, EmptyDataFileIsTakenFromTheYakronikSettings)
     EXPECT_EQ(gPlikYK, QString::fromUtf8("C:\\Users\\Józef\\Dokumenty\\Drzewo, wersja 2\\rodzina.yk8"));
 }
 
+// Every text value reads back as it stands in the file, commas included, and a close keeps the lines it does
+// not write as they were: a value another INI writer or a person left is neither emptied nor rewritten.
+TEST_F(SettingsFiles, HandWrittenTextsReadAsWrittenAndSurviveAClose)
+{
+    struct Case {
+        const char* line;  // as a person writes it under [Ogolne]
+        const char* value; // what gFormatDatyGlobal reads
+    };
+    const Case cases[] = {
+        {"gFormatDatyGlobal=dd, MMM yyyy", "dd, MMM yyyy"},
+        {"gFormatDatyGlobal=d,M,yyyy", "d,M,yyyy"},
+        {"gFormatDatyGlobal=dd;MM;yyyy", "dd;MM;yyyy"},
+        {"gFormatDatyGlobal=\"dd, MMM yyyy\"", "dd, MMM yyyy"}, // as the file was written before
+        {"gFormatDatyGlobal =  dd.MM.yyyy  ", "dd.MM.yyyy"},
+        {"gFormatDatyGlobal=dd\\MM\\yyyy", "dd\\MM\\yyyy"},
+        {"GFORMATDATYGLOBAL=dd=MM=yyyy", "dd=MM=yyyy"},
+        {"gFormatDatyGlobal=", ""},
+    };
+    const QString webServer = gWebServerHost;
+    const QByteArray others = "; ustawienia poprawione recznie\r\n[Hasla]\r\nPdf=tajne, haslo;2\r\n"
+                              "[Serwery]\r\nWebServer=  www.example.com , zapasowy  \r\n";
+    for (const Case& c : cases) {
+        WriteBytes(ini, others + "[Ogolne]\r\n" + c.line +
+                            "\r\n[Baza]\r\ngPlikYK=C:\\Dane\\Kowalscy, Nowakowie.yk8\r\n");
+        BuiltInValues(dir.filePath("docs"));
+        QString last;
+        ProgramSettings::Read(ini, ykIni, last);
+        EXPECT_EQ(gFormatDatyGlobal, QString::fromUtf8(c.value)) << c.line;
+        EXPECT_EQ(gPlikYK, "C:\\Dane\\Kowalscy, Nowakowie.yk8") << c.line;
+        EXPECT_EQ(gPdfOwnerPassword, "tajne, haslo;2") << c.line;
+        EXPECT_EQ(gWebServerHost, "www.example.com , zapasowy") << c.line;
+
+        // The close writes the values back; the lines it does not write stay byte for byte.
+        ASSERT_TRUE(ProgramSettings::Write(ini, last, "x"));
+        QFile written(ini);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith(others)) << c.line;
+        BuiltInValues(dir.filePath("docs"));
+        ProgramSettings::Read(ini, ykIni, last);
+        EXPECT_EQ(gFormatDatyGlobal, QString::fromUtf8(c.value)) << c.line;
+        EXPECT_EQ(gPlikYK, "C:\\Dane\\Kowalscy, Nowakowie.yk8") << c.line;
+        EXPECT_EQ(gPdfOwnerPassword, "tajne, haslo;2") << c.line;
+    }
+    gWebServerHost = webServer;
+}
+
+// What the program writes reads back the same, whatever the text holds; and a file the earlier QSettings
+// writer left reads as it did then.
+TEST_F(SettingsFiles, ProgramTextsKeepTheirRoundTrip)
+{
+    const char* values[] = {"dd, MMM yyyy", " dd-MM-yyyy", "yyyy ", "\"dd\"", "\"", "a;b", "[Ogolne]", "x=y",
+                            "ąęłńóśźż \u2020", "@dd", "", "C:\\x, y\\z"};
+    for (const char* v : values) {
+        const QString value = QString::fromUtf8(v);
+        gFormatDatyGlobal = value;
+        gPlikYK = value;
+        ASSERT_TRUE(ProgramSettings::Write(ini, value, "x"));
+        BuiltInValues(dir.filePath("docs"));
+        gPlikYK = "inny";
+        QString last;
+        ProgramSettings::Read(ini, ykIni, last);
+        EXPECT_EQ(gFormatDatyGlobal, value) << v;
+        EXPECT_EQ(last, value) << v;
+        if (!value.isEmpty()) {
+            EXPECT_EQ(gPlikYK, value) << v;
+        }
+    }
+    // A line break cannot stand in a line: it becomes a blank rather than a line of its own.
+    gFormatDatyGlobal = "dd\n[Hasla]\nPdf=x";
+    ASSERT_TRUE(ProgramSettings::Write(ini, "", "x"));
+    QString last;
+    ProgramSettings::Read(ini, ykIni, last);
+    EXPECT_EQ(gFormatDatyGlobal, "dd [Hasla] Pdf=x");
+    EXPECT_EQ(gPdfOwnerPassword, QString::fromLatin1(kDefaultPdfOwnerPassword));
+
+    QFile::remove(ini);
+    {
+        QSettings old(ini, QSettings::IniFormat);
+        old.setValue("Ogolne/gFormatDatyGlobal", "dd, MMM yyyy");
+        old.setValue("Ogolne/gFormatPrefiksDataZgGlobal", QString("zm.#") + QChar(0x2020));
+        old.setValue("Baza/LastProject", "/home/u/Projekty/Nowak, Kowalski.tqp");
+        old.setValue("Foldery/gDokumentyPathP", " /home/u/Projekty ");
+        old.setValue("Ogolne/gPokazOknoStart", "0");
+    }
+    BuiltInValues(dir.filePath("docs"));
+    gPokazOknoStart = true;
+    ProgramSettings::Read(ini, ykIni, last);
+    EXPECT_EQ(gFormatDatyGlobal, "dd, MMM yyyy");
+    EXPECT_EQ(gFormatPrefiksDataZgGlobal, QString("zm. ") + QChar(0x2020));
+    EXPECT_EQ(last, "/home/u/Projekty/Nowak, Kowalski.tqp");
+    EXPECT_EQ(gDokumentyPathP, " /home/u/Projekty ");
+    EXPECT_FALSE(gPokazOknoStart);
+}
+
 TEST(IniText, ReadsSectionAndKeyWithoutRegardToCase)
 {
     struct Case {
