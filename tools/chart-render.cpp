@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     SetProgramFolders(UserAppDataFolder(), UserDocumentsFolder());
     TQ_FileTemplates templates;
     templates.SetFolder(BuiltInTemplatesFolder());
-    templates.EncryptPlainPictures(gTemplatePassphrase);
+    templates.SetPassphrase(gTemplatePassphrase);
     TQ_TrivoletDraw renderer;
     renderer.Templates = &templates;
     renderer.NoUpscale = false;

@@ -22,18 +22,21 @@ QString TQ_FileTemplates::PathOf(const QString& name) const
     return Folder + QLatin1Char('/') + name;
 }
 
-void TQ_FileTemplates::EncryptPlainPictures(const QString& passphrase)
+bool TQ_FileTemplates::EncryptPlainPictures(const QString& passphrase)
 {
     Passphrase = passphrase;
-    auto encipher = [this](const QString& stem, int count, const QString& plainExtension) {
+    bool all = true;
+    auto encipher = [this, &all](const QString& stem, int count, const QString& plainExtension) {
         for (int n = 1; n <= count; ++n) {
             const QString plain = PathOf(stem + QString::number(n) + plainExtension);
-            if (QFileInfo(plain).isFile())
-                EncryptFile(plain, PathOf(stem + QString::number(n) + QStringLiteral(".shp")), Passphrase);
+            if (QFileInfo(plain).isFile()
+                && !EncryptFile(plain, PathOf(stem + QString::number(n) + QStringLiteral(".shp")), Passphrase))
+                all = false;
         }
     };
     encipher(QStringLiteral("naroznik_"), kCornerPictureCount, QStringLiteral(".png"));
     encipher(QStringLiteral("tlo_"), kBackgroundPictureCount, QStringLiteral(".jpg"));
+    return all;
 }
 
 TQ_FileTemplate* TQ_FileTemplates::GetTemplate(const QString& name, bool load)

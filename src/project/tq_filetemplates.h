@@ -21,8 +21,10 @@ public:
     QString Passphrase;
 
     void SetFolder(const QString& folder);
-    // Sets the passphrase and enciphers the plain pictures lying in the folder into their ".shp" files.
-    void EncryptPlainPictures(const QString& passphrase);
+    void SetPassphrase(const QString& passphrase) { Passphrase = passphrase; }
+    // Sets the passphrase and enciphers the plain pictures lying in the folder into their ".shp" files; false
+    // when one of them could not be enciphered. The build does this; the program only reads the store.
+    bool EncryptPlainPictures(const QString& passphrase);
     // The cached picture of that name (exact match), deciphering it first when load is set; null when it is
     // not cached and load is not set. A picture that cannot be read is cached with Size 0 and not tried again.
     TQ_FileTemplate* GetTemplate(const QString& name, bool load);

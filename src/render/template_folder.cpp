@@ -6,10 +6,16 @@
 
 QString BuiltInTemplatesFolder()
 {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Templates"));
-#ifdef VELTRANA_TEMPLATES_INSTALL_DIR
+    return BuiltInTemplatesFolder(QCoreApplication::applicationDirPath());
+}
+
+QString BuiltInTemplatesFolder(const QString& programFolder)
+{
+    const QDir program(programFolder);
+    const QString beside = program.filePath(QStringLiteral("Templates"));
+#ifdef VELTRANA_TEMPLATES_FROM_PROGRAM
     if (!QFileInfo(beside).isDir())
-        return QDir(QStringLiteral(VELTRANA_TEMPLATES_INSTALL_DIR)).absolutePath() + QLatin1Char('/');
+        return QDir::cleanPath(program.filePath(QStringLiteral(VELTRANA_TEMPLATES_FROM_PROGRAM))) + QLatin1Char('/');
 #endif
     return beside + QLatin1Char('/');
 }

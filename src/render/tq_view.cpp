@@ -334,7 +334,18 @@ void TQ_View::PaintSelection(QPainter& p)
             const QRectF r = PhotoRectOf(*cell);
             const QRectF target((kImagePerChart * r.left() - PanX) * Scale, (kImagePerChart * r.top() - PanY) * Scale,
                                 kImagePerChart * r.width() * Scale, kImagePerChart * r.height() * Scale);
+            // Cut to the cell as the chart cuts it: the photo rectangle bounds the whole sector and reaches over
+            // the neighbours and the proband's disc; the proband's photo is framed by the ellipse in its square.
+            QPainterPath clip = path;
+            if (cell->Generation == 1) {
+                QPainterPath ellipse;
+                ellipse.addEllipse(target);
+                clip = clip.intersected(ellipse);
+            }
+            p.save();
+            p.setClipPath(clip);
             p.drawImage(target, photo);
+            p.restore();
         }
     }
     p.fillPath(path, kHighlightFill);

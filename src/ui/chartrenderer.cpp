@@ -87,9 +87,16 @@ void SetTemplates(TQ_FileTemplates* templates)
 void UseProgramSettings(const QString& templatesFolder)
 {
     gFileTemplates->SetFolder(templatesFolder);
-    gFileTemplates->EncryptPlainPictures(gTemplatePassphrase);
+    gFileTemplates->SetPassphrase(gTemplatePassphrase);
     gTrivoletDraw->Templates = gFileTemplates;
     gTrivoletDraw->PdfOwnerPassword = gPdfOwnerPassword;
+}
+
+QByteArray TemplatePicture(const QString& name)
+{
+    TQ_FileTemplates* store = gTrivoletDraw ? gTrivoletDraw->Templates : nullptr;
+    const TQ_FileTemplate* entry = store ? store->GetTemplate(name, true) : nullptr;
+    return entry && entry->Size > 0 ? entry->Data : QByteArray();
 }
 
 } // namespace ChartRenderer

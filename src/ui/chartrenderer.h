@@ -33,9 +33,12 @@ bool ConvertPdfPage(const QString& pdfFile, const QString& outFile, int page);
 void SetMessageHandler(std::function<void(const QString&)> handler);
 void SetNoUpscale(bool on);
 void SetTemplates(TQ_FileTemplates* templates);
-// The program's one template picture store: its folder is set, the plain pictures lying there are
-// enciphered with the configured passphrase, and the renderer is given the store. Also hands the renderer
-// the configured PDF owner password.
+// The program's one template picture store: its folder and the configured passphrase are set and the
+// renderer is given the store; nothing is written into the folder. Also hands the renderer the configured PDF
+// owner password.
 void UseProgramSettings(const QString& templatesFolder);
+// A built-in picture ("tlo_3.shp") as the renderer reads it, from the renderer's store; empty when there is
+// no store or the picture cannot be read.
+QByteArray TemplatePicture(const QString& name);
 
 } // namespace ChartRenderer

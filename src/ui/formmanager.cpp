@@ -632,13 +632,7 @@ void TFormManager::PaintBoxDrawMouseDown(const QPointF& pos, bool doubleClick)
         EdytujDane();
         return;
     }
-    if (view.SelectedNumber == -1)
-        return;
-    const TQ_DaneItem* cell = Projekt->Dane.GetItem(view.SelectedNumber - 1);
-    if (!cell || !Projekt->Parametry.ShowsPhotos())
-        return;
-    if (cell->PictureShow && !cell->Picture.isEmpty() && QFileInfo(MultimediaFilePath(cell->Picture)).isFile())
-        showPanelFunction();
+    OtworzPanelZdjecia();
 }
 
 void TFormManager::PaintBoxDrawMouseMove(const QPointF& pos)

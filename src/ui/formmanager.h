@@ -131,6 +131,8 @@ public:
     // Cell commands and the photo panel.
     void EdytujDane();
     void showPanelFunction();
+    // Opens the photo panel when the selected cell shows a photo, as a click on it does.
+    bool OtworzPanelZdjecia();
     // Closes the photo panel, dropping changes not applied; false when it was not shown.
     bool closePanelFunction();
     void SpeedButtonLeftClick(int tag);

@@ -190,6 +190,18 @@ void TFormManager::showPanelFunction()
     PanelButtons.value(kDiscardTag)->setEnabled(false);
 }
 
+bool TFormManager::OtworzPanelZdjecia()
+{
+    const int n = gTrivoletView->SelectedNumber;
+    const TQ_DaneItem* cell = n >= 1 ? Projekt->Dane.GetItem(n - 1) : nullptr;
+    if (!cell || !Projekt->Parametry.ShowsPhotos())
+        return false;
+    if (!cell->PictureShow || cell->Picture.isEmpty() || !QFileInfo(MultimediaFilePath(cell->Picture)).isFile())
+        return false;
+    showPanelFunction();
+    return true;
+}
+
 bool TFormManager::closePanelFunction()
 {
     if (!AdvPanelFunction || AdvPanelFunction->isHidden())
@@ -249,9 +261,13 @@ void TFormManager::EdytujDane()
 {
     if (!PrepareEdit())
         return;
+    // The dialog may change the photo under an open panel, whose copy would then put the old fit back.
+    closePanelFunction();
     FormEdycjaDanychSingle->exec();
     if (FormEdycjaDanychSingle->Zapisano)
         ProjectChanged();
+    // As after a click on the cell: the panel beside its photo.
+    OtworzPanelZdjecia();
 }
 
 void TFormManager::Edytujdane1Click()

@@ -6,23 +6,28 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "services/globalneunit.h"
 
 namespace {
 
-// A small fan of rings as the program's picture.
+// A small fan of rings as the program's picture, the whole fan inside the picture. The fan opens over 240
+// degrees: from its centre it reaches its radius left, right and up, and half its radius down.
 QPixmap FanPicture(int width, int height)
 {
+    constexpr int kRings = 4;
+    constexpr double kMarginPx = 6;  // white all round, so that no ring touches the edge
     QPixmap pixmap(width, height);
     pixmap.fill(Qt::white);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre(width / 2.0, height * 0.8);
-    const double ring = height * 0.15;
+    const double radius = std::min((width - 2 * kMarginPx) / 2.0, (height - 2 * kMarginPx) / 1.5);
+    const QPointF centre(width / 2.0, (height - 1.5 * radius) / 2.0 + radius);
+    const double ring = radius / kRings;
     const QColor colours[] = {QColor(0x9b, 0xbb, 0xd9), QColor(0xf2, 0xb8, 0xa2), QColor(0xc5, 0xe0, 0xb4),
                               QColor(0xf7, 0xe1, 0x9c)};
-    for (int g = 4; g >= 1; --g) {
+    for (int g = kRings; g >= 1; --g) {
         const int cells = 1 << (g - 1);
         const double span = (g == 1 ? 360.0 : 240.0 / cells);
         for (int i = 0; i < cells; ++i) {

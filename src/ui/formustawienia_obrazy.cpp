@@ -1,5 +1,6 @@
 #include "ui/formustawienia_obrazy.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "render/rotate.h"
-#include "render/template_folder.h"
+#include "ui/chartrenderer.h"
 #include "ui/formedycjadanychsingle.h"
 #include "ui/tuidialogs.h"
 
@@ -29,6 +30,17 @@ QImage ReadPicture(const QString& file)
 {
     QImageReader reader(file);
     reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// A built-in picture from the store the renderer reads, decoded at the thumbnail's size (it is shown stretched).
+QImage ReadBuiltInPicture(const QString& name, QSize size)
+{
+    QByteArray bytes = ChartRenderer::TemplatePicture(name);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setScaledSize(size);
     return reader.read();
 }
 
@@ -98,7 +110,6 @@ TWyborObrazu::TWyborObrazu(const TRodzajObrazu& rodzaj, QWidget* parent) : QWidg
     auto* grid = new QGridLayout;
     grid->setSpacing(4);
     int cell = 0;
-    const QString folder = BuiltInTemplatesFolder();
     auto add = [&](int tag) {
         auto* thumb = new TMiniatura(tag, rodzaj.Rozmiar, this);
         m_thumbs[tag] = thumb;
@@ -110,7 +121,7 @@ TWyborObrazu::TWyborObrazu(const TRodzajObrazu& rodzaj, QWidget* parent) : QWidg
     for (int n = 1; n <= rodzaj.Liczba; ++n) {
         if (rodzaj.Bez9 && n == 9)
             continue;
-        add(100 + n)->UstawObraz(ReadPicture(folder + QString::fromLatin1(rodzaj.Plik).arg(n)));
+        add(100 + n)->UstawObraz(ReadBuiltInPicture(QString::fromLatin1(rodzaj.Plik).arg(n), rodzaj.Rozmiar));
     }
     add(kOwnTag)->setToolTip(QString::fromUtf8(rodzaj.Wlasny));
 

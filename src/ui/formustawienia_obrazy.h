@@ -16,6 +16,7 @@ public:
     TMiniatura(int tag, QSize size, QWidget* parent = nullptr);
     int Tag() const { return m_tag; }
     void UstawObraz(const QImage& image);
+    const QImage& Obraz() const { return m_image; }
     // Drawn fitted into the box with a white background, as the own corner is shown.
     void UstawPlikDopasowany(const QString& file);
     void Oznacz(bool marked);
@@ -41,7 +42,7 @@ struct TRodzajObrazu {
     const char* Brak;       // "bez motywu"
     const char* Wbudowany;  // "motyw wbudowany"
     const char* Wlasny;     // "własny motyw"
-    const char* Plik;       // built-in picture, "%1" the number
+    const char* Plik;       // built-in picture in the template store, "%1" the number
     int Liczba;             // numbers 1 .. Liczba, 9 skipped when Bez9
     bool Bez9;
     QSize Rozmiar;

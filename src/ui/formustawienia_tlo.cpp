@@ -36,7 +36,7 @@ constexpr int kLayerOn = 1;
 constexpr QSize kPreviewSize(150, 100);
 constexpr QSize kPanelSize(40, 22);
 
-const TRodzajObrazu kMotywy = {"bez motywu", "motyw wbudowany", "własny motyw", "tlo_%1.jpg", 11, true,
+const TRodzajObrazu kMotywy = {"bez motywu", "motyw wbudowany", "własny motyw", "tlo_%1.shp", 11, true,
                                QSize(87, 66), false};
 
 // The motif's type and own file and the stretch/fit choice go by hand (AfterLoad, AfterStore).

@@ -16,7 +16,7 @@
 
 namespace {
 
-const TRodzajObrazu kNarozniki = {"bez narożników", "wybierz narożnik", "własny narożnik", "naroznik_%1.png", 8,
+const TRodzajObrazu kNarozniki = {"bez narożników", "wybierz narożnik", "własny narożnik", "naroznik_%1.shp", 8,
                                   false, QSize(72, 66), true};
 
 // The corner's type and own file go by hand (AfterLoad, AfterStore).

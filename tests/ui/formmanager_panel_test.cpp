@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -389,4 +390,128 @@ TEST_F(CellCommands, FitDialogArrowsMoveOppositeToThePanels)
     w->Dopasujzdjciedoramki1Click();
     EXPECT_EQ(Cell(2).PictureAtr, kept);
     EXPECT_FALSE(w->Zmodyfikowany);
+}
+
+// Closed with "Zapisz" or "Zamknij", the edit dialog leaves the cell as a click on it does: drawn the same
+// and with its photo panel beside the photo, whether opened by a double click or by Enter.
+TEST_F(CellCommands, EditDialogLeavesTheCellAsAClickDoes)
+{
+    REQUIRE_CHART();
+    struct Case {
+        const char* name;
+        bool save;
+        bool enter;
+    };
+    for (const Case& c : {Case{"double click, Zapisz", true, false}, Case{"double click, Zamknij", false, false},
+                          Case{"Enter, Zapisz", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Press(3);
+        ASSERT_FALSE(PanelShown());
+        const bool save = c.save;
+        QTimer::singleShot(0, FormEdycjaDanychSingle, [save] {
+            FormEdycjaDanychSingle->AdvEdit1Imie->setText("Piotr");
+            (save ? FormEdycjaDanychSingle->AdvGlowButtonOK : FormEdycjaDanychSingle->AdvGlowButtonAnuluj)->click();
+        });
+        if (c.enter) {
+            Press(2);
+            w->FormKeyDown(Qt::Key_Return, Qt::NoModifier);
+        } else {
+            QTest::mouseDClick(w->PaintBoxDraw, Qt::LeftButton, {}, CellPoint(2));
+        }
+        Settle();
+        EXPECT_EQ(Cell(2).Imie, save ? "Piotr" : "Jan");
+        ASSERT_EQ(gTrivoletView->SelectedNumber, 2);
+        ASSERT_TRUE(PanelShown()) << "the panel is back beside the photo";
+        EXPECT_EQ(w->PanelNumer, 2);
+        EXPECT_EQ(w->PanelFunctionCaption->text(), QString::fromUtf8("Dopasuj zdjęcie: #2"));
+        const QImage afterEdit = w->PaintBoxDraw->Canvas.copy();
+        const QPoint panelAfterEdit = w->AdvPanelFunction->pos();
+        Press(2);
+        EXPECT_EQ(afterEdit, w->PaintBoxDraw->Canvas) << "drawn as after a click";
+        EXPECT_EQ(panelAfterEdit, w->AdvPanelFunction->pos());
+        Cell(2).Imie = "Jan";
+    }
+}
+
+// A panel open while the dialog gives the cell another photo starts afresh from it: closing the panel later
+// does not put the old photo's fit on the new one.
+TEST_F(CellCommands, EditDialogRenewsAnOpenPanel)
+{
+    REQUIRE_CHART();
+    QImage portrait(300, 400, QImage::Format_RGB32);
+    portrait.fill(Qt::darkMagenta);
+    ASSERT_TRUE(portrait.save(MultimediaFilePath("portret.jpg")));
+    Press(2);
+    ASSERT_TRUE(PanelShown());
+    Button(11)->click();
+    Button(100)->click();
+    const TQPictureInfo oldFit = Cell(2).PictureAtr;
+    ASSERT_TRUE(oldFit.IsFitted());
+    Button(12)->click();
+
+    dialogs.Files = {MultimediaFilePath("portret.jpg")};
+    QTimer::singleShot(0, FormEdycjaDanychSingle, [] {
+        FormEdycjaDanychSingle->SpeedButtonZdjecieDodaj->click();
+        FormEdycjaDanychSingle->AdvGlowButtonOK->click();
+    });
+    w->FormKeyDown(Qt::Key_Return, Qt::NoModifier);
+    Settle();
+    ASSERT_NE(Cell(2).Picture, "ojciec.jpg");
+    ASSERT_TRUE(PanelShown());
+    EXPECT_FALSE(w->PanelZmieniony);
+    EXPECT_EQ(w->PanelKopia, Cell(2).PictureAtr);
+    const TQPictureInfo newFit = Cell(2).PictureAtr;
+    Press(3);
+    EXPECT_EQ(Cell(2).PictureAtr, newFit);
+    EXPECT_NE(Cell(2).PictureAtr, oldFit);
+}
+
+// The selected cell's photo is cut to the cell as the chart cuts it: the part of its rectangle outside the
+// cell (over the neighbours and the proband's disc) shows the chart, the cell shows the photo. The proband's
+// photo is framed by its disc.
+TEST_F(CellCommands, SelectedPhotoIsCutToItsCell)
+{
+    REQUIRE_CHART();
+    Person(1, "Adam", "Kowalski", "ojciec.jpg", true);
+    w->GenerujTrivolet(false);
+    const TQ_View& view = *gTrivoletView;
+    const QPoint toCanvas(int(view.Margin + int(view.OffsetX)), int(view.Margin + int(view.OffsetY)));
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        gTrivoletView->SelectedNumber = -1;
+        w->PaintBoxDrawPaint();
+        const QImage unselected = w->PaintBoxDraw->Canvas.copy();
+        Press(n);
+        ASSERT_EQ(gTrivoletView->SelectedNumber, n);
+        const QImage selected = w->PaintBoxDraw->Canvas.copy();
+
+        const QPainterPath sector = gTrivoletView->SectorPath(Cell(n));
+        const TQ_Rect& r = Cell(n).PhotoRect;
+        const QRectF photo((2 * r.Left - view.PanX) * view.Scale, (2 * r.Top - view.PanY) * view.Scale,
+                           2 * r.Width() * view.Scale, 2 * r.Height() * view.Scale);
+        QPainterPath frame;
+        frame.addEllipse(photo);
+        int outside = 0, inside = 0;
+        for (double y = photo.top() + 2; y < photo.bottom() - 2; y += 3) {
+            for (double x = photo.left() + 2; x < photo.right() - 2; x += 3) {
+                const QPointF point(x, y);
+                // Clear of the cell's outline, 4 pixels wide.
+                const QRectF near(point - QPointF(4, 4), QSizeF(8, 8));
+                const QPoint pixel = point.toPoint() + toCanvas;
+                if (!sector.intersects(near) && !(n == 1 && frame.intersects(near))) {
+                    ++outside;
+                    EXPECT_EQ(selected.pixel(pixel), unselected.pixel(pixel)) << x << "," << y << " outside the cell";
+                } else if (sector.contains(near) && (n != 1 || frame.contains(near))) {
+                    ++inside;
+                    // The photo's green under the blue of the selection.
+                    const QColor c = selected.pixelColor(pixel);
+                    EXPECT_GT(c.green(), c.red() + 30) << x << "," << y << " inside the cell";
+                }
+                if (HasFailure())
+                    return;
+            }
+        }
+        EXPECT_GT(outside, 10);
+        EXPECT_GT(inside, 10);
+    }
 }
