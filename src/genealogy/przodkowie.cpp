@@ -10,8 +10,8 @@
 
 const QString kPytanieBezZwiazku = QStringLiteral(
     "Aktualny układ projektu to: [Probant ukryty (trivolet dla małżonków)]. Wybrana osoba nie ma związków!\n\n"
-    "Czy wczytać dane rodziców tej osoby a tę osobę ustawić jako ukryty probant?");
-const QString kWyborZwiazkuTytul = QStringLiteral("Wybor związku");
+    "Czy wczytać dane rodziców tej osoby, a tę osobę ustawić jako ukrytego probanta?");
+const QString kWyborZwiazkuTytul = QStringLiteral("Wybór związku");
 const QString kWyborZwiazkuTresc =
     QStringLiteral("Probant ma kilka związków. Wybierz związek, który ma być użyty w tym projekcie.");
 const QString kUwagaTytul = QStringLiteral("Uwaga");

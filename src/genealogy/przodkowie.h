@@ -20,7 +20,7 @@ public:
 };
 
 extern const QString kPytanieBezZwiazku;   // the no-union question's text
-extern const QString kWyborZwiazkuTytul;   // "Wybor związku"
+extern const QString kWyborZwiazkuTytul;   // "Wybór związku"
 extern const QString kWyborZwiazkuTresc;   // "Probant ma kilka związków. ..."
 extern const QString kUwagaTytul;          // "Uwaga"
 

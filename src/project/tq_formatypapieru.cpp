@@ -1,6 +1,7 @@
 #include "project/tq_formatypapieru.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace {
 
@@ -14,9 +15,11 @@ bool ToDouble(const QString& text, double& value)
     locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
     const double v = locale.toDouble(text, &ok);
-    if (ok)
-        value = v;
-    return ok;
+    // QLocale reads "nan" and "inf" too: no length or angle, and they would not survive the project file.
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
 }
 
 } // namespace

@@ -22,7 +22,7 @@ inline constexpr TFormatPapieru kFormatyPapieru[] = {
 };
 
 // The number in text: first as the user's locale writes it, then with "." read as "," and "," as "."; the
-// default when the text is blank or none of these is a number.
+// default when the text is blank or none of these is a finite number.
 double ParsujLiczbe(const QString& text, double def);
 
 // Width and height (cm) of a format caption "<name> - <width> x <height>"; a part that is no number gives 20.

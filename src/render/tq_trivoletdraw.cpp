@@ -5,6 +5,7 @@
 #include "render/drawable_project.h"
 #include "render/rotate.h"
 #include "services/globalneunit.h"
+#include "services/utilfunction.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 
 TQ_TrivoletDraw* gTrivoletDraw = nullptr;
@@ -32,9 +34,9 @@ constexpr double kCutDashOffCm = 0.1;
 constexpr int kAes128 = PdfLibrary::kStrengthAes128;
 
 const QString kRollFailure = QStringLiteral(
-    "Nie można dopasować wymiarów wydruku do obsługowanej rolki plotera. Ploter obsługuje rolki o wymiarach: "
-    "42cm, 59.4cm i 84,1cm");
-const QString kPreviewFailure = QStringLiteral("Błąd podczas generowania widoku Trivoleta");
+    "Nie można dopasować wymiarów wydruku do obsługiwanej rolki plotera. Ploter obsługuje rolki o wymiarach: "
+    "42 cm, 59,4 cm i 84,1 cm");
+const QString kPreviewFailure = QStringLiteral("Błąd podczas generowania widoku trivoleta");
 
 std::function<void(const QString&)>& MessageHandler()
 {
@@ -48,16 +50,18 @@ QString PartFileOf(const QString& target)
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
 }
 
-// Whether a file can be made at path; the reason when not.
+// Whether a file can be made at path; the reason when not, from the system's error number (its own text is
+// English).
 bool CanCreate(const QString& path, QString* reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = file.errorString();
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *reason = OpisBleduPliku(errno);
         return false;
     }
-    file.close();
-    file.remove();
+    ::close(fd);
+    ::unlink(name.constData());
     return true;
 }
 
@@ -253,9 +257,9 @@ bool TQ_TrivoletDraw::WriteOutput(const QString& outFile, const QString& kind,
 {
     auto writingFailed = [&](const QString& reason) {
         LastFailure = TQ_RenderFailure::Writing;
-        LastError = QStringLiteral("Nie można zapisać pliku: ") + outFile;
+        LastError = QStringLiteral("Nie można zapisać pliku [") + outFile + QStringLiteral("]!");
         if (!reason.isEmpty())
-            LastError += QLatin1Char('\n') + reason;
+            LastError += QStringLiteral("\n\n") + reason;
         return false;
     };
     if (outFile.isEmpty())
@@ -266,10 +270,10 @@ bool TQ_TrivoletDraw::WriteOutput(const QString& outFile, const QString& kind,
         return writingFailed(reason);
     if (!write(part) || !QFileInfo(part).isFile() || QFileInfo(part).size() == 0) {
         QFile::remove(part);
-        // The drawing layer names a failed write "cannot write"; anything else went wrong before the disk.
+        // Anything but a failed write went wrong before the disk.
+        if (PdfLib->LastFailureWasWriting())
+            return writingFailed(OpisBleduPliku(PdfLib->LastSystemError()));
         const QString detail = PdfLib->LastErrorText();
-        if (detail.startsWith(QLatin1String("cannot write")))
-            return writingFailed(detail);
         LastFailure = TQ_RenderFailure::Drawing;
         LastError = QStringLiteral("Błąd podczas generowania pliku ") + kind;
         if (!detail.isEmpty())
@@ -277,7 +281,7 @@ bool TQ_TrivoletDraw::WriteOutput(const QString& outFile, const QString& kind,
         return false;
     }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(outFile).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = OpisBleduPliku(errno);
         QFile::remove(part);
         return writingFailed(why);
     }

@@ -1,6 +1,8 @@
 // One person's cell: its geometry (written back for hit-testing), its outline, fill and border.
 #include "render/tq_trivoletdraw.h"
 
+#include <QLocale>
+
 #include "project/tq_trivoletprojekt.h"
 #include "render/tq_view.h"
 
@@ -36,14 +38,15 @@ double ObliczKatDlaStalejWysokosci(double a, double b, double c)
     if (height == 0) {
         height = 0.01;
         if (!gZeroHeightReported)
-            ShowRenderMessage(QStringLiteral("Error: ObliczKatDlaStalejWysokosci: WysokoscNaStartD): Kąt: ")
-                              + QString::number(a, 'g') + QStringLiteral(" EndD: ") + QString::number(c, 'g'));
+            ShowRenderMessage(QStringLiteral("Błąd obliczania kształtu ramki: zerowa wysokość łuku dla kąta %1° "
+                                             "(promień %2).")
+                                  .arg(QLocale().toString(a, 'g'), QLocale().toString(c, 'g')));
         gZeroHeightReported = true;
     }
     double q = c * t / height;
     if (q == 0) {
         q = 0.01;
-        ShowRenderMessage(QStringLiteral("Error: ObliczKatDlaStalejWysokosci: Dzielnik)"));
+        ShowRenderMessage(QStringLiteral("Błąd obliczania kształtu ramki: dzielenie przez zero."));
     }
     return a / q;
 }

@@ -99,15 +99,15 @@ QList<std::pair<QString, QString>> FieldParts(const UTILStrStrList& fields)
     return parts;
 }
 
-// A failure of the connection, TLS or the protocol, as opposed to an HTTP status that is not 2xx.
+// No reply: no connection, a refused certificate, a time-out, a reply cut off. Whatever carries an HTTP status
+// and arrived whole is a reply, however Qt names its status code (400, 407 and 418 count among its protocol
+// and proxy errors).
 bool IsTransportFailure(const QNetworkReply& reply)
 {
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return true;
     const QNetworkReply::NetworkError error = reply.error();
-    if (error == QNetworkReply::NoError)
-        return false;
-    const bool fromStatus = (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-                            || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-    return !fromStatus || !reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    return error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
 }
 
 QJsonObject JsonObjectOf(const QByteArray& body)

@@ -41,8 +41,9 @@ extern const QString kHttpUploadFailedMsg; // "Nie można wczytać pliku!"
 
 // Posts the fields (in key order) over https to host (which may carry ":port"). With a 200 reply the
 // status and message are set, the keys of gHttpKeys filled when fillKeys is set, and the texts of the
-// reply's array arrayName appended to list; returns the reply's "token". Another status code sets only
-// status and message. No reply leaves both empty.
+// reply's array arrayName appended to list; returns the reply's "token". Any other status code sets only
+// status and message. Only no reply (no connection, a refused certificate, a time-out, a reply cut off)
+// leaves both empty.
 QString HttpPostForm(const QString& host, const QString& path, const UTILStrStrList& fields, QStringList* list,
                      const QString& arrayName, bool fillKeys);
 

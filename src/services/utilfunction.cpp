@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 
@@ -15,6 +16,41 @@ QString UTILFormatFloat(double x, int digits)
     const double shifted = x * scale + (x >= 0 ? 0.5 : -0.5);
     const double rounded = std::trunc(shifted) / scale;
     return QLocale().toString(rounded, 'f', digits);
+}
+
+QString OpisBleduPliku(int errnum)
+{
+    struct Opis {
+        int Errnum;
+        const char* Tekst;
+    };
+    static const Opis kOpisy[] = {
+        {EACCES, "Brak uprawnień do zapisu w tym miejscu."},
+        {EPERM, "System nie pozwala zapisać pliku w tym miejscu."},
+        {ENOENT, "Folder nie istnieje."},
+        {ENOTDIR, "Część ścieżki nie jest folderem."},
+        {EISDIR, "W tym miejscu jest folder o tej samej nazwie."},
+        {ENOSPC, "Brak miejsca na dysku."},
+        {EDQUOT, "Przekroczono przydział miejsca na dysku."},
+        {EROFS, "Dysk jest tylko do odczytu."},
+        {ENAMETOOLONG, "Nazwa pliku jest za długa."},
+        {EBUSY, "Plik jest używany przez inny program."},
+        {ETXTBSY, "Plik jest używany przez inny program."},
+        {EMFILE, "Otwarto zbyt wiele plików."},
+        {ENFILE, "Otwarto zbyt wiele plików."},
+        {EIO, "Błąd odczytu lub zapisu dysku."},
+        {EXDEV, "Nie można przenieść pliku na inny dysk."},
+        {EFBIG, "Plik jest za duży."},
+        {ELOOP, "Ścieżka zawiera zbyt wiele dowiązań."},
+        {EINVAL, "Nieprawidłowa nazwa pliku."},
+    };
+    for (const Opis& opis : kOpisy) {
+        if (opis.Errnum == errnum)
+            return QString::fromUtf8(opis.Tekst);
+    }
+    if (errnum == 0)
+        return QStringLiteral("Nieznany błąd zapisu.");
+    return QStringLiteral("Błąd systemu plików nr %1.").arg(errnum);
 }
 
 QString UTILJoinText(const QString& text, const QString& separator, const QString& prefix, const QString& value)

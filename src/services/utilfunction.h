@@ -15,3 +15,7 @@ QString UTILFormatFloat(double x, int digits);
 
 // Appends prefix + value to text with the separator between; a blank value leaves text as it is.
 QString UTILJoinText(const QString& text, const QString& separator, const QString& prefix, const QString& value);
+
+// Why a file could not be written, as one Polish sentence for the user, from the system's error number (errno);
+// the system's own texts are English.
+QString OpisBleduPliku(int errnum);

@@ -119,7 +119,7 @@ QString NazwaFormatu(int widthMm, int heightMm, bool parentheses)
 
 QString RozmiarWydruku(double widthCm, double heightCm)
 {
-    return UTILFormatFloat(widthCm, 2) + QStringLiteral("cm x ") + UTILFormatFloat(heightCm, 2) + QStringLiteral(" cm ")
+    return UTILFormatFloat(widthCm, 2) + QStringLiteral(" cm x ") + UTILFormatFloat(heightCm, 2) + QStringLiteral(" cm ")
            + NazwaFormatu(WholeMm(widthCm), WholeMm(heightCm), true);
 }
 

@@ -115,7 +115,7 @@ TFormEdycjaDanychSingle::TFormEdycjaDanychSingle(QWidget* parent) : QDialog(pare
     SpeedButtonZdjecieUsun->setAutoRaise(true);
     SpeedButtonZdjecieUsun->setIcon(RemoveIcon());
     SpeedButtonZdjecieUsun->setIconSize(QSize(16, 16));
-    AdvOfficeCheckBoxPokazZdjecie = new QCheckBox(QStringLiteral("Pokaż zdjęcie na trivoletu"), page);
+    AdvOfficeCheckBoxPokazZdjecie = new QCheckBox(QStringLiteral("Pokaż zdjęcie na trivolecie"), page);
     AdvOfficeCheckBoxPokazZdjecie->setObjectName(QStringLiteral("AdvOfficeCheckBoxPokazZdjecie"));
 
     auto* photoButtons = new QHBoxLayout;

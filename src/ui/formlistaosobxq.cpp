@@ -42,7 +42,7 @@ struct Kolumna {
 
 constexpr Kolumna kKolumny[] = {
     {"", 1, 0},
-    {"LP", 1, 50},
+    {"Lp.", 1, 50},
     {"Nazwisko i imię", kSortNazwa, 150},
     {"Rodowe", kSortRodowe, 0},
     {"Płeć", kSortPlec, 40},
@@ -155,7 +155,7 @@ TFormListaOsobXQ::TFormListaOsobXQ(QWidget* parent) : QDialog(parent)
     AdvGlowButtonZnajdz->hide();
     AdvGlowButtonWyczysc = Button(QStringLiteral("Wyczyść (F10)"), filtry);
     CheckBoxKobiety = Check(QStringLiteral("Kobiety"), true, filtry);
-    CheckBoxMezczyzni = Check(QStringLiteral("Mężczyżni"), true, filtry);
+    CheckBoxMezczyzni = Check(QStringLiteral("Mężczyźni"), true, filtry);
     CheckBoxZyjace = Check(QStringLiteral("Osoby żyjące"), true, filtry);
     CheckBoxZmarle = Check(QStringLiteral("Osoby zmarłe"), true, filtry);
     AdvOfficeCheckBoxZdjecieDomyslne = Check(QStringLiteral("Zdjęcie domyślne"), false, filtry);
@@ -177,7 +177,7 @@ TFormListaOsobXQ::TFormListaOsobXQ(QWidget* parent) : QDialog(parent)
     GroupPlikDane = new QGroupBox(QStringLiteral("  Domyślny plik z danymi genealogicznymi "), this);
     AdvEditPlikDane = new QLineEdit(GroupPlikDane);
     AdvEditPlikDane->setReadOnly(true);
-    AdvGlowButton6 = Button(QStringLiteral("Zmień ..."), GroupPlikDane);
+    AdvGlowButton6 = Button(QStringLiteral("Zmień..."), GroupPlikDane);
     auto* plikLayout = new QHBoxLayout(GroupPlikDane);
     plikLayout->addWidget(new QLabel(QStringLiteral("Format YK"), GroupPlikDane));
     plikLayout->addWidget(AdvEditPlikDane, 1);
@@ -489,7 +489,7 @@ void TFormListaOsobXQ::AdvGlowButton3Click()
 void TFormListaOsobXQ::AdvGlowButton6Click()
 {
     const QString plik = UiDialogs().OpenFile(QString(), QStringLiteral("Plik w formacie YK (*.yk8 *.yk)"),
-                                              QStringLiteral("Wskaż plik z danym genealogicznymi"));
+                                              QStringLiteral("Wskaż plik z danymi genealogicznymi"));
     if (plik.isEmpty())
         return;
     AdvEditPlikDane->setText(plik);

@@ -71,7 +71,7 @@ public:
     QTimer* TimerPokazZdjecie = nullptr;
     QGroupBox* GroupPlikDane = nullptr;     // hidden: the default data file
     QLineEdit* AdvEditPlikDane = nullptr;
-    QPushButton* AdvGlowButton6 = nullptr;  // "Zmień ..."
+    QPushButton* AdvGlowButton6 = nullptr;  // "Zmień..."
 
     // The list's rows, for tests and tools: the person's id and the texts of the columns.
     int Wiersze() const;

@@ -540,7 +540,9 @@ void TFormManager::BuildToolbar()
         QAction* action = AdvPanel1->addAction(icon, hint);
         action->setToolTip(hint);
         if (!b.glyph) {
-            // The print order shows its caption, beside a themed icon when there is one.
+            // The print order shows its caption, beside a themed icon when there is one; given as the icon
+            // text, it keeps the "..." that a tool button strips from the action's text.
+            action->setIconText(hint);
             if (auto* button = qobject_cast<QToolButton*>(AdvPanel1->widgetForAction(action)))
                 button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
         }
@@ -898,7 +900,7 @@ void TFormManager::Eksportuj(int kind)
 {
     const QString extension = kind == 2 ? QStringLiteral("png") : kind == 3 ? QStringLiteral("jpeg") : QStringLiteral("pdf");
     if (AktualnyPlik.isEmpty()) {
-        UiDialogs().Message(QStringLiteral("Aby wykonać tę funkcję należy zapisać projekt do pliku!"));
+        UiDialogs().Message(QStringLiteral("Aby wykonać tę funkcję, należy zapisać projekt do pliku!"));
         Zapisz1Click();
         if (AktualnyPlik.isEmpty())
             return;
@@ -927,13 +929,15 @@ void TFormManager::Eksportuj(int kind)
         return;
     }
     if (!written) {
-        QString text = QStringLiteral("Nie można zapisać pliku [") + file + QStringLiteral("]!");
-        if (!ChartRenderer::LastError().isEmpty())
-            text += QStringLiteral("\n\n") + ChartRenderer::LastError();
-        UiDialogs().Message(text);
+        // The renderer's message names the file and says why, in Polish.
+        UiDialogs().Message(!ok ? ChartRenderer::LastError()
+                                : QStringLiteral("Nie można zapisać pliku [") + file + QStringLiteral("]!"));
         return;
     }
-    UiDialogs().OpenUrl(QUrl::fromLocalFile(after.absoluteFilePath()));
+    if (!UiDialogs().OpenUrl(QUrl::fromLocalFile(after.absoluteFilePath())))
+        UiDialogs().Message(QStringLiteral("Plik został zapisany:\n") + QDir::toNativeSeparators(after.absoluteFilePath())
+                            + QStringLiteral("\n\nNie można go otworzyć: brak programu do przeglądania plików ")
+                            + extension.toUpper() + QStringLiteral("."));
 }
 
 void TFormManager::Ustawienia(int tag)

@@ -50,7 +50,7 @@ constexpr PanelButton kPanelButtons[] = {
     {"SpeedButtonZoomPlus", "⁺", "Powiększ", TQPictureInfo::ZoomIn},
     {"SpeedButtonZoomMinus", "⁻", "Pomniejsz", TQPictureInfo::ZoomOut},
     {"SpeedButton15", "↺", "Przywróć domyślne ustawienia", TQPictureInfo::ResetFit},
-    {"SpeedButtonZastosuj", "✔", "Zasosuj zmiany", kApplyTag},
+    {"SpeedButtonZastosuj", "✔", "Zastosuj zmiany", kApplyTag},
     {"SpeedButtonAnuluj", "ⅹ", "Odrzuć zmiany", kDiscardTag},
 };
 

@@ -47,7 +47,7 @@ void TFormManager::SpeedButtonZamowwydrukClick()
 void TFormManager::FormatA31Click()
 {
     if (AktualnyPlik.isEmpty()) {
-        UiDialogs().Message(QStringLiteral("Aby skorzystać z tej funkcji należy zapisać projekt do pliku!"));
+        UiDialogs().Message(QStringLiteral("Aby skorzystać z tej funkcji, należy zapisać projekt do pliku!"));
         Zapisz1Click();
         if (AktualnyPlik.isEmpty())
             return;
@@ -60,8 +60,10 @@ void TFormManager::FormatA31Click()
         ok = ChartRenderer::GeneratePlotter(Projekt, pdf, TempPath);
     }
     if (!ok) {
-        // A sheet that no roll takes has been reported by the renderer already.
-        if (ChartRenderer::LastError() != PlotterRollFailureText())
+        // A sheet that no roll takes has been reported by the renderer already; a failed write names its file.
+        if (ChartRenderer::LastFailureWasWriting())
+            UiDialogs().Message(ChartRenderer::LastError());
+        else if (ChartRenderer::LastError() != PlotterRollFailureText())
             UiDialogs().Message(QStringLiteral("Nie można zapisać pliku [") + pdf + QStringLiteral("]!\n\n")
                                 + ChartRenderer::LastError());
         return;

@@ -71,7 +71,6 @@ TFormUstawienia::TFormUstawienia(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormUstawienia"));
     setWindowTitle(QStringLiteral("Ustawienia"));
-    resize(980, 660);
 
     AdvPageControlTabs = new QTabWidget(this);
     AdvPageControlTabs->setObjectName(QStringLiteral("AdvPageControlTabs"));
@@ -150,7 +149,24 @@ void TFormUstawienia::FormActivate()
         page->Activated();
     AdvGlowButtonOK->setVisible(Tryb != kImportMode);
     AdvGlowButtonZastosuj->setVisible(Tryb != kImportMode);
+    DopasujRozmiar();
     m_aktywowano = true;
+}
+
+void TFormUstawienia::DopasujRozmiar()
+{
+    // The pages the mode hides take no room: the window is as large as its own pages need.
+    for (size_t i = 0; i < m_strony.size(); ++i) {
+        const bool shown = ShowsPage(Tryb, static_cast<int>(i));
+        m_strony[i]->setSizePolicy(shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                   shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    AdvPageControlTabs->updateGeometry();
+    layout()->invalidate();
+    layout()->activate();
+    resize(sizeHint().expandedTo(minimumSizeHint()));
+    // Each mode has its own size: the window is centred over the main window again, as at its first showing.
+    adjustPosition(parentWidget());
 }
 
 void TFormUstawienia::FormClose()

@@ -72,6 +72,9 @@ public:
     void done(int result) override;
 
 private:
+    // The size the mode's pages need, the window centred again as when it was shown.
+    void DopasujRozmiar();
+
     std::vector<TUstawieniaPage*> m_strony;
     bool m_aktywowano = false;
 };

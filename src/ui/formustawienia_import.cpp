@@ -48,7 +48,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption)
 TUstawieniaImport::TUstawieniaImport(TFormUstawienia& form) : TUstawieniaPage(form, "AdvTabSheetDanePrzodkow")
 {
     AdvGroupBoxUstawieniaImportuDanych =
-        new QGroupBox(QStringLiteral("  Importuj dane przodków (Plik YK lub GEDCOM)"), this);
+        new QGroupBox(QStringLiteral("  Importuj dane przodków (plik YK lub GEDCOM)"), this);
     AdvGroupBoxUstawieniaImportuDanych->setObjectName(QStringLiteral("AdvGroupBoxUstawieniaImportuDanych"));
     QGroupBox* group = AdvGroupBoxUstawieniaImportuDanych;
 
@@ -57,13 +57,13 @@ TUstawieniaImport::TUstawieniaImport(TFormUstawienia& form) : TUstawieniaPage(fo
     AdvEditPlikYK->setReadOnly(true);
     AdvEditPlikYK->setToolTip(QString::fromUtf8(kPlikHint));
     AdvEditPlikYK->setMinimumWidth(360);
-    AdvGlowButton8 = MakeButton(group, "AdvGlowButton8", "Wybierz plik YK lub GEDCOM ...");
+    AdvGlowButton8 = MakeButton(group, "AdvGlowButton8", "Wybierz plik YK lub GEDCOM...");
 
     AdvEditProbant = new QLineEdit(group);
     AdvEditProbant->setObjectName(QStringLiteral("AdvEditProbant"));
     AdvEditProbant->setToolTip(
         QStringLiteral("Probant (osoba, wobec której określane będą nazwy relacji rodzinnych)"));
-    AdvGlowButtonWybierzProbant = MakeButton(group, "AdvGlowButtonWybierzProbant", "Wybierz ...");
+    AdvGlowButtonWybierzProbant = MakeButton(group, "AdvGlowButtonWybierzProbant", "Wybierz...");
     AdvGlowButton11 = MakeButton(group, "AdvGlowButton11", "Z YK");
 
     AdvOfficeCheckBoxPokazZdjecia = new QCheckBox(QStringLiteral("Pokaż zdjęcia"), group);
@@ -138,7 +138,7 @@ void TUstawieniaImport::AfterLoad()
 
 QString TUstawieniaImport::PlikDanychTitle()
 {
-    return QStringLiteral("Wskaż plik z danym genealogicznymi");
+    return QStringLiteral("Wskaż plik z danymi genealogicznymi");
 }
 
 QString TUstawieniaImport::PlikDanychFilter()

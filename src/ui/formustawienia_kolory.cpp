@@ -28,7 +28,7 @@ constexpr int kPanelWidthPx = 40;
 constexpr int kPanelHeightPx = 22;
 const char* const kTypy[] = {"według płci - oddzielnie dla przodków ze strony matki i ojca",
                              "tonacje kolorystyczne", "różne kolory dla pokoleń"};
-const char* const kKrawedzie[] = {"brak", "taki jak ramki widoczności 100%", "własny kolor"};
+const char* const kKrawedzie[] = {"brak", "taki jak ramka przy widoczności 100%", "własny kolor"};
 const char* const kRzymskie[] = {"IX", "VIII", "VII", "VI", "V", "IV", "III", "II"};
 constexpr int kBorderOwnColour = 2;
 
@@ -208,7 +208,7 @@ QWidget* TUstawieniaKolory::UtworzTonacje()
             this, &TUstawieniaKolory::Gradient16);
     connect(PopupMenu1->addAction(QStringLiteral("na podstawie kolorów z pozycji 1 i 8 oraz 9 i 16")),
             &QAction::triggered, this, &TUstawieniaKolory::Gradient8);
-    connect(PopupMenu1->addAction(QStringLiteral("na podstawie kolorów z pozycji 1 i 4, 5 i 9, 9 i 12 oraz 13 i 16")),
+    connect(PopupMenu1->addAction(QStringLiteral("na podstawie kolorów z pozycji 1 i 4, 5 i 8, 9 i 12 oraz 13 i 16")),
             &QAction::triggered, this, &TUstawieniaKolory::SpeedButton11Click);
     connect(Button2, &QPushButton::clicked, this, &TUstawieniaKolory::Button2Click);
 

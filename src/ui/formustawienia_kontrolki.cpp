@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "project/tq_formatypapieru.h"
+#include "render/drawable_project.h"
 #include "ui/formustawienia_page.h"
 #include "ui/tuidialogs.h"
 
@@ -32,6 +33,30 @@ void TPoleLiczby::UstawWartosc(double value)
 double TPoleLiczby::Wartosc(double def) const
 {
     return ParsujLiczbe(text(), def);
+}
+
+TPoleRozmiaru::TPoleRozmiaru(QWidget* parent) : QSpinBox(parent)
+{
+    setRange(kMinFontSizePt, kMaxFontSizePt);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_changed = true; });
+}
+
+void TPoleRozmiaru::stepBy(int steps)
+{
+    m_changed = true;
+    QSpinBox::stepBy(steps);
+}
+
+void TPoleRozmiaru::UstawRozmiar(int stored)
+{
+    setValue(stored);
+    m_stored = stored;
+    m_changed = false;
+}
+
+int TPoleRozmiaru::Rozmiar() const
+{
+    return m_changed ? value() : m_stored;
 }
 
 TListaCzcionek::TListaCzcionek(QWidget* parent) : QComboBox(parent)

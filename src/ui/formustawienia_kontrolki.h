@@ -3,6 +3,7 @@
 // and the colour dialog behind every colour panel.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QStringList>
 #include <functional>
 
@@ -18,6 +19,25 @@ public:
     void UstawWartosc(double value);
     // The number in the field; def when it holds none.
     double Wartosc(double def) const;
+};
+
+// A font size box offering every size the renderer draws. A stored size it cannot show (a hand-edited file)
+// is shown at the nearest end and kept as it is until the user types into the box or steps it, even to the
+// number it shows.
+class TPoleRozmiaru : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit TPoleRozmiaru(QWidget* parent = nullptr);
+    void UstawRozmiar(int stored);
+    // The size to store: the one loaded while the box is untouched, else the box's value.
+    int Rozmiar() const;
+
+protected:
+    void stepBy(int steps) override;
+
+private:
+    int m_stored = 0;
+    bool m_changed = true;
 };
 
 // A font list with the families of this machine.

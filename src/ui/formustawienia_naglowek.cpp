@@ -20,7 +20,6 @@ const char* const kStyleRamki[] = {"Bez ramki", "Styl 1", "Styl 2", "Styl 3", "S
 const char* const kZakresDanych[] = {"dane", "dane i zdjęcie", "zdjęcie"};
 const char* const kPrefiksyUr[] = {"", "*", "ur. "};
 const char* const kPrefiksyZg[] = {"", "†", "+", "zm. "};
-constexpr int kSizeSpinMax = 999;
 constexpr QSize kPanelSize(40, 22);
 
 QComboBox* ListaEdytowalna(QWidget* parent, const QStringList& items)
@@ -67,7 +66,7 @@ TUstawieniaNaglowek::TUstawieniaNaglowek(TFormUstawienia& form) : TUstawieniaPag
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(UtworzLinie(1, QStringLiteral("  Tytuł  "), QStringLiteral("Przesunięcie od góry")));
-    layout->addWidget(UtworzLinie(2, QStringLiteral("  Podtytuł  "), QStringLiteral("Odstęp od Tytułu")));
+    layout->addWidget(UtworzLinie(2, QStringLiteral("  Podtytuł  "), QStringLiteral("Odstęp od tytułu")));
     layout->addWidget(UtworzLinie(3, QStringLiteral("  Stopka  "), QStringLiteral("Odstęp od dołu")));
     layout->addWidget(UtworzDaneOsob());
     layout->addStretch();
@@ -90,8 +89,7 @@ QWidget* TUstawieniaNaglowek::UtworzLinie(int line, const QString& caption, cons
     };
     n.Tresc = new QLineEdit(group);
     n.Czcionka = new TListaCzcionek(group);
-    n.Rozmiar = new QSpinBox(group);
-    n.Rozmiar->setRange(0, kSizeSpinMax);
+    n.Rozmiar = new TPoleRozmiaru(group);
     n.Bold = Przelacznik(group, QStringLiteral("B"), QStringLiteral("Pogrubienie"));
     n.Italic = Przelacznik(group, QStringLiteral("I"), QStringLiteral("Kursywa"));
     n.Obrys = new TPanelKolor(group);

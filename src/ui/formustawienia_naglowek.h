@@ -7,7 +7,6 @@
 #include "ui/formustawienia_page.h"
 
 class QCheckBox;
-class QSpinBox;
 class QToolButton;
 
 class TUstawieniaNaglowek : public TUstawieniaPage {
@@ -21,7 +20,7 @@ public:
     struct Linia {
         QLineEdit* Tresc = nullptr;
         TListaCzcionek* Czcionka = nullptr;
-        QSpinBox* Rozmiar = nullptr;
+        TPoleRozmiaru* Rozmiar = nullptr;
         QToolButton* Bold = nullptr;
         QToolButton* Italic = nullptr;
         TPanelKolor* Obrys = nullptr;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ui/formustawienia.h"
+#include "ui/formustawienia_kontrolki.h"
 
 void UstawCzcionke(QComboBox* list, const QString& family)
 {
@@ -71,6 +72,8 @@ namespace {
 
 int ReadInteger(QWidget* control, int current)
 {
+    if (auto* size = qobject_cast<TPoleRozmiaru*>(control))
+        return size->Rozmiar();
     if (auto* spin = qobject_cast<QSpinBox*>(control))
         return spin->value();
     QString text;
@@ -85,7 +88,9 @@ int ReadInteger(QWidget* control, int current)
 
 void WriteInteger(QWidget* control, int value)
 {
-    if (auto* spin = qobject_cast<QSpinBox*>(control))
+    if (auto* size = qobject_cast<TPoleRozmiaru*>(control))
+        size->UstawRozmiar(value);
+    else if (auto* spin = qobject_cast<QSpinBox*>(control))
         spin->setValue(value);
     else if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setText(QString::number(value));

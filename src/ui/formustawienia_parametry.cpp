@@ -31,7 +31,6 @@ const char* const kNumeracja[] = {"bez numeracji", "z lewej strony", "z prawej s
 const char* const kZakonczenie[] = {"wklęsłe", "wypukłe", "zaokrąglone"};
 const char* const kUklad[] = {"Probant w centralnej pozycji", "Probant ukryty (trivolet dla małżonków)",
                               "Probant w obniżonej pozycji"};
-constexpr int kSizeSpinMax = 999;
 constexpr int kListChars = 12;
 
 constexpr double kMinOuterCm = 20.0;
@@ -133,7 +132,7 @@ TUstawieniaParametry::TUstawieniaParametry(TFormUstawienia& form) : TUstawieniaP
     top->addRow(QStringLiteral("Układ"), AdvComboBoxTQType);
 
     AdvOfficeCheckBoxUkryjDaty =
-        new QCheckBox(QStringLiteral("Ukryj linię z datami na 8 i 9 pokoleniu, gdy nie podano dat"), this);
+        new QCheckBox(QStringLiteral("Ukryj linię z datami w 8. i 9. pokoleniu, gdy nie podano dat"), this);
     AdvOfficeCheckBoxUkryjPusteRamki = new QCheckBox(QStringLiteral("Ukryj niewypełnione ramki"), this);
 
     auto* left = new QVBoxLayout;
@@ -165,6 +164,8 @@ TUstawieniaParametry::TUstawieniaParametry(TFormUstawienia& form) : TUstawieniaP
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         list->setMinimumContentsLength(kListChars);
     }
+    // The layouts are sentences: the window is made wide enough to show each whole.
+    AdvComboBoxTQType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     NazwijKontrolki();
     PolaczPaneleKolorow(this);
     IndexControls();
@@ -176,8 +177,7 @@ QWidget* TUstawieniaParametry::UtworzOpis()
     AdvEditNapisZeStronyOjca = new QLineEdit(group);
     AdvEditNapisZeStronyMatki = new QLineEdit(group);
     NapisCzcionka = new TListaCzcionek(group);
-    NapisRozmiar = new QSpinBox(group);
-    NapisRozmiar->setRange(0, kSizeSpinMax);
+    NapisRozmiar = new TPoleRozmiaru(group);
     NapisBold = Przelacznik(group, QStringLiteral("B"), QStringLiteral("Pogrubienie"));
     NapisItalic = Przelacznik(group, QStringLiteral("I"), QStringLiteral("Kursywa"));
     NapisObrys = new TPanelKolor(group);
@@ -339,7 +339,7 @@ bool TUstawieniaParametry::Validate()
          "Szerokość ramki wewnętrznej nie może być większa niż szerokość ramki zewnętrznej!",
          [](double ow, double) { return ow; }},
         {KartkaInnerHeight, [](double, double oh, double, double ih) { return ih > oh; },
-         "Wysokość ramki wewnętrznej nie może być większa niż wysokość ramki zewewnętrznej!",
+         "Wysokość ramki wewnętrznej nie może być większa niż wysokość ramki zewnętrznej!",
          [](double, double oh) { return oh; }},
     };
     // A field without a number counts as 0, so that it fails its lower bound rather than passing unseen.

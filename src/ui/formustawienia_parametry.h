@@ -7,7 +7,6 @@
 class QCheckBox;
 class QComboBox;
 class QMenu;
-class QSpinBox;
 class QToolButton;
 
 class TUstawieniaParametry : public TUstawieniaPage {
@@ -36,7 +35,7 @@ public:
     QLineEdit* AdvEditNapisZeStronyOjca;
     QLineEdit* AdvEditNapisZeStronyMatki;
     TListaCzcionek* NapisCzcionka;
-    QSpinBox* NapisRozmiar;
+    TPoleRozmiaru* NapisRozmiar;
     QToolButton* NapisBold;
     QToolButton* NapisItalic;
     TPanelKolor* NapisObrys;

@@ -68,7 +68,7 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, const QString& name)
 
 QPushButton* ChangeButton(QWidget* parent, const char* name)
 {
-    auto* button = new QPushButton(QStringLiteral("Zmień ..."), parent);
+    auto* button = new QPushButton(QStringLiteral("Zmień..."), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
@@ -105,7 +105,7 @@ TUstawieniaPref::TUstawieniaPref(TFormUstawienia& form) : TUstawieniaPage(form, 
         ++row;
     }
 
-    auto* import = new QGroupBox(QStringLiteral("  Domyślny ustawienia importu danych z pliku YK lub GEDCOM "), this);
+    auto* import = new QGroupBox(QStringLiteral("  Domyślne ustawienia importu danych z pliku YK lub GEDCOM "), this);
     AdvEditPlikDaneYKGlobal = ReadOnlyEdit(import, QStringLiteral("AdvEditPlikDaneYKGlobal"));
     AdvEditPlikDaneYKGlobal->setToolTip(QStringLiteral("Źródło danych genealogicznych (*.ged, *.yk, *.yk8)  "));
     AdvGlowButton6 = ChangeButton(import, "AdvGlowButton6");
@@ -126,7 +126,7 @@ TUstawieniaPref::TUstawieniaPref(TFormUstawienia& form) : TUstawieniaPage(form, 
     AdvComboBoxFormatDat = EditableList(general, "AdvComboBoxFormatDat", kFormatyDat);
     AdvComboBoxPrefiksDataUr = EditableList(general, "AdvComboBoxPrefiksDataUr", kPrefiksyUr);
     AdvComboBoxPrefiksDataZg = EditableList(general, "AdvComboBoxPrefiksDataZg", kPrefiksyZg);
-    AdvOfficeCheckBoxAutoNowaWersja = new QCheckBox(QStringLiteral("Automatycznie sprawdzaj czy jest nowa wersja"), general);
+    AdvOfficeCheckBoxAutoNowaWersja = new QCheckBox(QStringLiteral("Automatycznie sprawdzaj, czy jest nowa wersja"), general);
     AdvOfficeCheckBoxAutoNowaWersja->setObjectName(QStringLiteral("AdvOfficeCheckBoxAutoNowaWersja"));
     auto* generalGrid = new QGridLayout(general);
     generalGrid->setColumnStretch(2, 1);

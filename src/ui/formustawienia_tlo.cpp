@@ -70,7 +70,7 @@ void TPodgladTla::paintEvent(QPaintEvent*)
 
 TUstawieniaTlo::TUstawieniaTlo(TFormUstawienia& form) : TUstawieniaPage(form, "AdvTabSheetTlo")
 {
-    auto* motifs = new QGroupBox(QStringLiteral("Tło i motwy graficzny"), this);
+    auto* motifs = new QGroupBox(QStringLiteral("Tło i motyw graficzny"), this);
     Motyw = new TWyborObrazu(kMotywy, motifs);
     auto* motifLayout = new QVBoxLayout(motifs);
     motifLayout->addWidget(Motyw);

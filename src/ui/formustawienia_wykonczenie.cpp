@@ -49,10 +49,10 @@ TUstawieniaWykonczenie::TUstawieniaWykonczenie(TFormUstawienia& form) : TUstawie
                                      {"Dół", "AdvEditNaroznikBottom", &AdvEditNaroznikBottom}});
 
     auto* shown = new QGroupBox(QStringLiteral("  Pokaż narożniki  "), this);
-    AdvOfficeCheckBoxLG = Nazwij(new QCheckBox(QStringLiteral("Lewy góra"), shown), "AdvOfficeCheckBoxLG");
-    AdvOfficeCheckBoxPG = Nazwij(new QCheckBox(QStringLiteral("Prawy góra"), shown), "AdvOfficeCheckBoxPG");
-    AdvOfficeCheckBoxLD = Nazwij(new QCheckBox(QStringLiteral("Lewy dół"), shown), "AdvOfficeCheckBoxLD");
-    AdvOfficeCheckBoxPD = Nazwij(new QCheckBox(QStringLiteral("Prawy dół"), shown), "AdvOfficeCheckBoxPD");
+    AdvOfficeCheckBoxLG = Nazwij(new QCheckBox(QStringLiteral("Lewy górny"), shown), "AdvOfficeCheckBoxLG");
+    AdvOfficeCheckBoxPG = Nazwij(new QCheckBox(QStringLiteral("Prawy górny"), shown), "AdvOfficeCheckBoxPG");
+    AdvOfficeCheckBoxLD = Nazwij(new QCheckBox(QStringLiteral("Lewy dolny"), shown), "AdvOfficeCheckBoxLD");
+    AdvOfficeCheckBoxPD = Nazwij(new QCheckBox(QStringLiteral("Prawy dolny"), shown), "AdvOfficeCheckBoxPD");
     auto* shownGrid = new QGridLayout(shown);
     shownGrid->addWidget(AdvOfficeCheckBoxLG, 0, 0);
     shownGrid->addWidget(AdvOfficeCheckBoxPG, 0, 1);

@@ -25,14 +25,14 @@ const QString kServiceName = QStringLiteral("Zelvort Druk");
 
 const QString kNoPriceList = QStringLiteral("Nie można pobrać aktualnego cennika wydruku.");
 const QString kEncryptionFailed = QStringLiteral("Błąd podczas szyfrowania pliku PDF.");
-const QString kSent = QStringLiteral("Plik został zaszyfrowny i wysłany na serwer. ");
+const QString kSent = QStringLiteral("Plik został zaszyfrowany i wysłany na serwer. ");
 const QString kLinkText = QStringLiteral("Kliknij, aby złożyć zamówienie.");
 const QString kStatusOk = QStringLiteral("OK");
 
 QString InfoHtml()
 {
-    return QStringLiteral("Po kliknięciu na przycisk: <B>Zamów wydruk</B> plik do wydruku zostanie zaszyfrowany "
-                          "losowym hasłem i wysłany serwer. Po wysłaniu pojawi się unikalny link do strony sklepu "
+    return QStringLiteral("Po kliknięciu na przycisk <B>Zamów wydruk</B> plik do wydruku zostanie zaszyfrowany "
+                          "losowym hasłem i wysłany na serwer. Po wysłaniu pojawi się unikalny link do strony sklepu "
                           "serwisu %1, na której dokończysz zamówienie: wybierzesz sposób dostawy i zapłacisz "
                           "zgodnie z przedstawioną wyceną.")
         .arg(kServiceName.toHtmlEscaped());

@@ -244,7 +244,7 @@ TEST_F(PrzodkowieTest, CoupleLayoutOffersSeveralUnionsOnce)
     pytania_.Wybory = {2};
     ASSERT_EQ(Wczytaj(Malzenstwa(3), 1, 1), TQ_WynikPrzodkow::Wczytano);
     ASSERT_EQ(pytania_.Listy.size(), 1);
-    EXPECT_EQ(pytania_.Zadane, QStringList{QStringLiteral("Wybor związku")});
+    EXPECT_EQ(pytania_.Zadane, QStringList{QStringLiteral("Wybór związku")});
     EXPECT_EQ(pytania_.Listy[0], (QStringList{QStringLiteral("Partner1 Kowal"), QStringLiteral("Partner2 Kowal"),
                                               QStringLiteral("Partner3 Kowal")}));
     EXPECT_EQ(Imie(3), QStringLiteral("Partner3"));

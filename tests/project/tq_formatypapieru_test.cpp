@@ -24,6 +24,8 @@ struct ParseCase {
 const ParseCase kParseCases[] = {
     {"42.5", 42.5},  {"42,5", 42.5},   {" 118,9 ", 118.9}, {"7", 7.0},     {"", 20.0},
     {"   ", 20.0},   {"abc", 20.0},    {"-3,25", -3.25},   {"1.000,5", 20.0},
+    // Not finite: refused like any other non-number.
+    {"nan", 20.0},   {"NaN", 20.0},    {"inf", 20.0},      {"-inf", 20.0}, {"+Inf", 20.0}, {"1e999", 20.0},
 };
 
 TEST(ParsujLiczbe, ReadsEitherDecimalMarkInAnyLocale)

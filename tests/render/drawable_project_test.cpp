@@ -203,7 +203,7 @@ TEST(RenderFailure, WritingIsToldApartFromDrawing)
     const QString out = dir.filePath(QStringLiteral("no/such/folder/chart.pdf"));
     EXPECT_FALSE(r.GenerateView(false, QString(), project.get(), out, kModePdf, dir.path()));
     EXPECT_EQ(r.LastFailure, TQ_RenderFailure::Writing);
-    EXPECT_TRUE(r.LastError.startsWith(QStringLiteral("Nie można zapisać pliku"))) << qPrintable(r.LastError);
+    EXPECT_EQ(r.LastError, QString::fromUtf8("Nie można zapisać pliku [") + out + QString::fromUtf8("]!\n\nFolder nie istnieje."));
 
     ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), dir.filePath("chart.png"), kModePng, dir.path()));
     EXPECT_EQ(r.LastFailure, TQ_RenderFailure::None);
@@ -220,7 +220,7 @@ TEST(RenderFailure, WritingIsToldApartFromDrawing)
     const QString png = dir.filePath(QStringLiteral("strip.png"));
     EXPECT_FALSE(r.GenerateView(false, QString(), project.get(), png, kModePng, dir.path()));
     EXPECT_EQ(r.LastFailure, TQ_RenderFailure::Drawing);
-    EXPECT_TRUE(r.LastError.startsWith(QStringLiteral("Błąd podczas generowania pliku PNG"))) << qPrintable(r.LastError);
+    EXPECT_EQ(r.LastError, QString::fromUtf8("Błąd podczas generowania pliku PNG\nobraz strony byłby za duży"));
     EXPECT_FALSE(QFileInfo::exists(png));
     // The PDF of the same chart is made.
     EXPECT_TRUE(r.GenerateView(false, QString(), project.get(), dir.filePath("strip.pdf"), kModePdf, dir.path()))

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <poppler-document.h>
 #include <poppler-page.h>
 #include <qpdf/QPDF.hh>
@@ -511,10 +513,18 @@ TEST_F(PdfLibraryFiles, FailedWritesLeaveNoFileAndReportFailure)
 {
     auto pdf = NewPage();
     pdf->DrawBox(10, 10, 10, 10, 1);
+    // A write that fails says so as a write, in Polish, with the system's error number.
     EXPECT_EQ(pdf->SaveToFile(Path("no/such/folder/chart.pdf")), 0);
-    EXPECT_FALSE(pdf->LastErrorText().isEmpty());
+    EXPECT_TRUE(pdf->LastFailureWasWriting());
+    EXPECT_EQ(pdf->LastSystemError(), ENOENT);
+    EXPECT_EQ(pdf->LastErrorText(), QString::fromUtf8("nie można zapisać pliku ") + Path("no/such/folder/chart.pdf")
+                                        + QString::fromUtf8(": Folder nie istnieje."));
     EXPECT_EQ(pdf->RenderPageToFile(144, 1, PdfLibrary::kFormatPng, Path("no/such/folder/chart.png")), 0);
+    EXPECT_TRUE(pdf->LastFailureWasWriting());
+    // A failure before the disk is no write.
     EXPECT_EQ(pdf->RenderPageToFile(144, 2, PdfLibrary::kFormatPng, Path("page2.png")), 0);
+    EXPECT_FALSE(pdf->LastFailureWasWriting());
+    EXPECT_EQ(pdf->LastErrorText(), QString::fromUtf8("brak strony 2"));
     EXPECT_EQ(pdf->RenderPageToFile(144, 1, 7, Path("chart.tif")), 0);
     EXPECT_EQ(pdf->Encrypt("o", "", 0, 0), 0);  // weak RC4 strengths are refused
     EXPECT_FALSE(QFile::exists(Path("page2.png")));

@@ -195,8 +195,12 @@ TEST(CellMath, AngleForConstantHeight)
     EXPECT_EQ(ObliczKatDlaStalejWysokosci(0, 97.5, 195), 0);
     EXPECT_EQ(ObliczKatDlaStalejWysokosci(0, 97.5, 195), 0);
     SetRenderMessageHandler(nullptr);
-    EXPECT_LE(shown.filter(QStringLiteral("Kąt: 0 EndD: 195")).size(), 1);
-    EXPECT_EQ(shown.filter(QStringLiteral("Dzielnik)")).size(), 2);
+    // Told in Polish: the first zero height once per run, every division by zero.
+    EXPECT_LE(shown.filter(QString::fromUtf8("Błąd obliczania kształtu ramki: zerowa wysokość łuku dla kąta 0° "
+                                             "(promień 195).")).size(), 1);
+    EXPECT_EQ(shown.filter(QString::fromUtf8("Błąd obliczania kształtu ramki: dzielenie przez zero.")).size(), 2);
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(QStringLiteral("Error"))) << qPrintable(text);
     EXPECT_DOUBLE_EQ(GenerationGapCm(TQ_Parametry{}), 0.2);
 }
 

@@ -140,6 +140,13 @@ TEST_F(HttpServices, ReadsJsonRepliesWithNumbersAsText)
          untouched, {}},
         {"404 with a body", 404, R"({"status":"NOTFOUND","msg":"brak"})", "NOTFOUND", "brak", "", untouched, {}},
         {"404 with an HTML body", 404, "<h1>Not Found</h1>", "", "", "", untouched, {}},
+        // Qt names these codes protocol and proxy errors; the server's reply is still a reply.
+        {"400 with a body", 400, R"({"status":"BADREQ","msg":"Zły rozmiar"})", "BADREQ", "Zły rozmiar", "", untouched, {}},
+        {"401 with a body", 401, R"({"status":"AUTH","msg":"brak dostępu"})", "AUTH", "brak dostępu", "", untouched, {}},
+        {"407 with a body", 407, R"({"status":"PROXY","msg":"bramka"})", "PROXY", "bramka", "", untouched, {}},
+        {"418 with a body", 418, R"({"status":"TEAPOT","msg":"czajnik"})", "TEAPOT", "czajnik", "", untouched, {}},
+        {"422 with a body", 422, R"({"status":"INVALID","msg":"dane"})", "INVALID", "dane", "", untouched, {}},
+        {"503 with a body", 503, R"({"status":"BUSY","msg":"przerwa"})", "BUSY", "przerwa", "", untouched, {}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -258,11 +265,15 @@ TEST_F(HttpServices, UploadsFieldsFileNameAndFileWithProgress)
 
 TEST_F(HttpServices, UploadReadsStatusWhateverTheCode)
 {
-    server_.response = HttpReply(500, R"({"status":"FULL","msg":"Serwer zajęty"})");
-    HttpUploadFile({}, server_.Host(), "/ykprint.php", {}, WriteFile("a.pdf", "%PDF-1.4"), "zlecenie");
-    EXPECT_EQ(gHttpStatus, "FULL");
-    EXPECT_EQ(gHttpMsg, QString::fromUtf8("Serwer zajęty"));
-    EXPECT_EQ(gHttpResponse.statusCode, 500);
+    for (const int code : {200, 400, 401, 404, 407, 418, 422, 500, 503}) {
+        SCOPED_TRACE(code);
+        server_.response = HttpReply(code, R"({"status":"FULL","msg":"Serwer zajęty"})");
+        HttpUploadFile({}, server_.Host(), "/ykprint.php", {}, WriteFile("a.pdf", "%PDF-1.4"), "zlecenie");
+        EXPECT_EQ(gHttpStatus, "FULL");
+        EXPECT_EQ(gHttpMsg, QString::fromUtf8("Serwer zajęty"));
+        EXPECT_TRUE(gHttpResponse.loaded);
+        EXPECT_EQ(gHttpResponse.statusCode, code);
+    }
 }
 
 TEST_F(HttpServices, UploadOfAMissingFileSendsNothing)

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLocale>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +66,24 @@ TEST(UTILJoinText, JoinsOnlyNonBlankValues)
     for (const Case& c : kCases)
         EXPECT_EQ(UTILJoinText(c.text, c.separator, c.prefix, c.value), c.expected)
             << c.text.toStdString() << "|" << c.value.toStdString();
+}
+
+TEST(OpisBleduPliku, SaysWhyInPolish)
+{
+    struct Case {
+        int errnum;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {EPERM, "System nie pozwala zapisać pliku w tym miejscu."},
+        {EACCES, "Brak uprawnień do zapisu w tym miejscu."},
+        {ENOSPC, "Brak miejsca na dysku."},
+        {EROFS, "Dysk jest tylko do odczytu."},
+        {0, "Nieznany błąd zapisu."},
+        {9999, "Błąd systemu plików nr 9999."},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(OpisBleduPliku(c.errnum), QString::fromUtf8(c.expected)) << c.errnum;
 }
 
 TEST(UTILStrStrList, KeepsTheFirstValueOfAKey)

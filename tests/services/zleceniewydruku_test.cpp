@@ -90,11 +90,11 @@ TEST(PrintOrder, NazwaFormatuKnowsTheLandscapeSizes)
 
 TEST_F(PolishLocale, SizeTextNamesTheSheetByItsRoundedMillimetres)
 {
-    EXPECT_EQ(RozmiarWydruku(84.1, 59.4), "84,10cm x 59,40 cm (A1)");
-    EXPECT_EQ(RozmiarWydruku(59.4, 84.1), "59,40cm x 84,10 cm ");
+    EXPECT_EQ(RozmiarWydruku(84.1, 59.4), "84,10 cm x 59,40 cm (A1)");
+    EXPECT_EQ(RozmiarWydruku(59.4, 84.1), "59,40 cm x 84,10 cm ");
     // 118.94 cm is 1189.4 mm, which rounds to A0's 1189.
-    EXPECT_EQ(RozmiarWydruku(118.94, 84.1), "118,94cm x 84,10 cm (A0)");
-    EXPECT_EQ(RozmiarWydruku(70, 50), "70,00cm x 50,00 cm ");
+    EXPECT_EQ(RozmiarWydruku(118.94, 84.1), "118,94 cm x 84,10 cm (A0)");
+    EXPECT_EQ(RozmiarWydruku(70, 50), "70,00 cm x 50,00 cm ");
 }
 
 TEST(PrintOrder, PasswordsAreTenToFourteenLettersAndDigits)

@@ -111,7 +111,7 @@ TEST_F(ChooserTest, ColumnClicksSortAndFlip)
     EXPECT_EQ(w.Strzalka(6), -1);
     EXPECT_EQ(Lista().front(), 2);
     const std::vector<int32_t> przed = Lista();
-    w.ListViewOsobyColumnClick(1); // "LP" does not sort
+    w.ListViewOsobyColumnClick(1); // "Lp." does not sort
     EXPECT_EQ(Lista(), przed);
     for (int c = 0; c < 11; ++c)
         EXPECT_EQ(w.Strzalka(c), 0) << c;
@@ -164,7 +164,7 @@ TEST_F(ChooserTest, TheHiddenChangeButtonLoadsAnotherFileSortedByName)
     ASSERT_TRUE(b.Write(inny));
     dialogs.Files = {inny};
     w.AdvGlowButton6->click();
-    EXPECT_EQ(dialogs.DialogTitles, QStringList{QStringLiteral("Wskaż plik z danym genealogicznymi")});
+    EXPECT_EQ(dialogs.DialogTitles, QStringList{QStringLiteral("Wskaż plik z danymi genealogicznymi")});
     EXPECT_EQ(w.AdvEditPlikDane->text(), inny);
     EXPECT_EQ(w.OstatniWczytany(), inny);
     EXPECT_EQ(Lista(), (std::vector<int32_t>{1, 2}));

@@ -167,7 +167,7 @@ TEST_F(CellCommands, PanelButtonsCarryTheirCaptionsHintsAndTags)
     const Case cases[] = {
         {"🡸", "Przesuń w lewo", 11}, {"🡺", "Przesuń w prawo", 10}, {"🡹", "Przesuń w górę", 13},
         {"🡻", "Przesuń w dół", 12},  {"⁺", "Powiększ", 1},           {"⁻", "Pomniejsz", 2},
-        {"↺", "Przywróć domyślne ustawienia", 3}, {"✔", "Zasosuj zmiany", 100}, {"ⅹ", "Odrzuć zmiany", 101},
+        {"↺", "Przywróć domyślne ustawienia", 3}, {"✔", "Zastosuj zmiany", 100}, {"ⅹ", "Odrzuć zmiany", 101},
     };
     int lastX = -1;
     w->AdvPanelFunction->show();

@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolBar>
 #include <cmath>
 #include <poppler-document.h>
@@ -202,6 +203,11 @@ TEST_F(Program, MenusAndToolbarCarryTheirCommands)
             EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
         }
     }
+    // The print order's button shows its caption as the menu item does, with its "...".
+    auto* order = qobject_cast<QToolButton*>(
+        w.AdvPanel1->widgetForAction(w.AdvPanel1->findChild<QAction*>("SpeedButtonZamowwydruk")));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->text(), QString::fromUtf8("Zamów wydruk..."));
     if (QIcon::hasThemeIcon("zoom-in")) {
         EXPECT_EQ(w.AdvPanel1->findChild<QAction*>("SpeedButton3")->icon().name(), "zoom-in");
     }
@@ -666,8 +672,9 @@ TEST_F(Program, ExportNeverOpensAFileThatWasNotWritten)
     QDir().mkpath(DocPath("Eksport"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    const QString blocked = DocPath("Eksport/zajete/Kowalski.out");
     for (int kind : {1, 2, 3}) {
-        dialogs.Files = {DocPath("Eksport/zajete/Kowalski.out")};
+        dialogs.Files = {blocked};
         w.Eksportuj(kind);
     }
     // A folder standing where the file should be is no written file either.
@@ -675,10 +682,38 @@ TEST_F(Program, ExportNeverOpensAFileThatWasNotWritten)
     dialogs.Files = {DocPath("Eksport/PDF/Kowalski.pdf")};
     w.Eksportuj(1);
     EXPECT_TRUE(dialogs.Opened.isEmpty());
-    EXPECT_EQ(dialogs.Messages.size(), 4);
+    // Each says so in Polish only: the file, then why, never the system's English text.
+    const QString notAFolder = QString::fromUtf8("Nie można zapisać pliku [") + blocked
+                               + QString::fromUtf8("]!\n\nCzęść ścieżki nie jest folderem.");
+    EXPECT_EQ(dialogs.Messages,
+              (QStringList{notAFolder, notAFolder, notAFolder,
+                           QString::fromUtf8("Nie można zapisać pliku [") + DocPath("Eksport/PDF/Kowalski.pdf")
+                               + QString::fromUtf8("]!\n\nW tym miejscu jest folder o tej samej nazwie.")}));
     // Each export made its type's folder before the dialog opened in it.
     for (const char* folder : {"Eksport/PDF", "Eksport/PNG", "Eksport/JPEG"})
         EXPECT_TRUE(QFileInfo(DocPath(folder)).isDir()) << folder;
+}
+
+TEST_F(Program, ExportThatNoViewerOpensSaysWhereItWasSaved)
+{
+    const QString file = ProjectFile("Projekty/Kowalski.tqp", "Kowalscy", 5);
+    PreviousSettings(file);
+    TFormManager& w = Start();
+    dialogs.OpenUrlResult = false;
+    const QString target = DocPath("Eksport/PNG/Kowalski.png");
+    dialogs.Files = {target};
+    w.Eksportuj(2);
+    ASSERT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(dialogs.Opened, QList<QUrl>{QUrl::fromLocalFile(target)});
+    EXPECT_EQ(dialogs.Messages, QStringList{QString::fromUtf8("Plik został zapisany:\n") + target
+                                            + QString::fromUtf8("\n\nNie można go otworzyć: brak programu do "
+                                                                "przeglądania plików PNG.")});
+    // Opened by a viewer, it needs no word.
+    dialogs.OpenUrlResult = true;
+    dialogs.Messages.clear();
+    dialogs.Files = {target};
+    w.Eksportuj(2);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
 TEST_F(Program, ExportThatCannotBeDrawnDoesNotBlameTheDisk)
@@ -717,7 +752,7 @@ TEST_F(Program, ExportOfAnUnsavedProjectAsksForAProjectFileFirst)
     dialogs.Files = {QString()};
     w.Eksportuj(2);
     EXPECT_EQ(dialogs.Messages,
-              QStringList{QString::fromUtf8("Aby wykonać tę funkcję należy zapisać projekt do pliku!")});
+              QStringList{QString::fromUtf8("Aby wykonać tę funkcję, należy zapisać projekt do pliku!")});
     EXPECT_EQ(dialogs.DialogTitles, QStringList{"Zapisz projekt do pliku"});
     EXPECT_TRUE(dialogs.Opened.isEmpty());
 }

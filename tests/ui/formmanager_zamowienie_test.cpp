@@ -127,7 +127,7 @@ protected:
     QLocale savedLocale_;
 };
 
-const QString kSaveFirst = QString::fromUtf8("Aby skorzystać z tej funkcji należy zapisać projekt do pliku!");
+const QString kSaveFirst = QString::fromUtf8("Aby skorzystać z tej funkcji, należy zapisać projekt do pliku!");
 
 TEST_F(PrintOrderLaunch, MenuToolbarAndFormatPopupStartTheOrder)
 {
@@ -203,7 +203,7 @@ TEST_F(PrintOrderLaunch, OrdersTheEncryptedPlotterPdf)
     });
     EXPECT_TRUE(dialogs_.Messages.isEmpty()) << dialogs_.Messages.join("\n").toStdString();
     // 118.9 cm of roll at 12.50 PLN a metre is below the minimum price.
-    EXPECT_EQ(quote_, (QStringList{"Rozmiar wydruku:", "118,90cm x 84,10 cm (A0)", "40,00 PLN", "70,00 PLN"}));
+    EXPECT_EQ(quote_, (QStringList{"Rozmiar wydruku:", "118,90 cm x 84,10 cm (A0)", "40,00 PLN", "70,00 PLN"}));
 
     ASSERT_EQ(server_.requests.size(), 2);
     const QByteArray& order = server_.requests.last();

@@ -99,7 +99,7 @@ struct ImportPage : testing::Test {
     }
     TUstawieniaImport& Page() { return *FormUstawienia->Strona<TUstawieniaImport>(); }
 
-    // The chooser opened by "Wybierz ...": runs what the user does in it once it is shown.
+    // The chooser opened by "Wybierz...": runs what the user does in it once it is shown.
     static void InChooser(std::function<void()> action)
     {
         InModal(FormListaOsobXQ, std::move(action));

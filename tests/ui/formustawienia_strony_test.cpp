@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "project/tq_projektplik.h"
@@ -89,7 +90,7 @@ TEST_F(Pages, FrameChecksRunInOrderAndCorrectTheFailingField)
          &TUstawieniaParametry::KartkaHeight, 120},
         {50, 40, 60, 30, "Szerokość ramki wewnętrznej nie może być większa niż szerokość ramki zewnętrznej!",
          &TUstawieniaParametry::KartkaInnerWidth, 50},
-        {50, 40, 40, 45, "Wysokość ramki wewnętrznej nie może być większa niż wysokość ramki zewewnętrznej!",
+        {50, 40, 40, 45, "Wysokość ramki wewnętrznej nie może być większa niż wysokość ramki zewnętrznej!",
          &TUstawieniaParametry::KartkaInnerHeight, 40},
     };
     for (const FrameCase& c : cases) {
@@ -188,6 +189,69 @@ TEST_F(Pages, DecimalFieldsFollowTheUsersLocale)
         EXPECT_DOUBLE_EQ(projekt.Parametry.KartkaInnerHeight, 42.5);
     }
     QLocale::setDefault(old);
+}
+
+TEST_F(Pages, DecimalFieldsRefuseNonFiniteText)
+{
+    projekt.Parametry.PokoleniaOdstep = 2.5;
+    projekt.Parametry.KatOdstep = 1.25;
+    for (const char* text : {"nan", "inf", "-inf", "Infinity"}) {
+        SCOPED_TRACE(text);
+        TUstawieniaParametry& page = Load<TUstawieniaParametry>();
+        // A field that is no number keeps the stored value.
+        page.AdvEditOdstepPokolenia->setText(QString::fromLatin1(text));
+        page.AdvEditKatPomiedzyWycinki->setText(QString::fromLatin1(text));
+        ASSERT_TRUE(page.Validate());
+        Store(page);
+        EXPECT_DOUBLE_EQ(projekt.Parametry.PokoleniaOdstep, 2.5);
+        EXPECT_DOUBLE_EQ(projekt.Parametry.KatOdstep, 1.25);
+        // A frame size that is no number fails its check, as any other non-number does.
+        page.KartkaWidth->setText(QString::fromLatin1(text));
+        dialogs.Messages.clear();
+        EXPECT_FALSE(page.Validate());
+        EXPECT_EQ(dialogs.Messages,
+                  QStringList{QString::fromUtf8("Szerokość ramki zewnętrznej nie może być mniejsza niż 20 cm!")});
+    }
+}
+
+TEST_F(Pages, FontSizeBoxesTakeEveryDrawnSizeAndKeepAnUntouchedOne)
+{
+    projekt.Parametry.Napis_FontSize = 1500;
+    projekt.Naglowek.Item(1).FontSize = -5;
+    projekt.Naglowek.Item(2).FontSize = 1000;
+    projekt.Naglowek.Item(3).FontSize = 1;
+    TUstawieniaParametry& general = Load<TUstawieniaParametry>();
+    TUstawieniaNaglowek& headers = Load<TUstawieniaNaglowek>();
+    EXPECT_EQ(headers.Nag[1].Rozmiar->value(), 1000);
+    EXPECT_EQ(headers.Nag[2].Rozmiar->value(), 1);
+    // Untouched, the sizes the box cannot show are stored as they were.
+    TQ_TrivoletProjekt stored = projekt;
+    Store(general, &stored);
+    Store(headers, &stored);
+    EXPECT_EQ(stored.Parametry.Napis_FontSize, 1500);
+    EXPECT_EQ(stored.Naglowek.Item(1).FontSize, -5);
+    EXPECT_EQ(stored.Naglowek.Item(2).FontSize, 1000);
+    EXPECT_EQ(stored.Naglowek.Item(3).FontSize, 1);
+
+    // Typed by the user, every size from 1 to 1000 is taken.
+    struct Typed {
+        TPoleRozmiaru* box;
+        const char* keys;
+        int expected;
+    };
+    for (const Typed& t : {Typed{general.NapisRozmiar, "1000", 1000}, Typed{headers.Nag[0].Rozmiar, "1", 1},
+                           Typed{headers.Nag[1].Rozmiar, "36", 36}}) {
+        t.box->setFocus();
+        t.box->selectAll();
+        QTest::keyClicks(t.box, QString::fromLatin1(t.keys));
+        QTest::keyClick(t.box, Qt::Key_Tab);
+    }
+    Store(general, &stored);
+    Store(headers, &stored);
+    EXPECT_EQ(stored.Parametry.Napis_FontSize, 1000);
+    EXPECT_EQ(stored.Naglowek.Item(1).FontSize, 1);
+    EXPECT_EQ(stored.Naglowek.Item(2).FontSize, 36);
+    EXPECT_EQ(stored.Naglowek.Item(3).FontSize, 1);
 }
 
 TEST_F(Pages, ColourResetReachesOnlyThePanelsUntilStored)

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <map>
 
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
@@ -133,6 +135,49 @@ TEST_F(SettingsWindow, EachModeShowsItsPagesCaptionAndButtons)
     }
 }
 
+// The width a list needs to show its current text whole.
+int WidthShowingWhole(const QComboBox& list)
+{
+    QComboBox probe;
+    probe.setFont(list.font());
+    probe.setEditable(list.isEditable());
+    probe.addItem(list.currentText());
+    probe.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return probe.sizeHint().width();
+}
+
+TEST_F(SettingsWindow, EachModeTakesTheSizeItsPagesNeed)
+{
+    constexpr int kTabFramePx = 8;
+    std::map<int, int> pageHeights;
+    for (int mode = 1; mode <= 7; ++mode) {
+        SCOPED_TRACE(mode);
+        Open(mode);
+        int neededHeight = 0;
+        for (TUstawieniaPage* page : form.WidoczneStrony())
+            neededHeight = std::max(neededHeight, page->sizeHint().height());
+        for (TUstawieniaPage* page : form.WidoczneStrony()) {
+            form.AdvPageControlTabs->setCurrentWidget(page);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(page->objectName().toStdString());
+            // Nothing cut off: every page has at least the room its layout needs.
+            EXPECT_GE(page->width(), page->minimumSizeHint().width());
+            EXPECT_GE(page->height(), page->minimumSizeHint().height());
+            // Each list shows its choice whole.
+            for (QComboBox* list : page->findChildren<QComboBox*>()) {
+                if (list->isVisible())
+                    EXPECT_GE(list->width(), WidthShowingWhole(*list)) << list->currentText().toStdString();
+            }
+            // And no more height than the tallest page of the mode asks for (and the tab frame).
+            EXPECT_LE(page->height(), neededHeight + kTabFramePx);
+            pageHeights[mode] = page->height();
+        }
+        Close();
+    }
+    // The import page alone is a small window.
+    EXPECT_LT(pageHeights[1], pageHeights[2] / 2);
+}
+
 TEST_F(SettingsWindow, EveryControlTableRowNamesAControlOfItsPage)
 {
     for (const TUstawieniaPage* page : form.Strony()) {
@@ -207,7 +252,7 @@ TEST_F(SettingsWindow, DefaultDataFileIsChosenWithTheDataFileDialog)
     Open(6);
     dialogs.Files = {"/data/inna.yk8"};
     Pref().AdvGlowButton6->click();
-    EXPECT_EQ(dialogs.DialogTitles, QStringList({"Wskaż plik z danym genealogicznymi"}));
+    EXPECT_EQ(dialogs.DialogTitles, QStringList({"Wskaż plik z danymi genealogicznymi"}));
     EXPECT_EQ(dialogs.DialogFolders, QStringList({"/nowhere"}));
     EXPECT_EQ(Pref().AdvEditPlikDaneYKGlobal->text(), "/data/inna.yk8");
     form.AdvGlowButtonOK->click();

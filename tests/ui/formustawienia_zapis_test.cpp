@@ -46,6 +46,8 @@ TQ_TrivoletProjekt UnusualProject()
     p.Parametry.PokoleniaOdstep = 2.346;
     p.Parametry.KartkaWidth = 58.456;
     p.Parametry.Napis_FontName = QStringLiteral("Trebuchet MS");
+    p.Parametry.Napis_FontSize = 1500;  // beyond the size box, and below it
+    p.Naglowek.Item(3).FontSize = -5;
     p.Naglowek.Item(2).FontName = QStringLiteral("Arial");
     p.Kolory.NapisyCzcionkaPlec = QStringLiteral("Tahoma");
     p.Kolory.KoloryTonacje[33] = 0x123456;  // no panel shows an odd tone

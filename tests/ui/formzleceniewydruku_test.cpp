@@ -151,12 +151,12 @@ TEST_F(PrintOrderWindow, QuotesFromThePriceListFetchedOncePerRun)
     // The next launch in the same run shows the quote at once, with the prices of the first reply.
     w.ButtonZamknij->click();
     EXPECT_FALSE(w.isVisible());
-    window_->Przygotuj(pdf_, 400, QString::fromUtf8("84,10cm x 59,40 cm (A1)"));
+    window_->Przygotuj(pdf_, 400, QString::fromUtf8("84,10 cm x 59,40 cm (A1)"));
     window_->show();
     EXPECT_TRUE(w.AdvCircularProgress1->isHidden()) << "no wait for the server";
     EXPECT_TRUE(w.LabelRozmiar->isVisible());
     EXPECT_FALSE(w.LabelDlugosc->isVisible());
-    EXPECT_EQ(Quote(), (QStringList{"84,10cm x 59,40 cm (A1)", "50,00 PLN", "15,00 PLN", "25,00 PLN", "90,00 PLN"}));
+    EXPECT_EQ(Quote(), (QStringList{"84,10 cm x 59,40 cm (A1)", "50,00 PLN", "15,00 PLN", "25,00 PLN", "90,00 PLN"}));
     EXPECT_EQ(server_.requests.size(), 1);
 }
 
@@ -234,7 +234,8 @@ TEST_F(PrintOrderWindow, OrderSendsAnEncryptedCopyAndLinksToTheShop)
     EXPECT_FALSE(w.HTMLCheckBoxZgoda2->isEnabled());
     EXPECT_FALSE(w.ProgressBar1->isVisible());
     EXPECT_TRUE(w.HTMLabelLink->text().contains(
-        QString::fromUtf8("<a href=\"https://sklep.example/zamowienie/77\">Kliknij, aby złożyć zamówienie.</a>")))
+        QString::fromUtf8("Plik został zaszyfrowany i wysłany na serwer. <a href=\"https://sklep.example/zamowienie/77\">"
+                          "Kliknij, aby złożyć zamówienie.</a>")))
         << w.HTMLabelLink->text().toStdString();
     emit w.HTMLabelLink->linkActivated("https://sklep.example/zamowienie/77");
     EXPECT_EQ(dialogs_.Opened, (QList<QUrl>{QUrl("https://sklep.example/zamowienie/77")}));
@@ -284,6 +285,21 @@ TEST_F(PrintOrderWindow, ServerTextsAreNeverMarkup)
         window_->ButtonZamknij->click();
     }
     EXPECT_TRUE(dialogs_.Opened.isEmpty());
+}
+
+TEST_F(PrintOrderWindow, ARefusalWithAnyStatusCodeShowsTheServersMessage)
+{
+    for (const int code : {400, 407, 418, 500}) {
+        SCOPED_TRACE(code);
+        dialogs_.Messages.clear();
+        orderReply_ = HttpReply(code, R"({"status":"ERR","msg":"Plik jest za duży"})");
+        Open(80);
+        Consent(true, true);
+        window_->ButtonZamowWydruk->click();
+        EXPECT_EQ(dialogs_.Messages, QStringList{QString::fromUtf8("Plik jest za duży")});
+        EXPECT_TRUE(window_->ButtonZamowWydruk->isEnabled()) << "ready for another attempt";
+        window_->ButtonZamknij->click();
+    }
 }
 
 TEST_F(PrintOrderWindow, EncryptionFailureSendsNothing)

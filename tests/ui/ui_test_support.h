@@ -26,6 +26,7 @@ public:
     QStringList DialogFileNames;
     QStringList DialogFilters;
     QList<QUrl> Opened;
+    bool OpenUrlResult = true;  // false: no program opens what OpenUrl is given
     std::deque<TAnswer> Answers;
     std::deque<QString> Files;
     std::deque<TColor> Colours;  // answers of the colour dialog; none left cancels it
@@ -60,7 +61,7 @@ public:
     bool OpenUrl(const QUrl& url) override
     {
         Opened << url;
-        return true;
+        return OpenUrlResult;
     }
     bool ChooseColour(TColor& colour) override
     {

@@ -1,5 +1,7 @@
 #include "render/pdf/pdffiles.h"
 
+#include "services/utilfunction.h"
+
 #include <QSaveFile>
 
 #define POINTERHOLDER_TRANSITION 4
@@ -11,6 +13,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cerrno>
 #include <exception>
 #include <set>
 
@@ -180,7 +183,7 @@ private:
 bool setEncryption(QPDFWriter& writer, const Encryption& e, QString* error)
 {
     if (e.strength != 2 && e.strength != 3) {
-        *error = QStringLiteral("unsupported encryption strength %1").arg(e.strength);
+        *error = QStringLiteral("nieobsługiwany poziom szyfrowania %1").arg(e.strength);
         return false;
     }
     const int p = e.permissions;
@@ -234,7 +237,8 @@ QByteArray finishPdf(const QByteArray& pdf, const std::vector<std::vector<TextOu
         std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
         return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
     } catch (const std::exception& ex) {
-        *error = QString::fromUtf8(ex.what());
+        // qpdf's own text is English and means nothing to the user.
+        *error = QStringLiteral("błąd zapisu struktury dokumentu");
         return {};
     }
 }
@@ -244,7 +248,7 @@ QByteArray finishPdf(const QByteArray& pdf, const std::vector<std::vector<TextOu
 QByteArray writePdf(const std::vector<std::shared_ptr<Page>>& pages, QString* error, const Encryption* encryption)
 {
     if (pages.empty()) {
-        *error = QStringLiteral("the document has no page");
+        *error = QStringLiteral("dokument nie ma stron");
         return {};
     }
     QByteArray out;
@@ -270,7 +274,7 @@ QByteArray writePdf(const std::vector<std::shared_ptr<Page>>& pages, QString* er
         status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        *error = QString::fromUtf8(cairo_status_to_string(status));
+        *error = QStringLiteral("błąd rysowania nr %1").arg(int(status));
         return {};
     }
     if (!anyOutline && !encryption)
@@ -283,27 +287,35 @@ QByteArray encryptPdf(const QByteArray& pdf, const Encryption& e, QString* error
     return finishPdf(pdf, {}, &e, error);
 }
 
-bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error)
+bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error, int* systemError)
 {
+    int ignored = 0;
+    int& errnum = systemError ? *systemError : ignored;
+    errnum = 0;
     if (fileName.isEmpty()) {
-        *error = QStringLiteral("no file name");
+        *error = QStringLiteral("brak nazwy pliku");
         return false;
     }
+    // The system's error number is taken right after the call that failed: its own text is English.
+    const auto failed = [&] {
+        errnum = errno;
+        *error = OpisBleduPliku(errnum);
+        return false;
+    };
     QSaveFile file(fileName);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    errno = 0;
     if (file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
+        failed();
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
+    errno = 0;
+    if (!file.commit())
+        return failed();
     return true;
 }
 

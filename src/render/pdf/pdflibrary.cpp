@@ -92,6 +92,8 @@ struct PdfLibrary::Impl {
     int lastResultLength = 0;
     RasterQuality rasterQuality = RasterQuality::Exact;
     QString lastError;
+    bool lastFailureWriting = false;
+    int lastSystemError = 0;
 
     Impl() { pages.push_back(std::make_shared<Page>(Page{kA4WidthPt, kA4HeightPt, {}})); }
 
@@ -102,6 +104,15 @@ struct PdfLibrary::Impl {
     int fail(const QString& text)
     {
         lastError = text;
+        lastFailureWriting = false;
+        lastSystemError = 0;
+        return 0;
+    }
+    // The file could not be written; lastSystemError holds the system's error number, when there is one.
+    int failWriting(const QString& fileName, const QString& reason)
+    {
+        lastError = QStringLiteral("nie można zapisać pliku %1: %2").arg(fileName, reason);
+        lastFailureWriting = true;
         return 0;
     }
 
@@ -139,7 +150,7 @@ struct PdfLibrary::Impl {
     int drawShape(Path shape, int option)
     {
         if (option < 0 || option > 2)
-            return fail(QStringLiteral("unknown drawing option %1").arg(option));
+            return fail(QStringLiteral("nieznany sposób rysowania %1").arg(option));
         add(fillStrokeOperation(std::move(shape), option >= 1, option != 1, fillPaint(), lineStroke(), state.alpha));
         return 1;
     }
@@ -171,7 +182,7 @@ struct PdfLibrary::Impl {
     int placeText(const cairo_matrix_t& matrix, const QString& text)
     {
         if (font < 0)
-            return fail(QStringLiteral("no font selected"));
+            return fail(QStringLiteral("nie wybrano czcionki"));
         auto shaped = shaper.shape(font, textSize, text);
         cairo_matrix_t m = matrix;
         cairo_matrix_translate(&m, alignOffset(shaped->width), 0);
@@ -186,7 +197,7 @@ struct PdfLibrary::Impl {
     {
         auto p = PictureCache::shared().get(bytes);
         if (!p)
-            return fail(QStringLiteral("not a readable picture"));
+            return fail(QStringLiteral("nie można odczytać obrazu"));
         const int id = nextPictureId++;
         pictures[id] = std::move(p);
         return id;
@@ -195,7 +206,7 @@ struct PdfLibrary::Impl {
     int drawPicture(const cairo_matrix_t& matrix)
     {
         if (!picture)
-            return fail(QStringLiteral("no image selected"));
+            return fail(QStringLiteral("nie wybrano obrazu"));
         add(pictureOperation(picture, matrix, state.alpha));
         return 1;
     }
@@ -204,9 +215,9 @@ struct PdfLibrary::Impl {
     int drawPictureInBox(double x, double top, double w, double h)
     {
         if (!picture)
-            return fail(QStringLiteral("no image selected"));
+            return fail(QStringLiteral("nie wybrano obrazu"));
         if (!isFinite(x) || !isFinite(top) || !isFinite(w) || !isFinite(h) || w == 0 || h == 0)
-            return fail(QStringLiteral("empty image box"));
+            return fail(QStringLiteral("pusty obszar obrazu"));
         cairo_matrix_t m;
         cairo_matrix_init_translate(&m, x, top);
         cairo_matrix_scale(&m, w / picture->width, h / picture->height);
@@ -224,7 +235,7 @@ PdfLibrary::~PdfLibrary() = default;
 int PdfLibrary::SetPageDimensions(double width, double height)
 {
     if (!(width > 0) || !(height > 0) || !isFinite(width) || !isFinite(height))
-        return d->fail(QStringLiteral("invalid page size"));
+        return d->fail(QStringLiteral("nieprawidłowy rozmiar strony"));
     d->page().width = width;
     d->page().height = height;
     return 1;
@@ -260,7 +271,7 @@ int PdfLibrary::PageCount() const { return int(d->pages.size()); }
 int PdfLibrary::SelectPage(int page)
 {
     if (page < 1 || page > int(d->pages.size()))
-        return d->fail(QStringLiteral("no page %1").arg(page));
+        return d->fail(QStringLiteral("brak strony %1").arg(page));
     d->selected = page - 1;
     return 1;
 }
@@ -284,7 +295,7 @@ Paint solid(double r, double g, double b)
 int PdfLibrary::SetFillColor(double r, double g, double b)
 {
     if (!validColor(r, g, b))
-        return d->fail(QStringLiteral("invalid colour"));
+        return d->fail(QStringLiteral("nieprawidłowy kolor"));
     d->state.fill = solid(r, g, b);
     return 1;
 }
@@ -292,7 +303,7 @@ int PdfLibrary::SetFillColor(double r, double g, double b)
 int PdfLibrary::SetLineColor(double r, double g, double b)
 {
     if (!validColor(r, g, b))
-        return d->fail(QStringLiteral("invalid colour"));
+        return d->fail(QStringLiteral("nieprawidłowy kolor"));
     d->state.line = solid(r, g, b);
     return 1;
 }
@@ -300,7 +311,7 @@ int PdfLibrary::SetLineColor(double r, double g, double b)
 int PdfLibrary::SetTextColor(double r, double g, double b)
 {
     if (!validColor(r, g, b))
-        return d->fail(QStringLiteral("invalid colour"));
+        return d->fail(QStringLiteral("nieprawidłowy kolor"));
     d->state.text = solid(r, g, b);
     return 1;
 }
@@ -308,7 +319,7 @@ int PdfLibrary::SetTextColor(double r, double g, double b)
 int PdfLibrary::SetLineWidth(double width)
 {
     if (!(width >= 0) || !isFinite(width))
-        return d->fail(QStringLiteral("invalid line width"));
+        return d->fail(QStringLiteral("nieprawidłowa grubość linii"));
     d->state.lineWidth = width;
     return 1;
 }
@@ -316,7 +327,7 @@ int PdfLibrary::SetLineWidth(double width)
 int PdfLibrary::SetLineDash(double on, double off)
 {
     if (!(on >= 0) || !(off >= 0) || !isFinite(on) || !isFinite(off))
-        return d->fail(QStringLiteral("invalid dash"));
+        return d->fail(QStringLiteral("nieprawidłowy wzór linii przerywanej"));
     d->state.dashOn = on;
     d->state.dashOff = off;
     return 1;
@@ -326,7 +337,7 @@ int PdfLibrary::SetLineCap(int cap)
 {
     static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
     if (cap < 0 || cap > 2)
-        return d->fail(QStringLiteral("invalid line cap"));
+        return d->fail(QStringLiteral("nieprawidłowe zakończenie linii"));
     d->state.cap = kCaps[cap];
     return 1;
 }
@@ -343,7 +354,7 @@ int PdfLibrary::NewRGBAxialShader(const QString& name, double startX, double sta
 {
     if (name.isEmpty() || !validColor(startR, startG, startB) || !validColor(endR, endG, endB) ||
         !isFinite(startX) || !isFinite(startY) || !isFinite(endX) || !isFinite(endY))
-        return d->fail(QStringLiteral("invalid shader"));
+        return d->fail(QStringLiteral("nieprawidłowy gradient"));
     Paint p = solid(startR, startG, startB);
     const Paint end = solid(endR, endG, endB);
     p.gradient = true;
@@ -363,7 +374,7 @@ int PdfLibrary::SetFillShader(const QString& name)
 {
     auto it = d->shaders.find(name);
     if (it == d->shaders.end())
-        return d->fail(QStringLiteral("unknown shader %1").arg(name));
+        return d->fail(QStringLiteral("nieznany gradient %1").arg(name));
     d->state.fill = it->second;
     return 1;
 }
@@ -441,7 +452,7 @@ int PdfLibrary::AddCurveToPath(double c1x, double c1y, double c2x, double c2y, d
 int PdfLibrary::AddArcToPath(double cx, double cy, double sweep)
 {
     if (!d->hasCurrentPoint)
-        return d->fail(QStringLiteral("arc without a current point"));
+        return d->fail(QStringLiteral("łuk bez punktu początkowego"));
     const double pcy = d->pageY(cy);
     const double r = std::hypot(d->currentX - cx, d->currentY - pcy);
     const double a0 = std::atan2(d->currentY - pcy, d->currentX - cx);
@@ -476,7 +487,7 @@ int PdfLibrary::MovePath(double x, double y)
 int PdfLibrary::ClosePath()
 {
     if (!d->hasCurrentPoint)
-        return d->fail(QStringLiteral("nothing to close"));
+        return d->fail(QStringLiteral("brak ścieżki do zamknięcia"));
     d->path.push_back({PathCommand::Close, {}});
     d->currentX = d->subpathX;
     d->currentY = d->subpathY;
@@ -486,14 +497,14 @@ int PdfLibrary::ClosePath()
 int PdfLibrary::DrawPath(int option)
 {
     if (d->path.empty())
-        return d->fail(QStringLiteral("empty path"));
+        return d->fail(QStringLiteral("pusta ścieżka"));
     return d->drawShape(d->path, option);
 }
 
 int PdfLibrary::SetClippingPath()
 {
     if (d->path.empty())
-        return d->fail(QStringLiteral("empty path"));
+        return d->fail(QStringLiteral("pusta ścieżka"));
     d->add(clipOperation(d->path));
     return 1;
 }
@@ -508,7 +519,7 @@ int PdfLibrary::SaveState()
 int PdfLibrary::LoadState()
 {
     if (d->savedStates.empty())
-        return d->fail(QStringLiteral("no saved state"));
+        return d->fail(QStringLiteral("brak zapisanego stanu rysowania"));
     d->state = d->savedStates.back();
     d->savedStates.pop_back();
     d->add(restoreOperation());
@@ -521,14 +532,14 @@ int PdfLibrary::AddTrueTypeSubsettedFont(const QString& name, const QString&, in
 {
     const int index = d->shaper.addFont(name);
     if (index < 0)
-        return d->fail(QStringLiteral("font not found: %1").arg(name));
+        return d->fail(QStringLiteral("nie znaleziono czcionki: %1").arg(name));
     return index + 1;
 }
 
 int PdfLibrary::SelectFont(int fontId)
 {
     if (d->shaper.loadedFamily(fontId - 1).isEmpty())
-        return d->fail(QStringLiteral("unknown font id %1").arg(fontId));
+        return d->fail(QStringLiteral("nieznany numer czcionki %1").arg(fontId));
     d->font = fontId - 1;
     return 1;
 }
@@ -538,7 +549,7 @@ QString PdfLibrary::FontFamilyLoaded(int fontId) const { return d->shaper.loaded
 int PdfLibrary::SetTextSize(double size)
 {
     if (!(size > 0) || !isFinite(size))
-        return d->fail(QStringLiteral("invalid text size"));
+        return d->fail(QStringLiteral("nieprawidłowy rozmiar tekstu"));
     d->textSize = size;
     return 1;
 }
@@ -546,7 +557,7 @@ int PdfLibrary::SetTextSize(double size)
 int PdfLibrary::SetTextMode(int mode)
 {
     if (mode < 0 || mode > 3)
-        return d->fail(QStringLiteral("unknown text mode %1").arg(mode));
+        return d->fail(QStringLiteral("nieznany tryb tekstu %1").arg(mode));
     d->textMode = TextMode(mode);
     return 1;
 }
@@ -554,7 +565,7 @@ int PdfLibrary::SetTextMode(int mode)
 int PdfLibrary::SetTextAlign(int align)
 {
     if (align < 0 || align > 2)
-        return d->fail(QStringLiteral("unknown alignment %1").arg(align));
+        return d->fail(QStringLiteral("nieznane wyrównanie %1").arg(align));
     d->textAlign = align;
     return 1;
 }
@@ -593,9 +604,9 @@ int PdfLibrary::DrawTextArc(double cx, double cy, double radius, double angle, c
                             int orientation)
 {
     if (d->font < 0)
-        return d->fail(QStringLiteral("no font selected"));
+        return d->fail(QStringLiteral("nie wybrano czcionki"));
     if (!(radius > 0) || !isFinite(radius) || !isFinite(angle))
-        return d->fail(QStringLiteral("invalid arc"));
+        return d->fail(QStringLiteral("nieprawidłowy łuk"));
     const double pcy = d->pageY(cy);
     const bool inside = orientation == 1;
     auto shaped = d->shaper.shape(d->font, d->textSize, text);
@@ -667,7 +678,7 @@ int PdfLibrary::DrawTextArc(double cx, double cy, double radius, double angle, c
 int PdfLibrary::CreateBuffer(int size)
 {
     if (size < 0)
-        return d->fail(QStringLiteral("invalid buffer size"));
+        return d->fail(QStringLiteral("nieprawidłowy rozmiar bufora"));
     const int id = d->nextBufferId++;
     d->buffers[id].reserve(size);
     return id;
@@ -677,7 +688,7 @@ int PdfLibrary::AddToBuffer(int bufferId, const QByteArray& data)
 {
     auto it = d->buffers.find(bufferId);
     if (it == d->buffers.end())
-        return d->fail(QStringLiteral("unknown buffer %1").arg(bufferId));
+        return d->fail(QStringLiteral("nieznany bufor %1").arg(bufferId));
     it->second.append(data);
     return 1;
 }
@@ -688,7 +699,7 @@ int PdfLibrary::AddImageFromFile(const QString& fileName, int)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return d->fail(QStringLiteral("cannot open %1").arg(fileName));
+        return d->fail(QStringLiteral("nie można otworzyć pliku %1").arg(fileName));
     return d->addPicture(file.readAll());
 }
 
@@ -698,7 +709,7 @@ int PdfLibrary::AddImageFromBuffer(int bufferId, int options)
 {
     auto it = d->buffers.find(bufferId);
     if (it == d->buffers.end())
-        return d->fail(QStringLiteral("unknown buffer %1").arg(bufferId));
+        return d->fail(QStringLiteral("nieznany bufor %1").arg(bufferId));
     return AddImageFromString(it->second, options);
 }
 
@@ -706,7 +717,7 @@ int PdfLibrary::SelectImage(int imageId)
 {
     auto it = d->pictures.find(imageId);
     if (it == d->pictures.end())
-        return d->fail(QStringLiteral("unknown image %1").arg(imageId));
+        return d->fail(QStringLiteral("nieznany obraz %1").arg(imageId));
     d->picture = it->second;
     return 1;
 }
@@ -722,7 +733,7 @@ int PdfLibrary::DrawImage(double left, double top, double width, double height)
 int PdfLibrary::FitImage(double left, double top, double width, double height, int hAlign, int vAlign, int)
 {
     if (!d->picture)
-        return d->fail(QStringLiteral("no image selected"));
+        return d->fail(QStringLiteral("nie wybrano obrazu"));
     const double scale = std::min(width / d->picture->width, height / d->picture->height);
     const double w = d->picture->width * scale, h = d->picture->height * scale;
     static constexpr double kAlignShare[] = {0.0, 0.5, 1.0};
@@ -734,7 +745,7 @@ int PdfLibrary::FitImage(double left, double top, double width, double height, i
 int PdfLibrary::DrawImageMatrix(double a, double b, double c, double dd, double e, double f)
 {
     if (!d->picture)
-        return d->fail(QStringLiteral("no image selected"));
+        return d->fail(QStringLiteral("nie wybrano obrazu"));
     const double iw = d->picture->width, ih = d->picture->height, H = d->page().height;
     // Pixel (px, py), py down, is the unit-square point (px/iw, 1 - py/ih); the page's y-up point is then
     // turned into page points with y down.
@@ -748,9 +759,9 @@ int PdfLibrary::DrawImageMatrix(double a, double b, double c, double dd, double 
 int PdfLibrary::CapturePage(int page)
 {
     if (page < 1 || page > int(d->pages.size()))
-        return d->fail(QStringLiteral("no page %1").arg(page));
+        return d->fail(QStringLiteral("brak strony %1").arg(page));
     if (d->pages.size() < 2)
-        return d->fail(QStringLiteral("the only page cannot be captured"));
+        return d->fail(QStringLiteral("nie można przenieść jedynej strony"));
     auto selectedPage = d->pages[size_t(d->selected)];
     auto captured = d->pages[size_t(page - 1)];
     d->pages.erase(d->pages.begin() + (page - 1));
@@ -765,9 +776,9 @@ int PdfLibrary::DrawCapturedPage(int captureId, double left, double top, double 
 {
     auto it = d->captures.find(captureId);
     if (it == d->captures.end())
-        return d->fail(QStringLiteral("unknown captured page %1").arg(captureId));
+        return d->fail(QStringLiteral("nieznana przeniesiona strona %1").arg(captureId));
     if (!(width > 0) || !(height > 0))
-        return d->fail(QStringLiteral("empty box for a captured page"));
+        return d->fail(QStringLiteral("pusty obszar przeniesionej strony"));
     d->add(pageOperation(it->second, left, d->pageY(top), width, height));
     return 1;
 }
@@ -779,27 +790,27 @@ int PdfLibrary::SaveToFile(const QString& fileName)
     QString error;
     const QByteArray pdf = writePdf(d->pages, &error, d->encrypt ? &d->encryption : nullptr);
     if (pdf.isEmpty())
-        return d->fail(QStringLiteral("PDF not written: %1").arg(error));
-    if (!writeFileAtomically(fileName, pdf, &error))
-        return d->fail(QStringLiteral("cannot write %1: %2").arg(fileName, error));
+        return d->fail(QStringLiteral("nie można utworzyć dokumentu PDF: %1").arg(error));
+    if (!writeFileAtomically(fileName, pdf, &error, &d->lastSystemError))
+        return d->failWriting(fileName, error);
     return 1;
 }
 
 QByteArray PdfLibrary::Impl::render(double dpi, int pageNumber, int format)
 {
     if (pageNumber < 1 || pageNumber > int(pages.size())) {
-        fail(QStringLiteral("no page %1").arg(pageNumber));
+        fail(QStringLiteral("brak strony %1").arg(pageNumber));
         return {};
     }
     if (format != kFormatJpeg && format != kFormatPng) {
-        fail(QStringLiteral("unsupported raster format %1").arg(format));
+        fail(QStringLiteral("nieobsługiwany format obrazu %1").arg(format));
         return {};
     }
     const Page& p = *pages[size_t(pageNumber - 1)];
     const double w = std::round(p.width * dpi / 72.0), h = std::round(p.height * dpi / 72.0);
     if (!(dpi > 0) || !(w >= 1) || !(h >= 1) || w > kMaxRasterSide || h > kMaxRasterSide ||
         w * h > kMaxRasterPixels) {
-        fail(QStringLiteral("raster size out of range"));
+        fail(QStringLiteral("obraz strony byłby za duży"));
         return {};
     }
     const int width = int(w), height = int(h);
@@ -812,7 +823,7 @@ QByteArray PdfLibrary::Impl::render(double dpi, int pageNumber, int format)
         }, rasterQuality);
         QByteArray png = joinPngPieces(pieces, width, height);
         if (png.isEmpty())
-            fail(QStringLiteral("PNG encoding failed"));
+            fail(QStringLiteral("błąd kodowania PNG"));
         return png;
     }
     // JPEG: each band is encoded on the thread that drew it, then the strips are joined; the whole raster is
@@ -826,7 +837,7 @@ QByteArray PdfLibrary::Impl::render(double dpi, int pageNumber, int format)
     }, rasterQuality);
     QByteArray jpeg = joinJpegStrips(strips, height);
     if (jpeg.isEmpty())
-        fail(QStringLiteral("JPEG encoding failed"));
+        fail(QStringLiteral("błąd kodowania JPEG"));
     return jpeg;
 }
 
@@ -843,8 +854,8 @@ int PdfLibrary::RenderPageToFile(double dpi, int page, int format, const QString
     if (bytes.isEmpty())
         return 0;
     QString error;
-    if (!writeFileAtomically(fileName, bytes, &error))
-        return d->fail(QStringLiteral("cannot write %1: %2").arg(fileName, error));
+    if (!writeFileAtomically(fileName, bytes, &error, &d->lastSystemError))
+        return d->failWriting(fileName, error);
     return 1;
 }
 
@@ -867,7 +878,7 @@ int PdfLibrary::EncodePermissions(int canPrint, int canCopy, int canChange, int 
 int PdfLibrary::Encrypt(const QString& owner, const QString& user, int strength, int permissions)
 {
     if (strength != kStrengthAes128 && strength != kStrengthAes256)
-        return d->fail(QStringLiteral("unsupported encryption strength %1").arg(strength));
+        return d->fail(QStringLiteral("nieobsługiwany poziom szyfrowania %1").arg(strength));
     d->encrypt = true;
     d->encryption = {owner, user, strength, permissions};
     return 1;
@@ -903,7 +914,7 @@ int PdfLibrary::LoadFromFile(const QString& fileName, const QString& password)
 {
     auto document = openPdf(fileName, password);
     if (!document || document->is_locked() || document->pages() < 1)
-        return d->fail(QStringLiteral("cannot read %1").arg(fileName));
+        return d->fail(QStringLiteral("nie można odczytać pliku %1").arg(fileName));
     std::vector<std::shared_ptr<Page>> pages;
     for (int i = 0; i < document->pages(); ++i) {
         std::unique_ptr<poppler::page> page(document->create_page(i));
@@ -926,7 +937,7 @@ int PdfLibrary::DAOpenFileReadOnly(const QString& fileName, const QString& passw
 {
     auto document = openPdf(fileName, password);
     if (!document || document->is_locked())
-        return d->fail(QStringLiteral("cannot read %1").arg(fileName));
+        return d->fail(QStringLiteral("nie można odczytać pliku %1").arg(fileName));
     const int handle = d->nextFileHandle++;
     d->openFiles[handle] = std::move(document);
     return handle;
@@ -936,7 +947,7 @@ int PdfLibrary::DAFindPage(int fileHandle, int page)
 {
     auto it = d->openFiles.find(fileHandle);
     if (it == d->openFiles.end() || page < 1 || page > it->second->pages())
-        return d->fail(QStringLiteral("no page %1").arg(page));
+        return d->fail(QStringLiteral("brak strony %1").arg(page));
     return page;
 }
 
@@ -944,19 +955,19 @@ int PdfLibrary::DARenderPageToFile(int fileHandle, int pageRef, int options, dou
 {
     auto it = d->openFiles.find(fileHandle);
     if (it == d->openFiles.end() || pageRef < 1 || pageRef > it->second->pages())
-        return d->fail(QStringLiteral("no page %1").arg(pageRef));
+        return d->fail(QStringLiteral("brak strony %1").arg(pageRef));
     if (options != kFormatPng && options != kFormatJpeg)
-        return d->fail(QStringLiteral("unsupported raster format %1").arg(options));
+        return d->fail(QStringLiteral("nieobsługiwany format obrazu %1").arg(options));
     std::unique_ptr<poppler::page> page(it->second->create_page(pageRef - 1));
     if (!page)
-        return d->fail(QStringLiteral("cannot read page %1").arg(pageRef));
+        return d->fail(QStringLiteral("nie można odczytać strony %1").arg(pageRef));
     poppler::page_renderer renderer;
     renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
     renderer.set_paper_color(0xFFFFFFFF);
     renderer.set_image_format(poppler::image::format_argb32);
     poppler::image image = renderer.render_page(page.get(), dpi, dpi);
     if (!image.is_valid() || image.width() <= 0 || image.height() <= 0)
-        return d->fail(QStringLiteral("cannot render page %1").arg(pageRef));
+        return d->fail(QStringLiteral("nie można narysować strony %1").arg(pageRef));
     const int w = image.width(), h = image.height(), stride = image.bytes_per_row();
     auto* data = reinterpret_cast<unsigned char*>(image.data());
     QByteArray bytes;
@@ -966,11 +977,15 @@ int PdfLibrary::DARenderPageToFile(int fileHandle, int pageRef, int options, dou
         bytes = encodeJpegStrip(data, w, h, stride, kJpegQuality);
     }
     QString error;
-    if (bytes.isEmpty() || !writeFileAtomically(fileName, bytes, &error))
-        return d->fail(QStringLiteral("cannot write %1").arg(fileName));
+    if (bytes.isEmpty())
+        return d->fail(QStringLiteral("nie można zapisać pliku %1").arg(fileName));
+    if (!writeFileAtomically(fileName, bytes, &error, &d->lastSystemError))
+        return d->failWriting(fileName, error);
     return 1;
 }
 
 int PdfLibrary::DACloseFile(int fileHandle) { return d->openFiles.erase(fileHandle) ? 1 : 0; }
 
 QString PdfLibrary::LastErrorText() const { return d->lastError; }
+bool PdfLibrary::LastFailureWasWriting() const { return d->lastFailureWriting; }
+int PdfLibrary::LastSystemError() const { return d->lastSystemError; }

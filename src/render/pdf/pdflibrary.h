@@ -166,8 +166,11 @@ public:
     int DARenderPageToFile(int fileHandle, int pageRef, int options, double dpi, const QString& fileName);
     int DACloseFile(int fileHandle);
 
-    // Text of the last failure, for diagnostics.
+    // Text of the last failure, in Polish: shown under the renderer's messages.
     QString LastErrorText() const;
+    // The last failure was writing a file (not drawing it); then the system's error number, 0 when unknown.
+    bool LastFailureWasWriting() const;
+    int LastSystemError() const;
 
 private:
     struct Impl;
