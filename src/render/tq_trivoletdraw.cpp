@@ -143,6 +143,9 @@ bool TQ_TrivoletDraw::GenerateView(bool plotterLayout, const QString& format, TQ
     TQ_TrivoletProjekt drawn = DrawableProject(*project);
     Project = &drawn;
     PdfLib = std::make_unique<PdfLibrary>();
+    // A photo that failed in the last drawing is tried again: its file may have been mended meanwhile.
+    FailedCuts.clear();
+    PendingPhotoFailures.clear();
 
     SetupPage(QString());
     DrawBackground();
@@ -155,6 +158,7 @@ bool TQ_TrivoletDraw::GenerateView(bool plotterLayout, const QString& format, TQ
     PdfLib.reset();
     CopyDrawnGeometry(drawn, *project);
     Project = project;
+    ReportPhotoFailures();
     return ok;
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -56,6 +58,20 @@ public:
     QString GenerationLabel(int g) const;
     void DrawPersonCell(PdfLibrary* dpl, double cx, double cy, double slotStart, double slotSpan, double R,
                         double band, int g, int index, bool outermost, bool paternal);
+    // Where a cell stands: its item, its radius and band as drawn, and whether it is drawn and shows a photo.
+    struct CellPlace {
+        TQ_DaneItem* item = nullptr;
+        double R = 0;
+        double band = 0;
+        double offsetY = 0;
+        bool drawn = false;
+        bool showsPhoto = false;
+    };
+    // Writes the cell's geometry (and the proband's photo square) into its item; draws nothing.
+    CellPlace PlaceCell(double cx, double cy, double slotStart, double slotSpan, double R, double band, int g,
+                        int index);
+    // Every cell of the fan in drawing order, outermost ring first: visit(g, index, slotStart, slotSpan, R, band).
+    void ForEachCell(const std::function<void(int, int, double, double, double, double)>& visit) const;
     // Starts a path and adds the closed outline of the current ring cell (CellPoints).
     void AddCellPath(PdfLibrary* dpl, double cx, double cy, bool outermost, double cellAngle);
 
@@ -68,7 +84,10 @@ public:
     // A drawing-layer buffer with the bytes of a built-in picture, or 0.
     int LoadTemplatePicture(const QString& name);
     QString PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame);
-    void DrawPicture(const QString& file, const TQ_Rect& rect, int shape, TColor outlineColour);
+    // Cuts every photo that the fan shows, on several threads, before its cells are drawn.
+    void PreparePhotos();
+    // False when the file does not load as a picture; true when it is drawn or there is nothing to draw.
+    bool DrawPicture(const QString& file, const TQ_Rect& rect, int shape, TColor outlineColour);
     void AddFrameShapePath(double x, double y, double w, double h, int shape);
     // The photo step of a cell: ring cells clip to the cell outline, the proband to its disc.
     void DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, double R, double offsetY, int g, bool outermost,
@@ -109,6 +128,16 @@ public:
     TQ_RenderFailure LastFailure = TQ_RenderFailure::None;
 
 private:
+    // Cut files that could not be made in this drawing: not tried again until the next one.
+    QSet<QString> FailedCuts;
+    QStringList PendingPhotoFailures;
+    // Photos already named to the user in this run.
+    QSet<QString> ReportedPhotos;
+
+    // A photo that could not be read or drawn, named in one message at the end of the drawing.
+    void NotePhotoFailure(const QString& photoPath);
+    void ReportPhotoFailures();
+
     bool ProduceOutput(bool plotterLayout, const QString& format, const QString& outFile, int mode);
     bool DrawPlotterLayout(const QString& format);
     void DrawSheetLayout();

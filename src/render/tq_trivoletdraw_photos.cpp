@@ -5,6 +5,7 @@
 #include "project/tq_trivoletprojekt.h"
 #include "render/miniaturyunit.h"
 #include "render/photo_cache.h"
+#include "render/pdf/displaylist.h"
 #include "render/picture_file_check.h"
 #include "services/globalneunit.h"
 
@@ -14,8 +15,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -80,6 +83,35 @@ QSize CappedCutSize(QSize cut, const TQ_Rect& frame)
     return QSize(std::max(1, int(std::lround(cut.width() * scale))), std::max(1, int(std::lround(cut.height() * scale))));
 }
 
+// The cut that a cell draws, laid on white and written as JPEG to file. Touches nothing shared, so cuts of
+// several photos may be made at once.
+bool MakePhotoCut(const QString& photoPath, const TQPictureInfo& info, const TQ_Rect& frame, const QString& file)
+{
+    QImage cut;
+    if (PhotoHasCut(info)) {
+        const QRect rect = SourceCut(info);
+        if (!rect.isEmpty())
+            cut = ReadPictureLimited(photoPath, rect, CappedCutSize(rect.size(), frame));
+    } else {
+        const QSize source = ScalablePictureSize(photoPath);
+        const double aspect = double(frame.Width()) / double(frame.Height());
+        const QSize size(int(std::trunc(kThumbnailFactor * frame.Width())),
+                         int(std::trunc(kThumbnailFactor * frame.Height())));
+        if (source.isValid())
+            cut = ReadPictureLimited(photoPath, CentredCut(source, aspect), size);
+    }
+    // Transparent parts print as the paper, never as the black that the bare colour channels hold.
+    cut = LaidOnWhite(cut);
+    return !cut.isNull() && SaveJpegAtomically(cut, file);
+}
+
+QString PhotoFailureMessage(const QStringList& photos)
+{
+    if (photos.size() == 1)
+        return QStringLiteral("Nie można wczytać zdjęcia: ") + photos.front();
+    return QStringLiteral("Nie można wczytać zdjęć:\n") + photos.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame)
@@ -87,31 +119,86 @@ QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem*
     // A frame without area has no shape to cut the photo to.
     if (!item || frame.Width() <= 0 || frame.Height() <= 0)
         return {};
-    const TQPictureInfo& info = item->PictureAtr;
-    const QString base = PhotoCacheBase(WorkFolder, photoPath, info, frame);
+    const QString base = PhotoCacheBase(WorkFolder, photoPath, item->PictureAtr, frame);
     if (base.isEmpty())
         return {};
     const QString result = base + QStringLiteral("_rot.jpg");
-    if (QFileInfo::exists(result))
+    if (FailedCuts.contains(result) || QFileInfo::exists(result))
         return result;
-
-    QImage cut;
-    if (PhotoHasCut(info)) {
-        const QRect rect = SourceCut(info);
-        if (!rect.isEmpty())
-            cut = ReadPictureLimited(photoPath, rect, CappedCutSize(rect.size(), frame));
-    } else {
-        const QSize source = ReadablePictureSize(photoPath);
-        const double aspect = double(frame.Width()) / double(frame.Height());
-        const QSize size(int(std::trunc(kThumbnailFactor * frame.Width())),
-                         int(std::trunc(kThumbnailFactor * frame.Height())));
-        if (source.isValid())
-            cut = ReadPictureLimited(photoPath, CentredCut(source, aspect), size);
-    }
     // A failed cut still names the file: the cell then shows no photo.
-    if (!cut.isNull() && SaveJpegAtomically(cut, result))
+    if (MakePhotoCut(photoPath, item->PictureAtr, frame, result)) {
         gMiniatury.AddTempFile(result);
+    } else {
+        FailedCuts.insert(result);
+        NotePhotoFailure(photoPath);
+    }
     return result;
+}
+
+void TQ_TrivoletDraw::PreparePhotos()
+{
+    struct Job {
+        QString photo;
+        TQPictureInfo info;
+        TQ_Rect frame;
+        QString file;
+        bool made = false;
+    };
+    std::vector<Job> jobs;
+    QSet<QString> files;
+    // The same steps as the cells take before their photo is drawn, so that each finds its cut made.
+    ForEachCell([&](int g, int k, double start, double span, double R, double band) {
+        const CellPlace place = PlaceCell(FanCenterX, FanCenterY, start, span, R, band, g, k);
+        TQ_DaneItem* item = place.item;
+        if (!place.drawn || !place.showsPhoto)
+            return;
+        if (g != 1) {
+            ComputeCellPhotoRect(item);
+            item->PictureAtr.FitToFrame(item->PhotoRect.Width(), item->PhotoRect.Height());
+        }
+        const TQ_Rect& frame = item->PhotoRect;
+        const QString photo = MultimediaFilePath(item->Picture);
+        const QString base = PhotoCacheBase(WorkFolder, photo, item->PictureAtr, frame);
+        if (frame.Width() <= 0 || frame.Height() <= 0 || base.isEmpty())
+            return;
+        const QString file = base + QStringLiteral("_rot.jpg");
+        if (files.contains(file) || FailedCuts.contains(file) || QFileInfo::exists(file))
+            return;
+        files.insert(file);
+        jobs.push_back(Job{photo, item->PictureAtr, frame, file});
+    });
+    if (jobs.empty())
+        return;
+    std::atomic<size_t> next{0};
+    pdfdraw::runOnThreads(int(std::min<size_t>(size_t(pdfdraw::workerThreads()), jobs.size())), [&] {
+        for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1))
+            jobs[i].made = MakePhotoCut(jobs[i].photo, jobs[i].info, jobs[i].frame, jobs[i].file);
+    });
+    for (const Job& job : jobs) {
+        if (job.made) {
+            gMiniatury.AddTempFile(job.file);
+        } else {
+            FailedCuts.insert(job.file);
+            NotePhotoFailure(job.photo);
+        }
+    }
+}
+
+void TQ_TrivoletDraw::NotePhotoFailure(const QString& photoPath)
+{
+    if (!ReportedPhotos.contains(photoPath) && !PendingPhotoFailures.contains(photoPath))
+        PendingPhotoFailures.append(photoPath);
+}
+
+void TQ_TrivoletDraw::ReportPhotoFailures()
+{
+    if (PendingPhotoFailures.isEmpty())
+        return;
+    for (const QString& photo : std::as_const(PendingPhotoFailures))
+        ReportedPhotos.insert(photo);
+    const QString text = PhotoFailureMessage(PendingPhotoFailures);
+    PendingPhotoFailures.clear();
+    ShowRenderMessage(text);
 }
 
 void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, double, double, int g, bool outermost,
@@ -123,7 +210,8 @@ void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, dou
     if (g == 1) {
         // The proband's frame is the square around its disc, set by the cell; the photo is not fitted.
         const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect);
-        DrawPicture(file, item->PhotoRect, kShapeEllipse, kPhotoOutlineGrey);
+        if (!DrawPicture(file, item->PhotoRect, kShapeEllipse, kPhotoOutlineGrey))
+            NotePhotoFailure(photoPath);
         return;
     }
     PdfLibrary& dpl = *PdfLib;
@@ -133,26 +221,27 @@ void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, dou
     ComputeCellPhotoRect(item);
     item->PictureAtr.FitToFrame(item->PhotoRect.Width(), item->PhotoRect.Height());
     const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect);
-    DrawPicture(file, item->PhotoRect, kShapeNone, kPhotoOutlineGrey);
+    if (!DrawPicture(file, item->PhotoRect, kShapeNone, kPhotoOutlineGrey))
+        NotePhotoFailure(photoPath);
     dpl.LoadState();
 }
 
-void TQ_TrivoletDraw::DrawPicture(const QString& file, const TQ_Rect& rect, int shape, TColor outlineColour)
+bool TQ_TrivoletDraw::DrawPicture(const QString& file, const TQ_Rect& rect, int shape, TColor outlineColour)
 {
     const double width = rect.Width();
     const double height = rect.Height();
     if (width <= 0 || height <= 0 || file.isEmpty())
-        return;
+        return true;
     PdfLibrary& dpl = *PdfLib;
     dpl.SetPageTransparencyGroup(1, 0, 0);
     const int id = dpl.AddImageFromFile(file, kImageOptionAlpha);
     if (id < 1)
-        return;
+        return false;
     dpl.SelectImage(id);
     const double iw = dpl.ImageWidth();
     const double ih = dpl.ImageHeight();
     if (iw <= 0 || ih <= 0)
-        return;
+        return false;
     double fit = std::min(width / iw, height / ih);
     if (NoUpscale && fit > 1)
         fit = 1;
@@ -165,7 +254,7 @@ void TQ_TrivoletDraw::DrawPicture(const QString& file, const TQ_Rect& rect, int 
 
     if (shape == kShapeNone) {
         dpl.DrawImage(left, top, areaW, areaH);
-        return;
+        return true;
     }
     AddFrameShapePath(left + areaW / 2, top + areaH / 2, areaW, areaH, shape);
     dpl.SaveState();
@@ -176,6 +265,7 @@ void TQ_TrivoletDraw::DrawPicture(const QString& file, const TQ_Rect& rect, int 
     SetLineColour(outlineColour);
     dpl.SetLineWidth(1.0);
     dpl.DrawPath(kOptionOutline);
+    return true;
 }
 
 void TQ_TrivoletDraw::AddFrameShapePath(double x, double y, double w, double h, int shape)
