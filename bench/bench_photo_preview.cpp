@@ -10,6 +10,7 @@
 #include "services/globalneunit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -150,6 +151,10 @@ void FirstPreview(benchmark::State& state, Photos photos)
     }
     if (count > 0)
         gSeconds[photos] = seconds / double(count);
+    if (photos != Photos::None) {
+        const QFileInfo first(QDir(gMultimediaPath).filePath(project->Dane.GetItem(0)->Picture));
+        state.counters["photo_kB"] = double(first.size()) / 1024.0;
+    }
     state.counters["threads"] = pdfdraw::workerThreads();
 }
 

@@ -8,6 +8,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -18,9 +20,57 @@ constexpr int kJpegDenominators[] = {8, 4, 2};
 // Formats whose reader draws straight at the size asked for, so only that size is ever held.
 constexpr const char* kScaledWhileReading[] = {"svg", "svgz"};
 
+// Pictures decoded at the same time on several threads share this many bytes, so that photos cut in parallel
+// hold no more than two of the largest pictures at once; one picture alone may always take the whole limit.
+constexpr qint64 kConcurrentDecodeBytes = 2 * kLimitBytes;
+
+// Holds the bytes of one decode from the shared budget, waiting while other decodes hold too much of it.
+class DecodeBudget {
+public:
+    explicit DecodeBudget(qint64 bytes) : bytes_(bytes)
+    {
+        std::unique_lock lock(mutex());
+        freed().wait(lock, [&] { return inUse() == 0 || inUse() + bytes_ <= kConcurrentDecodeBytes; });
+        inUse() += bytes_;
+    }
+    ~DecodeBudget()
+    {
+        {
+            std::lock_guard lock(mutex());
+            inUse() -= bytes_;
+        }
+        freed().notify_all();
+    }
+    DecodeBudget(const DecodeBudget&) = delete;
+    DecodeBudget& operator=(const DecodeBudget&) = delete;
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& freed()
+    {
+        static std::condition_variable c;
+        return c;
+    }
+    static qint64& inUse()
+    {
+        static qint64 bytes = 0;
+        return bytes;
+    }
+    qint64 bytes_;
+};
+
+qint64 PixelBytes(QSize size)
+{
+    return qint64(size.width()) * size.height() * kBytesPerPixel;
+}
+
 bool FitsLimit(QSize size)
 {
-    return size.isValid() && qint64(size.width()) * size.height() * kBytesPerPixel <= kLimitBytes;
+    return size.isValid() && PixelBytes(size) <= kLimitBytes;
 }
 
 bool IsJpeg(const QByteArray& format)
@@ -124,6 +174,7 @@ QImage ReadPictureLimited(const QString& path, const QRect& clip, const QSize& s
     if (IsJpeg(format)) {
         const int denominator = JpegDenominator(part.size(), wanted);
         if (denominator > 1) {
+            const DecodeBudget budget(PixelBytes(Divided(part.size(), denominator)) + PixelBytes(wanted));
             const QImage reduced = ReadJpegReduced(path, part, denominator, wanted);
             if (!reduced.isNull())
                 return reduced;
@@ -135,6 +186,7 @@ QImage ReadPictureLimited(const QString& path, const QRect& clip, const QSize& s
     }
     if (!FitsLimit(decoded))
         return {};
+    const DecodeBudget budget(PixelBytes(decoded) + PixelBytes(wanted));
     if (!clip.isNull())
         reader.setClipRect(part);
     if (scaled)

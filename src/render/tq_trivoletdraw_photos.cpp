@@ -9,6 +9,7 @@
 #include "render/picture_file_check.h"
 #include "services/globalneunit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -33,24 +34,24 @@ constexpr TColor kPhotoOutlineGrey = 0x808080;
 // A photo that is not fitted is kept at three times its frame's size, for print.
 constexpr double kThumbnailFactor = 3.0;
 constexpr int kCacheJpegQuality = 90;
-// A fitted cut keeps the photo's own pixels up to 300 dpi of its frame: more is never printed, and every
-// drawing decodes the whole cut again.
-constexpr double kMaxCutPixelsPerPoint = 300.0 / 72.0;
 
-// Written under a temporary name and renamed only when complete, so a file cut short (a crash, a full disk)
-// never stands under the name that later drawings trust.
-bool SaveJpegAtomically(const QImage& image, const QString& path)
+// The JPEG written under a temporary name and renamed only when complete, so a file cut short (a crash, a full
+// disk) never stands under the name that later drawings trust. Empty when it was not written.
+QByteArray SaveJpegAtomically(const QImage& image, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "jpg");
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
     writer.setQuality(kCacheJpegQuality);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
+        return {};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size()) {
         file.cancelWriting();
-        return false;
+        return {};
     }
-    return file.commit();
+    return file.commit() ? jpeg : QByteArray();
 }
 
 // The crop rectangle, measured on the photo enlarged by Zoom, in pixels of the source.
@@ -72,26 +73,42 @@ QRect CentredCut(QSize source, double aspect)
     return QRect(left, top, source.width() - 2 * left, source.height() - 2 * top);
 }
 
-// The cut's size in pixels, made smaller (keeping its aspect) when it holds more than the frame can print.
-QSize CappedCutSize(QSize cut, const TQ_Rect& frame)
+// The cut's size in pixels, made smaller (keeping its aspect) when it holds more than the frame shows at
+// pixelsPerPoint.
+QSize CappedCutSize(QSize cut, const TQ_Rect& frame, double pixelsPerPoint)
 {
-    const double maxW = std::max(1.0, frame.Width() * kMaxCutPixelsPerPoint);
-    const double maxH = std::max(1.0, frame.Height() * kMaxCutPixelsPerPoint);
+    const double maxW = std::max(1.0, frame.Width() * pixelsPerPoint);
+    const double maxH = std::max(1.0, frame.Height() * pixelsPerPoint);
     const double scale = std::min({1.0, maxW / cut.width(), maxH / cut.height()});
     if (scale >= 1.0 || frame.Width() <= 0 || frame.Height() <= 0)
         return cut;
     return QSize(std::max(1, int(std::lround(cut.width() * scale))), std::max(1, int(std::lround(cut.height() * scale))));
 }
 
-// The cut that a cell draws, laid on white and written as JPEG to file. Touches nothing shared, so cuts of
-// several photos may be made at once.
-bool MakePhotoCut(const QString& photoPath, const TQPictureInfo& info, const TQ_Rect& frame, const QString& file)
+// The file of a cut: the cache name, marked with its resolution where a raster keeps fewer of a fitted
+// photo's pixels than print does, so that print never takes the raster's cut.
+QString CutFile(const QString& base, const TQPictureInfo& info, const TQ_Rect& frame, double pixelsPerPoint)
+{
+    if (PhotoHasCut(info)) {
+        const QSize source = SourceCut(info).size();
+        if (!source.isEmpty() && CappedCutSize(source, frame, pixelsPerPoint)
+                                     != CappedCutSize(source, frame, TQ_TrivoletDraw::kPrintPhotoPixelsPerPoint))
+            return base + QStringLiteral("_%1dpi_rot.jpg").arg(qRound(pixelsPerPoint * 72));
+    }
+    return base + QStringLiteral("_rot.jpg");
+}
+
+// The cut that a cell draws, read at the size it is drawn (a fitted photo's crop at most pixelsPerPoint of its
+// frame, another photo's centre at three times its frame), laid on white and written as JPEG to file. Returns
+// the JPEG, empty when it was not made. Touches nothing shared, so cuts of several photos may be made at once.
+QByteArray MakePhotoCut(const QString& photoPath, const TQPictureInfo& info, const TQ_Rect& frame,
+                        double pixelsPerPoint, const QString& file)
 {
     QImage cut;
     if (PhotoHasCut(info)) {
         const QRect rect = SourceCut(info);
         if (!rect.isEmpty())
-            cut = ReadPictureLimited(photoPath, rect, CappedCutSize(rect.size(), frame));
+            cut = ReadPictureLimited(photoPath, rect, CappedCutSize(rect.size(), frame, pixelsPerPoint));
     } else {
         const QSize source = ScalablePictureSize(photoPath);
         const double aspect = double(frame.Width()) / double(frame.Height());
@@ -102,7 +119,7 @@ bool MakePhotoCut(const QString& photoPath, const TQPictureInfo& info, const TQ_
     }
     // Transparent parts print as the paper, never as the black that the bare colour channels hold.
     cut = LaidOnWhite(cut);
-    return !cut.isNull() && SaveJpegAtomically(cut, file);
+    return cut.isNull() ? QByteArray() : SaveJpegAtomically(cut, file);
 }
 
 QString PhotoFailureMessage(const QStringList& photos)
@@ -114,7 +131,8 @@ QString PhotoFailureMessage(const QStringList& photos)
 
 } // namespace
 
-QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame)
+QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame,
+                                          double pixelsPerPoint)
 {
     // A frame without area has no shape to cut the photo to.
     if (!item || frame.Width() <= 0 || frame.Height() <= 0)
@@ -122,11 +140,11 @@ QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem*
     const QString base = PhotoCacheBase(WorkFolder, photoPath, item->PictureAtr, frame);
     if (base.isEmpty())
         return {};
-    const QString result = base + QStringLiteral("_rot.jpg");
+    const QString result = CutFile(base, item->PictureAtr, frame, pixelsPerPoint);
     if (FailedCuts.contains(result) || QFileInfo::exists(result))
         return result;
     // A failed cut still names the file: the cell then shows no photo.
-    if (MakePhotoCut(photoPath, item->PictureAtr, frame, result)) {
+    if (!MakePhotoCut(photoPath, item->PictureAtr, frame, pixelsPerPoint, result).isEmpty()) {
         gMiniatury.AddTempFile(result);
     } else {
         FailedCuts.insert(result);
@@ -161,7 +179,7 @@ void TQ_TrivoletDraw::PreparePhotos()
         const QString base = PhotoCacheBase(WorkFolder, photo, item->PictureAtr, frame);
         if (frame.Width() <= 0 || frame.Height() <= 0 || base.isEmpty())
             return;
-        const QString file = base + QStringLiteral("_rot.jpg");
+        const QString file = CutFile(base, item->PictureAtr, frame, PhotoPixelsPerPoint);
         if (files.contains(file) || FailedCuts.contains(file) || QFileInfo::exists(file))
             return;
         files.insert(file);
@@ -171,8 +189,14 @@ void TQ_TrivoletDraw::PreparePhotos()
         return;
     std::atomic<size_t> next{0};
     pdfdraw::runOnThreads(int(std::min<size_t>(size_t(pdfdraw::workerThreads()), jobs.size())), [&] {
-        for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1))
-            jobs[i].made = MakePhotoCut(jobs[i].photo, jobs[i].info, jobs[i].frame, jobs[i].file);
+        for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+            Job& job = jobs[i];
+            const QByteArray jpeg = MakePhotoCut(job.photo, job.info, job.frame, PhotoPixelsPerPoint, job.file);
+            job.made = !jpeg.isEmpty();
+            // Decoded here too, so that the cell drawn next finds the picture ready.
+            if (job.made)
+                PdfLibrary::PrepareImage(jpeg);
+        }
     });
     for (const Job& job : jobs) {
         if (job.made) {
@@ -209,7 +233,7 @@ void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, dou
     const QString photoPath = MultimediaFilePath(item->Picture);
     if (g == 1) {
         // The proband's frame is the square around its disc, set by the cell; the photo is not fitted.
-        const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect);
+        const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect, PhotoPixelsPerPoint);
         if (!DrawPicture(file, item->PhotoRect, kShapeEllipse, kPhotoOutlineGrey))
             NotePhotoFailure(photoPath);
         return;
@@ -220,7 +244,7 @@ void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, dou
     dpl.SetClippingPath();
     ComputeCellPhotoRect(item);
     item->PictureAtr.FitToFrame(item->PhotoRect.Width(), item->PhotoRect.Height());
-    const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect);
+    const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect, PhotoPixelsPerPoint);
     if (!DrawPicture(file, item->PhotoRect, kShapeNone, kPhotoOutlineGrey))
         NotePhotoFailure(photoPath);
     dpl.LoadState();

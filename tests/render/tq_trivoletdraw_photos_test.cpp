@@ -106,6 +106,33 @@ TEST(PreparePhotoFile, FittedCutKeepsNoMorePixelsThanItsFramePrintsAt300Dpi)
     EXPECT_EQ(cut.size(), QSize(100, 75));
 }
 
+TEST(PreparePhotoFile, RasterCutKeepsTheRastersResolutionUnderItsOwnName)
+{
+    // A 144-dpi raster needs 2 pixels a point: a frame of 24 x 18 points shows 48 x 36 pixels of a 400 x 300
+    // crop, print 100 x 75. A crop with no more pixels than the raster needs is the same cut for both.
+    struct Case {
+        TQ_Rect frame;
+        QSize raster;
+        QSize print;
+    };
+    const Case kCases[] = {{TQ_Rect{0, 0, 24, 18}, QSize(48, 36), QSize(100, 75)},
+                           {TQ_Rect{0, 0, 240, 180}, QSize(400, 300), QSize(400, 300)}};
+    for (const Case& c : kCases) {
+        QTemporaryDir dir;
+        const QString source = WriteCoordinatePicture(QDir(dir.path()), 500, 400);
+        TQ_TrivoletDraw renderer;
+        renderer.WorkFolder = dir.path();
+        TQ_DaneItem item;
+        item.PictureAtr = FittedInfo(1.0, 0, 0, 400, 300);
+        const QString raster = renderer.PreparePhotoFile(source, &item, c.frame, 2.0);
+        const QString print = renderer.PreparePhotoFile(source, &item, c.frame);
+        EXPECT_EQ(QImage(raster, "JPEG").size(), c.raster) << c.frame.Right;
+        EXPECT_EQ(QImage(print, "JPEG").size(), c.print) << c.frame.Right;
+        EXPECT_EQ(raster == print, c.raster == c.print) << qPrintable(raster);
+        EXPECT_TRUE(print.endsWith("_1000_0_0_4000_3000_rot.jpg")) << qPrintable(print);
+    }
+}
+
 TEST(PreparePhotoFile, FailedWriteLeavesNoFileUnderTheTrustedName)
 {
     // JPEG holds at most 65500 pixels a side: encoding this cut fails part way. A file cut short must never
