@@ -1,13 +1,91 @@
 #include "render/picture_file_check.h"
 
+#include "render/pdf/imagecodec.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
 constexpr qint64 kBytesPerPixel = 4;
+constexpr qint64 kLimitBytes = qint64(kPictureAllocationLimitMb) << 20;
+// The decoder's own reductions: each halves both sides.
+constexpr int kJpegDenominators[] = {8, 4, 2};
+// Formats whose reader draws straight at the size asked for, so only that size is ever held.
+constexpr const char* kScaledWhileReading[] = {"svg", "svgz"};
 
-bool OpenChecked(QImageReader& reader, const QString& path)
+// Pictures decoded at the same time on several threads share this many bytes, so that photos cut in parallel
+// hold no more than two of the largest pictures at once; one picture alone may always take the whole limit.
+constexpr qint64 kConcurrentDecodeBytes = 2 * kLimitBytes;
+
+// Holds the bytes of one decode from the shared budget, waiting while other decodes hold too much of it.
+class DecodeBudget {
+public:
+    explicit DecodeBudget(qint64 bytes) : bytes_(bytes)
+    {
+        std::unique_lock lock(mutex());
+        freed().wait(lock, [&] { return inUse() == 0 || inUse() + bytes_ <= kConcurrentDecodeBytes; });
+        inUse() += bytes_;
+    }
+    ~DecodeBudget()
+    {
+        {
+            std::lock_guard lock(mutex());
+            inUse() -= bytes_;
+        }
+        freed().notify_all();
+    }
+    DecodeBudget(const DecodeBudget&) = delete;
+    DecodeBudget& operator=(const DecodeBudget&) = delete;
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& freed()
+    {
+        static std::condition_variable c;
+        return c;
+    }
+    static qint64& inUse()
+    {
+        static qint64 bytes = 0;
+        return bytes;
+    }
+    qint64 bytes_;
+};
+
+qint64 PixelBytes(QSize size)
+{
+    return qint64(size.width()) * size.height() * kBytesPerPixel;
+}
+
+bool FitsLimit(QSize size)
+{
+    return size.isValid() && PixelBytes(size) <= kLimitBytes;
+}
+
+bool IsJpeg(const QByteArray& format)
+{
+    return format == "jpeg" || format == "jpg";
+}
+
+bool ReadsScaled(const QByteArray& format)
+{
+    return std::any_of(std::begin(kScaledWhileReading), std::end(kScaledWhileReading),
+                       [&](const char* f) { return format == f; });
+}
+
+// A regular readable file with a picture header of a usable size; the reader is left on it.
+bool OpenHeader(QImageReader& reader, const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
@@ -16,9 +94,39 @@ bool OpenChecked(QImageReader& reader, const QString& path)
     reader.setAutoTransform(false);
     reader.setAllocationLimit(kPictureAllocationLimitMb);
     const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || size.isEmpty())
-        return false;
-    return qint64(size.width()) * size.height() * kBytesPerPixel <= qint64(kPictureAllocationLimitMb) << 20;
+    return reader.canRead() && size.isValid() && !size.isEmpty();
+}
+
+bool OpenChecked(QImageReader& reader, const QString& path)
+{
+    return OpenHeader(reader, path) && FitsLimit(reader.size());
+}
+
+QSize Divided(QSize size, int denominator)
+{
+    return QSize((size.width() + denominator - 1) / denominator, (size.height() + denominator - 1) / denominator);
+}
+
+// The largest reduction of the decoder that still gives at least the pixels asked for; 1 for none.
+int JpegDenominator(QSize part, QSize wanted)
+{
+    for (int d : kJpegDenominators) {
+        if (part.width() >= qint64(wanted.width()) * d && part.height() >= qint64(wanted.height()) * d)
+            return d;
+    }
+    return 1;
+}
+
+// The part of a JPEG at 1/denominator, then scaled to the size asked for as Qt's reader scales.
+QImage ReadJpegReduced(const QString& path, const QRect& part, int denominator, QSize wanted)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QImage reduced = pdfdraw::decodeJpegPart(file.readAll(), part, denominator, kLimitBytes);
+    if (reduced.isNull() || reduced.size() == wanted)
+        return reduced;
+    return reduced.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -35,19 +143,66 @@ QSize ReadablePictureSize(const QString& path)
     return OpenChecked(reader, path) ? reader.size() : QSize();
 }
 
+QSize ScalablePictureSize(const QString& path)
+{
+    QImageReader reader;
+    if (!OpenHeader(reader, path))
+        return {};
+    const QSize size = reader.size();
+    const QByteArray format = reader.format();
+    const QSize least = IsJpeg(format) ? Divided(size, kJpegDenominators[0]) : ReadsScaled(format) ? QSize(1, 1) : size;
+    return FitsLimit(least) ? size : QSize();
+}
+
 QImage ReadPictureLimited(const QString& path, const QRect& clip, const QSize& scaledSize)
 {
     QImageReader reader;
-    if (!OpenChecked(reader, path))
+    if (!OpenHeader(reader, path))
         return {};
-    if (!clip.isNull()) {
-        // A crop stored for an earlier copy of the file may reach past this one's edges.
-        const QRect inside = clip.intersected(QRect(QPoint(0, 0), reader.size()));
-        if (inside.isEmpty())
-            return {};
-        reader.setClipRect(inside);
+    const QSize full = reader.size();
+    // A crop stored for an earlier copy of the file may reach past this one's edges.
+    const QRect part = clip.isNull() ? QRect(QPoint(0, 0), full) : clip.intersected(QRect(QPoint(0, 0), full));
+    if (part.isEmpty())
+        return {};
+    const bool scaled = scaledSize.isValid() && !scaledSize.isEmpty();
+    const QSize wanted = scaled ? scaledSize : part.size();
+    if (!FitsLimit(wanted))
+        return {};
+
+    const QByteArray format = reader.format();
+    QSize decoded = full;
+    if (IsJpeg(format)) {
+        const int denominator = JpegDenominator(part.size(), wanted);
+        if (denominator > 1) {
+            const DecodeBudget budget(PixelBytes(Divided(part.size(), denominator)) + PixelBytes(wanted));
+            const QImage reduced = ReadJpegReduced(path, part, denominator, wanted);
+            if (!reduced.isNull())
+                return reduced;
+        }
+        // Qt's reader keeps only the part's rows, at full size (and reads what the decoder here does not).
+        decoded = part.size();
+    } else if (ReadsScaled(format)) {
+        decoded = wanted;
     }
-    if (scaledSize.isValid() && !scaledSize.isEmpty())
+    if (!FitsLimit(decoded))
+        return {};
+    const DecodeBudget budget(PixelBytes(decoded) + PixelBytes(wanted));
+    if (!clip.isNull())
+        reader.setClipRect(part);
+    if (scaled)
         reader.setScaledSize(scaledSize);
     return reader.read();
+}
+
+QImage LaidOnWhite(const QImage& picture)
+{
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return picture;
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    if (flat.isNull())
+        return {};
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, picture);
+    return flat;
 }

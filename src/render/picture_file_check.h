@@ -11,12 +11,21 @@
 // Largest decoded picture we accept, in megabytes of pixels (a 1 m print at 600 dpi is well below).
 constexpr int kPictureAllocationLimitMb = 256;
 
-// A regular file whose header names a picture of a size that decodes within the limit.
+// A regular file whose header names a picture of a size that decodes whole within the limit.
 bool IsReadablePictureFile(const QString& path);
 // The pixel size of such a file; an invalid size for anything else.
 QSize ReadablePictureSize(const QString& path);
 
+// The pixel size of a picture file that can be read within the limit at the least size its reader decodes
+// (a JPEG at an eighth of each side, other formats whole); an invalid size for anything else.
+QSize ScalablePictureSize(const QString& path);
+
 // Decodes the part clip (a null rect: the whole picture; cut to the picture's bounds) of a picture file,
-// scaled to scaledSize when that is valid, within the allocation limit. A null image when the file is not a
-// readable picture or clip does not meet it.
+// scaled to scaledSize when that is valid. A JPEG with at least twice the pixels asked for each way is read
+// straight at a half, a quarter or an eighth of its size; other formats are scaled while reading where their
+// reader can. The limit is judged on the pixels decoded. A null image when the file is not a readable
+// picture, clip does not meet it or the pixels would not fit.
 QImage ReadPictureLimited(const QString& path, const QRect& clip = QRect(), const QSize& scaledSize = QSize());
+
+// The picture over opaque white: what shows through its transparent parts on paper.
+QImage LaidOnWhite(const QImage& picture);

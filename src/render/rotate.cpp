@@ -228,7 +228,7 @@ int RotateImageFile(bool asPng, const QString& source, int code, const QString& 
 
 int GetImageFileSize(const QString& file, double& width, double& height, double& aspect)
 {
-    const QSize size = ReadablePictureSize(file);
+    const QSize size = ScalablePictureSize(file);
     if (!size.isValid() || size.isEmpty())
         return 0;
     width = size.width();
@@ -342,7 +342,7 @@ int DrawPictureInRect(QPainter* surface, QPaintDevice* canvas, int left, int top
     const double height = double(bottom) - top;
     const QRectF area(left + margin, top + margin, width - 2.0 * margin, height - 2.0 * margin);
 
-    const QSize header = ReadablePictureSize(file);
+    const QSize header = ScalablePictureSize(file);
     int w = header.isValid() ? header.width() : 0;
     int h = header.isValid() ? header.height() : 0;
     double scale = 0;
@@ -361,9 +361,12 @@ int DrawPictureInRect(QPainter* surface, QPaintDevice* canvas, int left, int top
         }
         const double dw = std::trunc(w * scale);
         const double dh = std::trunc(h * scale);
-        // Without fullImage the picture is decoded straight at its drawn size.
+        // Decoded straight at its drawn size, or whole where it is drawn larger than it is; on white, as the
+        // chart prints it.
         if (fullImage || (dw >= 1 && dh >= 1)) {
-            picture = fullImage ? ReadPictureLimited(file) : ReadPictureLimited(file, QRect(), QSize(int(dw), int(dh)));
+            const bool whole = fullImage && !(dw >= 1 && dh >= 1 && dw < w && dh < h);
+            picture = LaidOnWhite(whole ? ReadPictureLimited(file)
+                                        : ReadPictureLimited(file, QRect(), QSize(int(dw), int(dh))));
             if (picture.isNull())
                 w = h = 0;  // a header over data that does not decode
         }

@@ -147,6 +147,12 @@ bool TQ_TrivoletDraw::GenerateView(bool plotterLayout, const QString& format, TQ
     TQ_TrivoletProjekt drawn = DrawableProject(*project);
     Project = &drawn;
     PdfLib = std::make_unique<PdfLibrary>();
+    // A photo that failed in the last drawing is tried again: its file may have been mended meanwhile.
+    FailedCuts.clear();
+    PendingPhotoFailures.clear();
+    // A raster shows no more of a photo than its own pixels; print keeps up to 300 dpi.
+    const bool raster = mode == kModePreview || mode == kModePng || mode == kModeJpeg;
+    PhotoPixelsPerPoint = raster ? kPreviewDpi / PointsPerInch : kPrintPhotoPixelsPerPoint;
 
     SetupPage(QString());
     DrawBackground();
@@ -159,6 +165,7 @@ bool TQ_TrivoletDraw::GenerateView(bool plotterLayout, const QString& format, TQ
     PdfLib.reset();
     CopyDrawnGeometry(drawn, *project);
     Project = project;
+    ReportPhotoFailures();
     return ok;
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -56,6 +58,20 @@ public:
     QString GenerationLabel(int g) const;
     void DrawPersonCell(PdfLibrary* dpl, double cx, double cy, double slotStart, double slotSpan, double R,
                         double band, int g, int index, bool outermost, bool paternal);
+    // Where a cell stands: its item, its radius and band as drawn, and whether it is drawn and shows a photo.
+    struct CellPlace {
+        TQ_DaneItem* item = nullptr;
+        double R = 0;
+        double band = 0;
+        double offsetY = 0;
+        bool drawn = false;
+        bool showsPhoto = false;
+    };
+    // Writes the cell's geometry (and the proband's photo square) into its item; draws nothing.
+    CellPlace PlaceCell(double cx, double cy, double slotStart, double slotSpan, double R, double band, int g,
+                        int index);
+    // Every cell of the fan in drawing order, outermost ring first: visit(g, index, slotStart, slotSpan, R, band).
+    void ForEachCell(const std::function<void(int, int, double, double, double, double)>& visit) const;
     // Starts a path and adds the closed outline of the current ring cell (CellPoints).
     void AddCellPath(PdfLibrary* dpl, double cx, double cy, bool outermost, double cellAngle);
 
@@ -67,8 +83,15 @@ public:
     // Pictures (drawn by the background and photo layers).
     // A drawing-layer buffer with the bytes of a built-in picture, or 0.
     int LoadTemplatePicture(const QString& name);
-    QString PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame);
-    void DrawPicture(const QString& file, const TQ_Rect& rect, int shape, TColor outlineColour);
+    // The most pixels per point that the cut of a fitted photo keeps: 300 dpi for print, and for the preview
+    // view's live photo, which may be zoomed in.
+    static constexpr double kPrintPhotoPixelsPerPoint = 300.0 / 72.0;
+    QString PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame,
+                             double pixelsPerPoint = kPrintPhotoPixelsPerPoint);
+    // Cuts every photo that the fan shows, on several threads, before its cells are drawn.
+    void PreparePhotos();
+    // False when the file does not load as a picture; true when it is drawn or there is nothing to draw.
+    bool DrawPicture(const QString& file, const TQ_Rect& rect, int shape, TColor outlineColour);
     void AddFrameShapePath(double x, double y, double w, double h, int shape);
     // The photo step of a cell: ring cells clip to the cell outline, the proband to its disc.
     void DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, double R, double offsetY, int g, bool outermost,
@@ -101,6 +124,9 @@ public:
     double CornerAngleInner = 1.0;
     QString WorkFolder;
     bool NoUpscale = true;
+    // The photo cuts' resolution in the drawing under way: print for a PDF, the raster's own for the preview
+    // and the PNG and JPEG files.
+    double PhotoPixelsPerPoint = kPrintPhotoPixelsPerPoint;
 
     // Owner password of exported PDFs (a setting; this is its default).
     QString PdfOwnerPassword;
@@ -109,6 +135,16 @@ public:
     TQ_RenderFailure LastFailure = TQ_RenderFailure::None;
 
 private:
+    // Cut files that could not be made in this drawing: not tried again until the next one.
+    QSet<QString> FailedCuts;
+    QStringList PendingPhotoFailures;
+    // Photos already named to the user in this run.
+    QSet<QString> ReportedPhotos;
+
+    // A photo that could not be read or drawn, named in one message at the end of the drawing.
+    void NotePhotoFailure(const QString& photoPath);
+    void ReportPhotoFailures();
+
     bool ProduceOutput(bool plotterLayout, const QString& format, const QString& outFile, int mode);
     bool DrawPlotterLayout(const QString& format);
     void DrawSheetLayout();

@@ -86,6 +86,42 @@ void TQ_TrivoletDraw::AddCellPath(PdfLibrary* lib, double cx, double cy, bool ou
     dpl.ClosePath();
 }
 
+TQ_TrivoletDraw::CellPlace TQ_TrivoletDraw::PlaceCell(double cx, double cy, double slotStart, double slotSpan,
+                                                      double R, double band, int g, int index)
+{
+    const TQ_Parametry& p = Project->Parametry;
+    const int number = int(std::trunc(std::pow(2.0, g - 1) + index));
+    TQ_DaneItem* item = Project->Dane.GetItem(number - 1);
+
+    if (g != 1)
+        band -= CmToPoints(GenerationGapCm(p));
+    if (p.ViewType > 0 && g == 2)
+        band = R - 1;
+    if (p.ViewType == 1 && g == 1)
+        R = 1.0;
+    const double offsetY = (g == 1 && p.ViewType == 2) ? band - kLoweredDiscLiftPt : 0.0;
+
+    CellPlace place;
+    place.item = item;
+    place.R = R;
+    place.band = band;
+    place.offsetY = offsetY;
+    place.drawn = g == 1 ? p.ViewType != 1 : !p.HideEmptyFrames || (item && item->HasData());
+    place.showsPhoto = item && p.ShowsPhotos() && !item->Picture.isEmpty() && item->PictureShow;
+    if (!item)
+        return place;
+    item->OuterRadius = R;
+    item->InnerRadius = R - band;
+    item->StartAngle = slotStart;
+    item->SpanAngle = g == 1 ? 360.0 : slotSpan;
+    item->Generation = g;
+    item->OffsetY = offsetY;
+    if (g == 1 && place.drawn)
+        item->PhotoRect = TQ_Rect{int(std::trunc(cx - R)), int(std::trunc(cy - R + offsetY)),
+                                  int(std::trunc(cx + R)), int(std::trunc(cy + R + offsetY))};
+    return place;
+}
+
 void TQ_TrivoletDraw::DrawPersonCell(PdfLibrary* lib, double cx, double cy, double slotStart, double slotSpan, double R,
                                      double band, int g, int index, bool outermost, bool paternal)
 {
@@ -93,8 +129,12 @@ void TQ_TrivoletDraw::DrawPersonCell(PdfLibrary* lib, double cx, double cy, doub
     const TQ_Parametry& p = Project->Parametry;
     const TQ_Kolory& k = Project->Kolory;
 
-    const int number = int(std::trunc(std::pow(2.0, g - 1) + index));
-    TQ_DaneItem* item = Project->Dane.GetItem(number - 1);
+    const CellPlace place = PlaceCell(cx, cy, slotStart, slotSpan, R, band, g, index);
+    TQ_DaneItem* item = place.item;
+    R = place.R;
+    band = place.band;
+    const double offsetY = place.offsetY;
+    const bool showsPhoto = place.showsPhoto;
 
     const int fillColour = k.GetKolor(g, index + 1, paternal);
     SetFillColour(fillColour);
@@ -112,13 +152,6 @@ void TQ_TrivoletDraw::DrawPersonCell(PdfLibrary* lib, double cx, double cy, doub
         dpl.SetLineWidth(CmToPoints(kBorderWidthCm));
     };
 
-    if (g != 1)
-        band -= CmToPoints(GenerationGapCm(p));
-    if (p.ViewType > 0 && g == 2)
-        band = R - 1;
-    if (p.ViewType == 1 && g == 1)
-        R = 1.0;
-
     double gap = 0;
     if (p.KatOdstep > 0)
         gap = ObliczKatDlaStalejWysokosci(p.KatOdstep, p.GetPokolenieWidth(1), R);
@@ -135,18 +168,7 @@ void TQ_TrivoletDraw::DrawPersonCell(PdfLibrary* lib, double cx, double cy, doub
     CornerAngleOuter = 1.0;
     CornerAngleInner = 1.0;
     const double r = R - band;
-    const double offsetY = (g == 1 && p.ViewType == 2) ? band - kLoweredDiscLiftPt : 0.0;
 
-    if (item) {
-        item->OuterRadius = R;
-        item->InnerRadius = r;
-        item->StartAngle = slotStart;
-        item->SpanAngle = g == 1 ? 360.0 : slotSpan;
-        item->Generation = g;
-        item->OffsetY = offsetY;
-    }
-
-    const bool showsPhoto = item && p.ShowsPhotos() && !item->Picture.isEmpty() && item->PictureShow;
     const int fillVisible = k.KoloryRamkaFillVisible;
 
     if (g == 1) {
@@ -161,9 +183,6 @@ void TQ_TrivoletDraw::DrawPersonCell(PdfLibrary* lib, double cx, double cy, doub
             setBorder();
             dpl.DrawCircle(cx, cy + offsetY, band, 0);
         }
-        if (item)
-            item->PhotoRect = TQ_Rect{int(std::trunc(cx - R)), int(std::trunc(cy - R + offsetY)),
-                                      int(std::trunc(cx + R)), int(std::trunc(cy + R + offsetY))};
         if (showsPhoto) {
             DrawCellPhoto(item, cx, cy, R, offsetY, g, outermost, B);
             if (k.KoloryRamkaBorderStyl > 0) {
@@ -190,7 +209,7 @@ void TQ_TrivoletDraw::DrawPersonCell(PdfLibrary* lib, double cx, double cy, doub
     for (int i = 0; i < 14; ++i)
         CellPoints[i] = PointAt(cx, cy, specs[i].angle, specs[i].radius);
 
-    const bool drawn = !p.HideEmptyFrames || (item && item->HasData());
+    const bool drawn = place.drawn;
     if (drawn) {
         const bool clipToDisc = p.ViewType == 2 && g == 2;
         if (clipToDisc) {

@@ -68,18 +68,28 @@ void TQ_TrivoletDraw::DrawTrivolet()
     dpl.SetTextMode(0);
     dpl.SetLineColor(0, 0, 0);
 
+    PreparePhotos();
+    ForEachCell([&](int g, int k, double start, double span, double R, double band) {
+        if (k == 0)
+            dpl.SetTextSize(CellTextSize(g, p.ViewType));
+        DrawPersonCell(PdfLib.get(), FanCenterX, FanCenterY, start, span, R, band, g, k, g == p.PokoleniaNum,
+                       k < (1 << (g - 1)) / 2);
+    });
+}
+
+void TQ_TrivoletDraw::ForEachCell(const std::function<void(int, int, double, double, double, double)>& visit) const
+{
+    const TQ_Parametry& p = Project->Parametry;
     for (int g = p.PokoleniaNum; g >= 1; --g) {
         double R = 0;
         for (int j = 1; j <= g; ++j)
             R += std::trunc(p.GetPokolenieWidth(j));
         const double band = std::trunc(p.GetPokolenieWidth(g));
-        dpl.SetTextSize(CellTextSize(g, p.ViewType));
         const int n = 1 << (g - 1);
         const double span = FanRange / n;
         double a = FanStart;
         for (int k = 0; k < n; ++k) {
-            DrawPersonCell(PdfLib.get(), FanCenterX, FanCenterY, a, span, R, band, g, k, g == p.PokoleniaNum,
-                           k < n / 2);
+            visit(g, k, a, span, R, band);
             a += span;
         }
     }

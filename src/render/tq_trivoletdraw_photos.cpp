@@ -5,17 +5,21 @@
 #include "project/tq_trivoletprojekt.h"
 #include "render/miniaturyunit.h"
 #include "render/photo_cache.h"
+#include "render/pdf/displaylist.h"
 #include "render/picture_file_check.h"
 #include "services/globalneunit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -30,24 +34,24 @@ constexpr TColor kPhotoOutlineGrey = 0x808080;
 // A photo that is not fitted is kept at three times its frame's size, for print.
 constexpr double kThumbnailFactor = 3.0;
 constexpr int kCacheJpegQuality = 90;
-// A fitted cut keeps the photo's own pixels up to 300 dpi of its frame: more is never printed, and every
-// drawing decodes the whole cut again.
-constexpr double kMaxCutPixelsPerPoint = 300.0 / 72.0;
 
-// Written under a temporary name and renamed only when complete, so a file cut short (a crash, a full disk)
-// never stands under the name that later drawings trust.
-bool SaveJpegAtomically(const QImage& image, const QString& path)
+// The JPEG written under a temporary name and renamed only when complete, so a file cut short (a crash, a full
+// disk) never stands under the name that later drawings trust. Empty when it was not written.
+QByteArray SaveJpegAtomically(const QImage& image, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "jpg");
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
     writer.setQuality(kCacheJpegQuality);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
+        return {};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size()) {
         file.cancelWriting();
-        return false;
+        return {};
     }
-    return file.commit();
+    return file.commit() ? jpeg : QByteArray();
 }
 
 // The crop rectangle, measured on the photo enlarged by Zoom, in pixels of the source.
@@ -69,49 +73,156 @@ QRect CentredCut(QSize source, double aspect)
     return QRect(left, top, source.width() - 2 * left, source.height() - 2 * top);
 }
 
-// The cut's size in pixels, made smaller (keeping its aspect) when it holds more than the frame can print.
-QSize CappedCutSize(QSize cut, const TQ_Rect& frame)
+// The cut's size in pixels, made smaller (keeping its aspect) when it holds more than the frame shows at
+// pixelsPerPoint.
+QSize CappedCutSize(QSize cut, const TQ_Rect& frame, double pixelsPerPoint)
 {
-    const double maxW = std::max(1.0, frame.Width() * kMaxCutPixelsPerPoint);
-    const double maxH = std::max(1.0, frame.Height() * kMaxCutPixelsPerPoint);
+    const double maxW = std::max(1.0, frame.Width() * pixelsPerPoint);
+    const double maxH = std::max(1.0, frame.Height() * pixelsPerPoint);
     const double scale = std::min({1.0, maxW / cut.width(), maxH / cut.height()});
     if (scale >= 1.0 || frame.Width() <= 0 || frame.Height() <= 0)
         return cut;
     return QSize(std::max(1, int(std::lround(cut.width() * scale))), std::max(1, int(std::lround(cut.height() * scale))));
 }
 
-} // namespace
-
-QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame)
+// The file of a cut: the cache name, marked with its resolution where a raster keeps fewer of a fitted
+// photo's pixels than print does, so that print never takes the raster's cut.
+QString CutFile(const QString& base, const TQPictureInfo& info, const TQ_Rect& frame, double pixelsPerPoint)
 {
-    // A frame without area has no shape to cut the photo to.
-    if (!item || frame.Width() <= 0 || frame.Height() <= 0)
-        return {};
-    const TQPictureInfo& info = item->PictureAtr;
-    const QString base = PhotoCacheBase(WorkFolder, photoPath, info, frame);
-    if (base.isEmpty())
-        return {};
-    const QString result = base + QStringLiteral("_rot.jpg");
-    if (QFileInfo::exists(result))
-        return result;
+    if (PhotoHasCut(info)) {
+        const QSize source = SourceCut(info).size();
+        if (!source.isEmpty() && CappedCutSize(source, frame, pixelsPerPoint)
+                                     != CappedCutSize(source, frame, TQ_TrivoletDraw::kPrintPhotoPixelsPerPoint))
+            return base + QStringLiteral("_%1dpi_rot.jpg").arg(qRound(pixelsPerPoint * 72));
+    }
+    return base + QStringLiteral("_rot.jpg");
+}
 
+// The cut that a cell draws, read at the size it is drawn (a fitted photo's crop at most pixelsPerPoint of its
+// frame, another photo's centre at three times its frame), laid on white and written as JPEG to file. Returns
+// the JPEG, empty when it was not made. Touches nothing shared, so cuts of several photos may be made at once.
+QByteArray MakePhotoCut(const QString& photoPath, const TQPictureInfo& info, const TQ_Rect& frame,
+                        double pixelsPerPoint, const QString& file)
+{
     QImage cut;
     if (PhotoHasCut(info)) {
         const QRect rect = SourceCut(info);
         if (!rect.isEmpty())
-            cut = ReadPictureLimited(photoPath, rect, CappedCutSize(rect.size(), frame));
+            cut = ReadPictureLimited(photoPath, rect, CappedCutSize(rect.size(), frame, pixelsPerPoint));
     } else {
-        const QSize source = ReadablePictureSize(photoPath);
+        const QSize source = ScalablePictureSize(photoPath);
         const double aspect = double(frame.Width()) / double(frame.Height());
         const QSize size(int(std::trunc(kThumbnailFactor * frame.Width())),
                          int(std::trunc(kThumbnailFactor * frame.Height())));
         if (source.isValid())
             cut = ReadPictureLimited(photoPath, CentredCut(source, aspect), size);
     }
+    // Transparent parts print as the paper, never as the black that the bare colour channels hold.
+    cut = LaidOnWhite(cut);
+    return cut.isNull() ? QByteArray() : SaveJpegAtomically(cut, file);
+}
+
+QString PhotoFailureMessage(const QStringList& photos)
+{
+    if (photos.size() == 1)
+        return QStringLiteral("Nie można wczytać zdjęcia: ") + photos.front();
+    return QStringLiteral("Nie można wczytać zdjęć:\n") + photos.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame,
+                                          double pixelsPerPoint)
+{
+    // A frame without area has no shape to cut the photo to.
+    if (!item || frame.Width() <= 0 || frame.Height() <= 0)
+        return {};
+    const QString base = PhotoCacheBase(WorkFolder, photoPath, item->PictureAtr, frame);
+    if (base.isEmpty())
+        return {};
+    const QString result = CutFile(base, item->PictureAtr, frame, pixelsPerPoint);
+    if (FailedCuts.contains(result) || QFileInfo::exists(result))
+        return result;
     // A failed cut still names the file: the cell then shows no photo.
-    if (!cut.isNull() && SaveJpegAtomically(cut, result))
+    if (!MakePhotoCut(photoPath, item->PictureAtr, frame, pixelsPerPoint, result).isEmpty()) {
         gMiniatury.AddTempFile(result);
+    } else {
+        FailedCuts.insert(result);
+        NotePhotoFailure(photoPath);
+    }
     return result;
+}
+
+void TQ_TrivoletDraw::PreparePhotos()
+{
+    struct Job {
+        QString photo;
+        TQPictureInfo info;
+        TQ_Rect frame;
+        QString file;
+        bool made = false;
+    };
+    std::vector<Job> jobs;
+    QSet<QString> files;
+    // The same steps as the cells take before their photo is drawn, so that each finds its cut made.
+    ForEachCell([&](int g, int k, double start, double span, double R, double band) {
+        const CellPlace place = PlaceCell(FanCenterX, FanCenterY, start, span, R, band, g, k);
+        TQ_DaneItem* item = place.item;
+        if (!place.drawn || !place.showsPhoto)
+            return;
+        if (g != 1) {
+            ComputeCellPhotoRect(item);
+            item->PictureAtr.FitToFrame(item->PhotoRect.Width(), item->PhotoRect.Height());
+        }
+        const TQ_Rect& frame = item->PhotoRect;
+        const QString photo = MultimediaFilePath(item->Picture);
+        const QString base = PhotoCacheBase(WorkFolder, photo, item->PictureAtr, frame);
+        if (frame.Width() <= 0 || frame.Height() <= 0 || base.isEmpty())
+            return;
+        const QString file = CutFile(base, item->PictureAtr, frame, PhotoPixelsPerPoint);
+        if (files.contains(file) || FailedCuts.contains(file) || QFileInfo::exists(file))
+            return;
+        files.insert(file);
+        jobs.push_back(Job{photo, item->PictureAtr, frame, file});
+    });
+    if (jobs.empty())
+        return;
+    std::atomic<size_t> next{0};
+    pdfdraw::runOnThreads(int(std::min<size_t>(size_t(pdfdraw::workerThreads()), jobs.size())), [&] {
+        for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+            Job& job = jobs[i];
+            const QByteArray jpeg = MakePhotoCut(job.photo, job.info, job.frame, PhotoPixelsPerPoint, job.file);
+            job.made = !jpeg.isEmpty();
+            // Decoded here too, so that the cell drawn next finds the picture ready.
+            if (job.made)
+                PdfLibrary::PrepareImage(jpeg);
+        }
+    });
+    for (const Job& job : jobs) {
+        if (job.made) {
+            gMiniatury.AddTempFile(job.file);
+        } else {
+            FailedCuts.insert(job.file);
+            NotePhotoFailure(job.photo);
+        }
+    }
+}
+
+void TQ_TrivoletDraw::NotePhotoFailure(const QString& photoPath)
+{
+    if (!ReportedPhotos.contains(photoPath) && !PendingPhotoFailures.contains(photoPath))
+        PendingPhotoFailures.append(photoPath);
+}
+
+void TQ_TrivoletDraw::ReportPhotoFailures()
+{
+    if (PendingPhotoFailures.isEmpty())
+        return;
+    for (const QString& photo : std::as_const(PendingPhotoFailures))
+        ReportedPhotos.insert(photo);
+    const QString text = PhotoFailureMessage(PendingPhotoFailures);
+    PendingPhotoFailures.clear();
+    ShowRenderMessage(text);
 }
 
 void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, double, double, int g, bool outermost,
@@ -122,8 +233,9 @@ void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, dou
     const QString photoPath = MultimediaFilePath(item->Picture);
     if (g == 1) {
         // The proband's frame is the square around its disc, set by the cell; the photo is not fitted.
-        const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect);
-        DrawPicture(file, item->PhotoRect, kShapeEllipse, kPhotoOutlineGrey);
+        const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect, PhotoPixelsPerPoint);
+        if (!DrawPicture(file, item->PhotoRect, kShapeEllipse, kPhotoOutlineGrey))
+            NotePhotoFailure(photoPath);
         return;
     }
     PdfLibrary& dpl = *PdfLib;
@@ -132,27 +244,28 @@ void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, dou
     dpl.SetClippingPath();
     ComputeCellPhotoRect(item);
     item->PictureAtr.FitToFrame(item->PhotoRect.Width(), item->PhotoRect.Height());
-    const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect);
-    DrawPicture(file, item->PhotoRect, kShapeNone, kPhotoOutlineGrey);
+    const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect, PhotoPixelsPerPoint);
+    if (!DrawPicture(file, item->PhotoRect, kShapeNone, kPhotoOutlineGrey))
+        NotePhotoFailure(photoPath);
     dpl.LoadState();
 }
 
-void TQ_TrivoletDraw::DrawPicture(const QString& file, const TQ_Rect& rect, int shape, TColor outlineColour)
+bool TQ_TrivoletDraw::DrawPicture(const QString& file, const TQ_Rect& rect, int shape, TColor outlineColour)
 {
     const double width = rect.Width();
     const double height = rect.Height();
     if (width <= 0 || height <= 0 || file.isEmpty())
-        return;
+        return true;
     PdfLibrary& dpl = *PdfLib;
     dpl.SetPageTransparencyGroup(1, 0, 0);
     const int id = dpl.AddImageFromFile(file, kImageOptionAlpha);
     if (id < 1)
-        return;
+        return false;
     dpl.SelectImage(id);
     const double iw = dpl.ImageWidth();
     const double ih = dpl.ImageHeight();
     if (iw <= 0 || ih <= 0)
-        return;
+        return false;
     double fit = std::min(width / iw, height / ih);
     if (NoUpscale && fit > 1)
         fit = 1;
@@ -165,7 +278,7 @@ void TQ_TrivoletDraw::DrawPicture(const QString& file, const TQ_Rect& rect, int 
 
     if (shape == kShapeNone) {
         dpl.DrawImage(left, top, areaW, areaH);
-        return;
+        return true;
     }
     AddFrameShapePath(left + areaW / 2, top + areaH / 2, areaW, areaH, shape);
     dpl.SaveState();
@@ -176,6 +289,7 @@ void TQ_TrivoletDraw::DrawPicture(const QString& file, const TQ_Rect& rect, int 
     SetLineColour(outlineColour);
     dpl.SetLineWidth(1.0);
     dpl.DrawPath(kOptionOutline);
+    return true;
 }
 
 void TQ_TrivoletDraw::AddFrameShapePath(double x, double y, double w, double h, int shape)

@@ -1,5 +1,7 @@
 #include "render/picture_file_check.h"
 
+#include "render/render_fixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -70,4 +72,99 @@ TEST(PictureFileCheck, ReadsAPictureAndItsClippedScaledPart)
     // A clip reaching past the edge is cut to the picture; one wholly outside gives nothing.
     EXPECT_EQ(ReadPictureLimited(path, QRect(150, 50, 100, 100)).size(), QSize(50, 50));
     EXPECT_TRUE(ReadPictureLimited(path, QRect(300, 0, 10, 10)).isNull());
+}
+
+namespace {
+
+// Pixel (x, y) has red x * 255 / w and green y * 255 / h, so any part read shows where it came from.
+QRgb CoordinateColour(int x, int y, int w, int h)
+{
+    return qRgb(x * 255 / w, y * 255 / h, 96);
+}
+
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+} // namespace
+
+TEST(PictureFileCheck, JpegReadSmallerShowsThePartAWholeReadShows)
+{
+    // A JPEG with room to spare is read at a half, a quarter or an eighth of its size; the part and its colours
+    // must be those of the whole picture read and then cut and scaled.
+    QTemporaryDir dir;
+    constexpr int kW = 1600, kH = 1200;
+    QImage source(kW, kH, QImage::Format_RGB32);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            source.setPixel(x, y, CoordinateColour(x, y, kW, kH));
+    const QString path = QDir(dir.path()).filePath("coords.jpg");
+    ASSERT_TRUE(source.save(path, "JPEG", 95));
+    const QImage whole(path);
+    ASSERT_EQ(whole.size(), QSize(kW, kH));
+
+    struct Case {
+        QRect clip;
+        QSize size;
+    };
+    const Case kCases[] = {
+        {QRect(), QSize(200, 150)},                          // the whole picture, an eighth
+        {QRect(333, 211, 800, 600), QSize(390, 290)},        // a half, off the blocks
+        {QRect(801, 601, 799, 599), QSize(99, 74)},          // an eighth, to the picture's corner
+        {QRect(1200, 0, 600, 1200), QSize(70, 300)},         // reaching past the right edge: a quarter
+        {QRect(100, 100, 400, 300), QSize(300, 200)},        // less than twice: read whole
+    };
+    for (const Case& c : kCases) {
+        const QRect part = c.clip.isNull() ? whole.rect() : c.clip.intersected(whole.rect());
+        const QImage expected = whole.copy(part).scaled(c.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage read = ReadPictureLimited(path, c.clip, c.size);
+        ASSERT_EQ(read.size(), c.size) << c.clip.x() << "," << c.clip.y();
+        EXPECT_LT(MeanDifference(read.convertToFormat(QImage::Format_RGB32), expected), 2.5)
+            << c.clip.x() << "," << c.clip.y();
+    }
+}
+
+TEST(PictureFileCheck, JpegTooLargeToHoldWholeIsReadAtTheSizeAsked)
+{
+    // 9000 x 9000 pixels take 324 MB whole, over the limit; an eighth of each side is 5 MB.
+    QTemporaryDir dir;
+    constexpr int kSide = 9000;
+    const QString path = QDir(dir.path()).filePath("huge.jpg");
+    ASSERT_TRUE(render_test::WriteStripedJpeg(path, kSide, kSide, [](int x, int y) {
+        return x < kSide / 2 ? qRgb(200, 40, 40) : y < kSide / 2 ? qRgb(40, 200, 40) : qRgb(40, 40, 200);
+    }));
+
+    EXPECT_FALSE(ReadablePictureSize(path).isValid());
+    EXPECT_EQ(ScalablePictureSize(path), QSize(kSide, kSide));
+    EXPECT_TRUE(ReadPictureLimited(path).isNull());
+    const QImage corner = ReadPictureLimited(path, QRect(kSide / 2, kSide / 2, kSide / 2, kSide / 2), QSize(300, 300));
+    ASSERT_EQ(corner.size(), QSize(300, 300));
+    const QColor c = corner.pixelColor(150, 150);
+    EXPECT_LT(std::abs(c.blue() - 200) + std::abs(c.red() - 40) + std::abs(c.green() - 40), 15) << c.name().toStdString();
+    const QImage all = ReadPictureLimited(path, QRect(), QSize(90, 90));
+    ASSERT_EQ(all.size(), QSize(90, 90));
+    EXPECT_GT(all.pixelColor(10, 45).red(), 150);
+}
+
+TEST(PictureFileCheck, LaidOnWhiteShowsWhiteThroughTransparentParts)
+{
+    QImage picture(4, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));        // transparent, black beneath
+    picture.setPixel(1, 0, qRgba(255, 0, 255, 255));
+    picture.setPixel(2, 0, qRgba(255, 0, 0, 128));
+    picture.setPixel(3, 0, qRgba(0, 0, 255, 255));
+    const QImage flat = LaidOnWhite(picture);
+    ASSERT_FALSE(flat.hasAlphaChannel());
+    EXPECT_EQ(flat.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(flat.pixel(1, 0), qRgb(255, 0, 255));
+    EXPECT_NEAR(qGreen(flat.pixel(2, 0)), 127, 2);
+    EXPECT_EQ(qRed(flat.pixel(2, 0)), 255);
+    EXPECT_EQ(flat.pixel(3, 0), qRgb(0, 0, 255));
 }

@@ -3,14 +3,18 @@
 
 #include "project/tq_trivoletprojekt.h"
 #include "render/tq_trivoletdraw.h"
+#include "render/pdf/imagecodec.h"
 #include "render/pdf/pdflibrary.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace render_test {
 
@@ -117,6 +121,35 @@ inline TQPictureInfo FittedInfo(double zoom, double left, double top, double rig
     info.CropRight = right;
     info.CropBottom = bottom;
     return info;
+}
+
+// A JPEG of width x height written a strip of rows at a time, so that a picture far too large to hold whole
+// never is; colourAt(x, y) gives each pixel. Returns whether the file was written.
+template <typename ColourAt>
+bool WriteStripedJpeg(const QString& path, int width, int height, ColourAt colourAt)
+{
+    constexpr int kStripRows = 16 * pdfdraw::kJpegStripRowMultiple;
+    std::vector<QByteArray> strips;
+    std::vector<unsigned char> rows(size_t(width) * 4 * kStripRows);
+    for (int y0 = 0; y0 < height; y0 += kStripRows) {
+        const int count = std::min(kStripRows, height - y0);
+        for (int y = 0; y < count; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const QRgb c = colourAt(x, y0 + y);
+                unsigned char* px = rows.data() + (size_t(y) * width + x) * 4;
+                px[0] = (unsigned char)qBlue(c);
+                px[1] = (unsigned char)qGreen(c);
+                px[2] = (unsigned char)qRed(c);
+                px[3] = 255;
+            }
+        }
+        strips.push_back(pdfdraw::encodeJpegStrip(rows.data(), width, count, width * 4, 90));
+        if (strips.back().isEmpty())
+            return false;
+    }
+    const QByteArray jpeg = pdfdraw::joinJpegStrips(strips, height);
+    QFile file(path);
+    return !jpeg.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
 }
 
 } // namespace render_test

@@ -567,6 +567,27 @@ TEST(DrawPictureInRect, ShadowFrameAndOverlay)
     EXPECT_TRUE(PixelIs(framed, 100, 100, 255, 178, 178, 3));
 }
 
+TEST(DrawPictureInRect, TransparentPartsShowWhiteWhateverLiesBeneath)
+{
+    // The photo fit dialog draws the photo over its dark frame shade: a cut-out photo must show white there, as
+    // on paper. Left half transparent (black beneath in the file), right half opaque red.
+    QTemporaryDir dir;
+    QImage cutOut(100, 100, QImage::Format_ARGB32);
+    cutOut.fill(qRgba(0, 0, 0, 0));
+    QPainter(&cutOut).fillRect(50, 0, 50, 100, QColor(255, 0, 0));
+    const QString file = Save(cutOut, QDir(dir.path()), "cut.png");
+    for (bool fullImage : {true, false}) {
+        QImage canvas = WhiteCanvas();
+        canvas.fill(QColor(40, 40, 40));
+        EXPECT_EQ(DrawPictureInRect(nullptr, &canvas, 50, 50, 150, 150, 0, false, QString(), file, -1, fullImage,
+                                    nullptr, nullptr, nullptr, false, false, false),
+                  1);
+        EXPECT_TRUE(PixelIs(canvas, 70, 100, 255, 255, 255)) << fullImage;
+        EXPECT_TRUE(PixelIs(canvas, 130, 100, 255, 0, 0)) << fullImage;
+        EXPECT_TRUE(PixelIs(canvas, 40, 100, 40, 40, 40)) << fullImage;
+    }
+}
+
 TEST(FillGradientRect, RunsFromFirstToSecondColourByDirection)
 {
     struct Case {

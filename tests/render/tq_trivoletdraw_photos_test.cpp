@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,33 @@ TEST(PreparePhotoFile, FittedCutKeepsNoMorePixelsThanItsFramePrintsAt300Dpi)
     // 24 x 18 points print 100 x 75 pixels at 300 dpi.
     const QImage cut(renderer.PreparePhotoFile(source, &item, TQ_Rect{0, 0, 24, 18}), "JPEG");
     EXPECT_EQ(cut.size(), QSize(100, 75));
+}
+
+TEST(PreparePhotoFile, RasterCutKeepsTheRastersResolutionUnderItsOwnName)
+{
+    // A 144-dpi raster needs 2 pixels a point: a frame of 24 x 18 points shows 48 x 36 pixels of a 400 x 300
+    // crop, print 100 x 75. A crop with no more pixels than the raster needs is the same cut for both.
+    struct Case {
+        TQ_Rect frame;
+        QSize raster;
+        QSize print;
+    };
+    const Case kCases[] = {{TQ_Rect{0, 0, 24, 18}, QSize(48, 36), QSize(100, 75)},
+                           {TQ_Rect{0, 0, 240, 180}, QSize(400, 300), QSize(400, 300)}};
+    for (const Case& c : kCases) {
+        QTemporaryDir dir;
+        const QString source = WriteCoordinatePicture(QDir(dir.path()), 500, 400);
+        TQ_TrivoletDraw renderer;
+        renderer.WorkFolder = dir.path();
+        TQ_DaneItem item;
+        item.PictureAtr = FittedInfo(1.0, 0, 0, 400, 300);
+        const QString raster = renderer.PreparePhotoFile(source, &item, c.frame, 2.0);
+        const QString print = renderer.PreparePhotoFile(source, &item, c.frame);
+        EXPECT_EQ(QImage(raster, "JPEG").size(), c.raster) << c.frame.Right;
+        EXPECT_EQ(QImage(print, "JPEG").size(), c.print) << c.frame.Right;
+        EXPECT_EQ(raster == print, c.raster == c.print) << qPrintable(raster);
+        EXPECT_TRUE(print.endsWith("_1000_0_0_4000_3000_rot.jpg")) << qPrintable(print);
+    }
 }
 
 TEST(PreparePhotoFile, FailedWriteLeavesNoFileUnderTheTrustedName)
@@ -295,4 +323,139 @@ TEST(DrawPicture, FrameShapesClipThePhotoAndEmptyRectanglesDrawNothing)
     empty.renderer.DrawPicture(QString(), TQ_Rect{50, 50, 150, 150}, 2, 0x808080);
     empty.renderer.DrawPicture(QDir(dir.path()).filePath("missing.jpg"), TQ_Rect{50, 50, 150, 150}, 2, 0x808080);
     EXPECT_TRUE(Near(PixelAt(empty.Render(), {100, 100}), kWhite));
+}
+
+// ---- Photos as users have them: transparent, huge, unreadable ----
+
+namespace {
+
+// A chart whose father shows the photo in file `name` of the chart's folder; rendered as PNG and as preview.
+struct FatherPhotoChart : PhotoChart {
+    QStringList messages;
+    QImage preview;
+
+    explicit FatherPhotoChart(const QString& name, const QString& motherName = QString())
+    {
+        project->Parametry.ZakresDanych = 2;
+        TQ_DaneItem* father = project->Dane.GetItem(1);
+        father->Picture = name;
+        father->PictureShow = true;
+        if (!motherName.isEmpty()) {
+            TQ_DaneItem* mother = project->Dane.GetItem(2);
+            mother->Picture = motherName;
+            mother->PictureShow = true;
+        }
+        renderer.NoUpscale = false;
+    }
+
+    void RenderBoth()
+    {
+        const QString oldMultimedia = gMultimediaPath;
+        gMultimediaPath = dir.path();
+        SetRenderMessageHandler([this](const QString& text) { messages << text; });
+        Render();
+        ASSERT_TRUE(renderer.GenerateView(false, QString(), project.get(), QString(), kModePreview, dir.path()));
+        preview = QImage::fromData(*renderer.PreviewStream, "JPEG");
+        SetRenderMessageHandler(nullptr);
+        gMultimediaPath = oldMultimedia;
+    }
+};
+
+} // namespace
+
+TEST(CellPhotos, TransparentPartsPrintAsTheSamePhotoFlattenedOnWhite)
+{
+    // A cut-out portrait: an opaque magenta oval and a half-transparent band on a transparent background whose
+    // colour channels are black, as many programs save them.
+    QImage cutOut(600, 800, QImage::Format_ARGB32);
+    cutOut.fill(qRgba(0, 0, 0, 0));
+    {
+        QPainter p(&cutOut);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 0, 255));
+        p.drawEllipse(QRect(200, 250, 200, 300));
+        p.fillRect(QRect(0, 600, 600, 80), QColor(0, 0, 255, 128));
+    }
+    FatherPhotoChart transparent(QStringLiteral("portrait.png"));
+    ASSERT_TRUE(cutOut.save(QDir(transparent.dir.path()).filePath("portrait.png")));
+    FatherPhotoChart flattened(QStringLiteral("portrait.png"));
+    QImage onWhite(cutOut.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter(&onWhite).drawImage(0, 0, cutOut);
+    ASSERT_TRUE(onWhite.save(QDir(flattened.dir.path()).filePath("portrait.png")));
+    transparent.RenderBoth();
+    flattened.RenderBoth();
+
+    // Probes over the father's whole sector (the left half of ring 2), in the PNG export and in the preview.
+    const TQ_DaneItem* father = transparent.project->Dane.GetItem(1);
+    const double inner = transparent.project->Dane.GetItem(0)->OuterRadius;
+    int white = 0;
+    for (const auto& [mine, theirs] : {std::pair{&transparent.page, &flattened.page},
+                                       std::pair{&transparent.preview, &flattened.preview}}) {
+        ASSERT_FALSE(mine->isNull());
+        for (int a = 190; a <= 350; a += 8) {
+            for (double f = 0.1; f < 0.95; f += 0.1) {
+                const QPointF at = PagePoint(transparent.renderer, a, inner + f * (father->OuterRadius - inner));
+                const QColor got = PixelAt(*mine, at), want = PixelAt(*theirs, at);
+                EXPECT_TRUE(IsColour(got, want.rgb(), 12)) << a << " " << f << " " << got.name().toStdString()
+                                                           << " against " << want.name().toStdString();
+                EXPECT_FALSE(IsColour(got, qRgb(0, 0, 0), 60)) << a << " " << f;
+                white += IsColour(got, qRgb(255, 255, 255), 8);
+            }
+        }
+    }
+    EXPECT_GT(white, 10) << "the transparent background shows as white";
+    EXPECT_TRUE(transparent.messages.isEmpty());
+}
+
+TEST(CellPhotos, JpegTooLargeToHoldWholeIsDrawn)
+{
+    // 9000 x 9000 pixels: 324 MB decoded whole, over the limit; the cell needs a few hundred pixels of it.
+    constexpr int kSide = 9000;
+    FatherPhotoChart chart(QStringLiteral("huge.jpg"));
+    ASSERT_TRUE(WriteStripedJpeg(QDir(chart.dir.path()).filePath("huge.jpg"), kSide, kSide,
+                                 [](int, int) { return kFatherPhoto; }));
+    // The father's photo is fitted to its frame and cut by its crop; the proband's is cut in the centre.
+    chart.project->Dane.GetItem(1)->PictureAtr.SetImageSize(kSide, kSide);
+    chart.project->Dane.GetItem(0)->Picture = QStringLiteral("huge.jpg");
+    chart.project->Dane.GetItem(0)->PictureShow = true;
+    chart.RenderBoth();
+
+    const TQ_DaneItem* father = chart.project->Dane.GetItem(1);
+    const double r1 = chart.project->Dane.GetItem(0)->OuterRadius;
+    for (const QImage* image : {&chart.page, &chart.preview}) {
+        EXPECT_TRUE(IsColour(PixelAt(*image, PagePoint(chart.renderer, 270, (r1 + father->OuterRadius) / 2)),
+                             kFatherPhoto));
+        EXPECT_TRUE(IsColour(PixelAt(*image, PagePoint(chart.renderer, 0, 0)), kFatherPhoto));
+    }
+    EXPECT_TRUE(chart.messages.isEmpty()) << qPrintable(chart.messages.join('\n'));
+}
+
+TEST(CellPhotos, PhotoThatCannotBeReadLeavesTheCellPlainAndIsNamedOncePerRun)
+{
+    FatherPhotoChart chart(QStringLiteral("broken.jpg"), QStringLiteral("gone.jpg"));
+    QFile broken(QDir(chart.dir.path()).filePath("broken.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\xFF\xD8\xFF not really a photo");
+    broken.close();
+    chart.RenderBoth();
+
+    // One message, after the first drawing, naming both files; none for the preview drawn after it.
+    ASSERT_EQ(chart.messages.size(), 1) << qPrintable(chart.messages.join('\n'));
+    EXPECT_TRUE(chart.messages[0].startsWith(QStringLiteral("Nie można wczytać zdjęć:"))) << qPrintable(chart.messages[0]);
+    EXPECT_TRUE(chart.messages[0].contains(broken.fileName()));
+    EXPECT_TRUE(chart.messages[0].contains(QDir(chart.dir.path()).filePath("gone.jpg")));
+    const double r1 = chart.project->Dane.GetItem(0)->OuterRadius;
+    const double r2 = chart.project->Dane.GetItem(1)->OuterRadius;
+    EXPECT_TRUE(Near(PixelAt(chart.page, PagePoint(chart.renderer, 270, (r1 + r2) / 2)), kFatherColour));
+    EXPECT_TRUE(Near(PixelAt(chart.page, PagePoint(chart.renderer, 90, (r1 + r2) / 2)), kMotherColour));
+
+    // A photo newly failing later in the run is named by itself.
+    chart.project->Dane.GetItem(3)->Picture = QStringLiteral("lost.png");
+    chart.project->Dane.GetItem(3)->PictureShow = true;
+    chart.messages.clear();
+    chart.RenderBoth();
+    ASSERT_EQ(chart.messages.size(), 1);
+    EXPECT_EQ(chart.messages[0],
+              QStringLiteral("Nie można wczytać zdjęcia: ") + QDir(chart.dir.path()).filePath("lost.png"));
 }

@@ -436,6 +436,104 @@ QImage decodeJpeg(const QByteArray& jpeg, qint64 maxBytes)
 
 namespace {
 
+// The picture's size at 1/denominator; false for a JPEG whose colours are not decoded here (CMYK, YCCK) or
+// damaged headers. Plain C state only between setjmp and longjmp.
+bool scaledJpegSize(const unsigned char* data, size_t size, int denominator, int* width, int* height)
+{
+    jpeg_decompress_struct cinfo;
+    JpegError error;
+    cinfo.err = silentErrors(error);
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, (unsigned long)size);
+    jpeg_read_header(&cinfo, TRUE);
+    const J_COLOR_SPACE space = cinfo.jpeg_color_space;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = JDIMENSION(denominator);
+    jpeg_calc_output_dimensions(&cinfo);
+    *width = int(cinfo.output_width);
+    *height = int(cinfo.output_height);
+    jpeg_destroy_decompress(&cinfo);
+    return space == JCS_YCbCr || space == JCS_RGB || space == JCS_GRAYSCALE;
+}
+
+// Rows [top, top + image rows) and columns [left, left + image width) of the JPEG decoded at 1/denominator.
+// Only the blocks that hold those columns are decoded, and the rows above are skipped. Plain C state only
+// between setjmp and longjmp.
+bool decompressPart(const unsigned char* data, size_t size, int denominator, int left, int top, const Rows& image,
+                    int rows)
+{
+    jpeg_decompress_struct cinfo;
+    JpegError error;
+    cinfo.err = silentErrors(error);
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, (unsigned long)size);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = JDIMENSION(denominator);
+    cinfo.out_color_space = JCS_EXT_BGRA;  // RGB32 in memory, alpha 255
+    cinfo.do_fancy_upsampling = TRUE;
+    jpeg_start_decompress(&cinfo);
+    JDIMENSION from = JDIMENSION(left);
+    JDIMENSION width = JDIMENSION(image.width);
+    jpeg_crop_scanline(&cinfo, &from, &width);  // widened to whole blocks
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                 cinfo.output_width * 4, 1);
+    if (top > 0 && jpeg_skip_scanlines(&cinfo, JDIMENSION(top)) != JDIMENSION(top)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    const size_t skip = size_t(JDIMENSION(left) - from) * 4;
+    bool complete = true;
+    for (int y = 0; y < rows && complete; ++y) {
+        complete = jpeg_read_scanlines(&cinfo, row, 1) == 1;
+        if (complete)
+            std::memcpy(image.bits + y * image.stride, row[0] + skip, size_t(image.width) * 4);
+    }
+    jpeg_abort_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return complete;
+}
+
+} // namespace
+
+QImage decodeJpegPart(const QByteArray& jpeg, const QRect& clip, int denominator, qint64 maxBytes)
+{
+    if (!(denominator == 1 || denominator == 2 || denominator == 4 || denominator == 8) || clip.isEmpty() ||
+        !isJpeg(jpeg))
+        return {};
+    const auto* data = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    const size_t size = size_t(jpeg.size());
+    int w = 0, h = 0;
+    if (!scaledJpegSize(data, size, denominator, &w, &h) || w <= 0 || h <= 0)
+        return {};
+    // The clip's edges at the decoded size, rounded to the nearest pixel and kept on the picture.
+    auto edge = [denominator](qint64 v, int limit) {
+        return int(std::clamp<qint64>((v * 2 + denominator) / (2 * denominator), 0, limit));
+    };
+    const int left = edge(clip.x(), w), right = edge(qint64(clip.x()) + clip.width(), w);
+    const int top = edge(clip.y(), h), bottom = edge(qint64(clip.y()) + clip.height(), h);
+    const int pw = std::max(1, right - left), ph = std::max(1, bottom - top);
+    if (left + pw > w || top + ph > h || qint64(pw) * ph * 4 > maxBytes)
+        return {};
+    QImage image(pw, ph, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const Rows rows{image.bits(), image.bytesPerLine(), image.width()};
+    if (!decompressPart(data, size, denominator, left, top, rows, ph))
+        return {};
+    return image;
+}
+
+namespace {
+
 // Runs only (zlib's Z_RLE) after the Up filter: faster than the fastest level, and on a chart smaller too, since
 // its flat areas become long runs of zeros.
 constexpr int kPngDeflateLevel = 1;

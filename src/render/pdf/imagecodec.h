@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 
 #include <memory>
 #include <vector>
@@ -31,6 +32,12 @@ constexpr int kJpegStripRowMultiple = 16;
 // every row of blocks (as in the rasters made here), on one core otherwise. Null when the bytes are no such
 // JPEG (a progressive or CMYK one, say) or the image would take more than maxBytes.
 QImage decodeJpeg(const QByteArray& jpeg, qint64 maxBytes);
+
+// The pixels of the part `clip` (in the picture's own pixels) of a JPEG decoded at 1/denominator of its size
+// (denominator 1, 2, 4 or 8) by the decoder's own scaling, which reads far fewer coefficients than a whole
+// decode: the part comes out as round(clip / denominator), RGB32. Null for a CMYK or damaged JPEG, a clip off
+// the picture, or more than maxBytes of pixels.
+QImage decodeJpegPart(const QByteArray& jpeg, const QRect& clip, int denominator, qint64 maxBytes);
 
 // PNG in pieces: each piece of rows is filtered and deflated apart (on the thread that drew it), ending on a
 // byte boundary, so the pieces join into one zlib stream; the checksums are combined when joining. The result

@@ -705,6 +705,8 @@ int PdfLibrary::AddImageFromFile(const QString& fileName, int)
 
 int PdfLibrary::AddImageFromString(const QByteArray& source, int) { return d->addPicture(source); }
 
+bool PdfLibrary::PrepareImage(const QByteArray& source) { return PictureCache::shared().get(source) != nullptr; }
+
 int PdfLibrary::AddImageFromBuffer(int bufferId, int options)
 {
     auto it = d->buffers.find(bufferId);

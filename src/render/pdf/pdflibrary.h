@@ -119,6 +119,9 @@ public:
     int AddImageFromFile(const QString& fileName, int options);
     int AddImageFromString(const QByteArray& source, int options);
     int AddImageFromBuffer(int bufferId, int options);
+    // Decodes a picture ahead into the cache that every library shares, so that adding the same bytes later
+    // finds it decoded; safe from any thread. False when the bytes are not a readable picture.
+    static bool PrepareImage(const QByteArray& source);
     int SelectImage(int imageId);
     int ImageWidth() const;
     int ImageHeight() const;

@@ -1,0 +1,203 @@
+// The first preview of a nine-generation chart with sixty photos, as `chart-render --preview` makes it: no cut
+// made yet and no picture decoded. The photos are camera-sized (4000 x 3000 JPEG, with the fine detail of a real
+// photo) or small (the same pictures at 400 x 300); the third case is the chart without photos. Targets: camera
+// photos at most 1.5 times the small ones, and at most 2 times the chart without photos; both ratios are printed
+// at the end.
+#include "project/tq_trivoletprojekt.h"
+#include "render/pdf/displaylist.h"
+#include "render/pdf/picturecache.h"
+#include "render/tq_trivoletdraw.h"
+#include "services/globalneunit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kPhotos = 60;
+constexpr int kCameraW = 4000;
+constexpr int kCameraH = 3000;
+constexpr int kSmallW = 400;
+constexpr int kSmallH = 300;
+constexpr int kJpegQuality = 90;
+// Grain of a few levels over every pixel: what makes a phone's JPEG several megabytes.
+constexpr int kGrainLevels = 14;
+constexpr double kMaxCameraToSmall = 1.5;
+constexpr double kMaxCameraToNone = 2.0;
+
+enum class Photos { None, Small, Camera };
+
+QTemporaryDir* gWork = nullptr;
+// Mean seconds of one preview per case, filled as the cases run.
+std::map<Photos, double> gSeconds;
+
+std::unique_ptr<TQ_TrivoletProjekt> MakeChart(Photos photos)
+{
+    auto project = std::make_unique<TQ_TrivoletProjekt>();
+    TQ_Parametry& p = project->Parametry;
+    p.PokoleniaNum = 9;
+    p.ZakresKata = 360;
+    p.KartkaWidth = p.KartkaInnerWidth = 84.1;
+    p.KartkaHeight = p.KartkaInnerHeight = 59.4;
+    p.ZakresDanych = 1;
+    p.NumeracjaPokolen = 3;
+    p.Napis_FontName = QStringLiteral("Arial");
+    p.PrefiksDlaDatyUr = QStringLiteral("ur.");
+    p.PrefiksDlaDatyZg = QStringLiteral("zm.");
+    TQ_Kolory& k = project->Kolory;
+    k.KoloryTyp = 3;
+    k.KoloryRamkaFillVisible = 8;
+    k.KoloryRamkaBorderStyl = 2;
+    k.KoloryRamkaBorderColor = 0x404040;
+    k.NapisyCzcionkaKolory = QStringLiteral("Arial");
+    for (int n = 1; n <= TQ_Dane::kCount; ++n) {
+        TQ_DaneItem* item = project->Dane.GetItem(n - 1);
+        item->Imie = QStringLiteral("Stanisław");
+        item->Nazwisko = QStringLiteral("Kowalski-%1").arg(n);
+        item->DataUr = QStringLiteral("12.03.18%1").arg(n % 100, 2, 10, QLatin1Char('0'));
+        item->SetDataZg(QStringLiteral("1.1.1901"), true);
+    }
+    project->Tlo.TypZdjecia = -1;
+    project->Narozniki.TypNaroznika = -1;
+    if (photos == Photos::None)
+        return project;
+    const bool camera = photos == Photos::Camera;
+    for (int n = 1; n <= kPhotos; ++n) {
+        TQ_DaneItem* item = project->Dane.GetItem(n - 1);
+        item->Picture = QStringLiteral("%1_%2.jpg").arg(camera ? "camera" : "small").arg(n);
+        item->PictureShow = true;
+        item->PictureAtr.SetImageSize(camera ? kCameraW : kSmallW, camera ? kCameraH : kSmallH);
+    }
+    return project;
+}
+
+// A portrait-like picture: a gradient, a face-like oval and grain on every pixel.
+QImage CameraPicture(int n)
+{
+    QImage image(kCameraW, kCameraH, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        QLinearGradient g(0, 0, kCameraW, kCameraH);
+        g.setColorAt(0, QColor::fromHsv((n * 37) % 360, 90, 230));
+        g.setColorAt(1, QColor::fromHsv((n * 37 + 120) % 360, 140, 90));
+        painter.fillRect(image.rect(), g);
+        painter.setBrush(QColor(240, 220, 200));
+        painter.drawEllipse(QRect(1300, 600, 1400, 1900));
+    }
+    uint32_t state = 2463534242u + uint32_t(n) * 7919u;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int d = int(state % kGrainLevels) - kGrainLevels / 2;
+            const QRgb c = row[x];
+            row[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) + d, 0, 255),
+                          std::clamp(qBlue(c) + d, 0, 255));
+        }
+    }
+    return image;
+}
+
+void WritePhotos(const QDir& dir)
+{
+    std::atomic<int> next{1};
+    pdfdraw::runOnThreads(pdfdraw::workerThreads(), [&] {
+        for (int n = next.fetch_add(1); n <= kPhotos; n = next.fetch_add(1)) {
+            const QImage camera = CameraPicture(n);
+            camera.save(dir.filePath(QStringLiteral("camera_%1.jpg").arg(n)), "JPEG", kJpegQuality);
+            camera.scaled(kSmallW, kSmallH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .save(dir.filePath(QStringLiteral("small_%1.jpg").arg(n)), "JPEG", kJpegQuality);
+        }
+    });
+}
+
+void FirstPreview(benchmark::State& state, Photos photos)
+{
+    auto project = MakeChart(photos);
+    TQ_TrivoletDraw renderer;
+    renderer.NoUpscale = false;
+    double seconds = 0;
+    int64_t count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A working folder without cuts and an empty picture cache: the state of a new run.
+        QTemporaryDir work(gWork->filePath(QStringLiteral("run-XXXXXX")));
+        pdfdraw::PictureCache::shared().clear();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!renderer.GenerateView(false, QString(), project.get(), QString(), kModePreview, work.path()))
+            state.SkipWithError("preview failed");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++count;
+        state.PauseTiming();
+        work.remove();
+        state.ResumeTiming();
+    }
+    if (count > 0)
+        gSeconds[photos] = seconds / double(count);
+    if (photos != Photos::None) {
+        const QFileInfo first(QDir(gMultimediaPath).filePath(project->Dane.GetItem(0)->Picture));
+        state.counters["photo_kB"] = double(first.size()) / 1024.0;
+    }
+    state.counters["threads"] = pdfdraw::workerThreads();
+}
+
+void BM_FirstPreviewNoPhotos(benchmark::State& state) { FirstPreview(state, Photos::None); }
+void BM_FirstPreviewSmallPhotos(benchmark::State& state) { FirstPreview(state, Photos::Small); }
+void BM_FirstPreviewCameraPhotos(benchmark::State& state) { FirstPreview(state, Photos::Camera); }
+
+BENCHMARK(BM_FirstPreviewNoPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(BM_FirstPreviewSmallPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(BM_FirstPreviewCameraPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+
+void PrintRatios()
+{
+    auto ratio = [](Photos a, Photos b) {
+        const auto x = gSeconds.find(a), y = gSeconds.find(b);
+        return x != gSeconds.end() && y != gSeconds.end() && y->second > 0 ? x->second / y->second : -1.0;
+    };
+    const double toSmall = ratio(Photos::Camera, Photos::Small);
+    const double toNone = ratio(Photos::Camera, Photos::None);
+    if (toSmall > 0)
+        std::printf("first preview, camera photos / small photos: %.2f (target at most %.1f) %s\n", toSmall,
+                    kMaxCameraToSmall, toSmall <= kMaxCameraToSmall ? "met" : "NOT MET");
+    if (toNone > 0)
+        std::printf("first preview, camera photos / no photos:    %.2f (target at most %.1f) %s\n", toNone,
+                    kMaxCameraToNone, toNone <= kMaxCameraToNone ? "met" : "NOT MET");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir work;
+    gWork = &work;
+    const QString multimedia = work.filePath(QStringLiteral("Multimedia"));
+    QDir().mkpath(multimedia);
+    gMultimediaPath = multimedia;
+    WritePhotos(QDir(multimedia));
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintRatios();
+    return 0;
+}
