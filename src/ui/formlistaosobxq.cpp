@@ -282,7 +282,6 @@ TFormListaOsobXQ::TFormListaOsobXQ(QWidget* parent) : QDialog(parent)
         BiezacyZaznaczony();
         ListViewOsobySelectItem();
     });
-
     connect(TimerPokazZdjecie, &QTimer::timeout, this, [this] { TimerPokazZdjecieTimer(); });
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);

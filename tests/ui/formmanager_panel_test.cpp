@@ -310,6 +310,19 @@ TEST_F(CellCommands, AnotherProjectClosesThePanelAndClearsTheSelection)
         EXPECT_TRUE(dialogs.Files.empty());
     }
     EXPECT_TRUE(dialogs.Questions.isEmpty());
+
+    // Saving the old project at the question saves what was applied, not the panel's moves.
+    dialogs.Files = {a};
+    w->Otwrz1Click();
+    Press(2);
+    ASSERT_TRUE(PanelShown());
+    Button(TQPictureInfo::ZoomIn)->click();
+    w->Zmodyfikowany = true;
+    dialogs.Answers = {TAnswer::Yes};
+    w->Nowy1Click();
+    EXPECT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_TRUE(w->AktualnyPlik.isEmpty());
+    EXPECT_TRUE(FileBytes(a) == fileA);
     EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
 }
 
