@@ -60,7 +60,7 @@ void LimitCorners(TQ_Narozniki& n)
 
 void LimitParameters(TQ_Parametry& p)
 {
-    p.PokoleniaNum = std::clamp(p.PokoleniaNum, kMinGenerations, kMaxGenerations);
+    p.PokoleniaNum = DrawnGenerations(p.PokoleniaNum);
     p.ZakresKata = std::clamp(p.ZakresKata, kMinAngleRange, kMaxAngleRange);
     p.PokoleniaOdstep = Within(p.PokoleniaOdstep, 0.0, kMaxGenerationGapMm);
     p.KatOdstep = Within(p.KatOdstep, 0.0, kMaxSectorGapDeg);
@@ -86,6 +86,11 @@ void LimitColours(TQ_Kolory& k)
 bool IsDrawableFontSize(int size)
 {
     return size >= kMinFontSizePt && size <= kMaxFontSizePt;
+}
+
+int DrawnGenerations(int generations)
+{
+    return std::clamp(generations, kMinGenerations, kMaxGenerations);
 }
 
 TQ_TrivoletProjekt DrawableProject(const TQ_TrivoletProjekt& project)

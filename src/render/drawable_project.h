@@ -27,6 +27,9 @@ constexpr int kMaxFontSizePt = 1000;
 
 bool IsDrawableFontSize(int size);
 
+// The number of generations a project of `generations` is drawn with.
+int DrawnGenerations(int generations);
+
 // The project with every number of its look brought into the ranges above; cells are copied as they are.
 TQ_TrivoletProjekt DrawableProject(const TQ_TrivoletProjekt& project);
 

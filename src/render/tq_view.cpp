@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "project/tq_trivoletprojekt.h"
+#include "render/drawable_project.h"
 #include "render/pdf/imagecodec.h"
 #include "render/rotate.h"
 
@@ -390,7 +391,8 @@ double TQ_View::CheckPoint(double x, double y)
     if (!Project)
         return 1.0;
     const QPointF point(x, y);
-    const int generations = Project->Parametry.PokoleniaNum;
+    // The rings as the renderer drew them: a file's count outside the drawable range is drawn as the nearest.
+    const int generations = DrawnGenerations(Project->Parametry.PokoleniaNum);
     for (int i = 0; i < Project->Dane.Count(); ++i) {
         const TQ_DaneItem* cell = Project->Dane.GetItem(i);
         if (!cell || cell->Generation > generations)

@@ -56,6 +56,8 @@ public:
 
     bool HasImage() const { return !m_image.isNull(); }
     bool HasAnchor() const { return AnchorViewX != -1; }
+    // The whole image is in sight: the scale is the fitted one (the clamp never goes below it).
+    bool ShowsWholeImage() const { return HasImage() && Scale > 0 && Scale <= FitScale; }
     bool FreeImage();
     // Replaces the image by the picture (JPEG or any Qt format) held in the bytes.
     void LoadFromStream(const QByteArray& bytes, bool unused = false);

@@ -129,6 +129,29 @@ private:
     TFormListaOsobXQ* okno_;
 };
 
+// The list of persons, whose current row is always a selected one: the keys and the focus that would only
+// move the current row (the first row on entering the list, Ctrl with an arrow) select it as well.
+class TListaOsobView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override
+    {
+        const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
+        if (event && event->type() == QEvent::KeyPress && index.isValid() && flags == QItemSelectionModel::NoUpdate)
+            return QItemSelectionModel::Select | QItemSelectionModel::Rows;
+        return flags;
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QTableView::focusInEvent(event);
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && !selectionModel()->isRowSelected(current.row(), QModelIndex()))
+            selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
 QCheckBox* Check(const QString& text, bool checked, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
@@ -186,7 +209,7 @@ TFormListaOsobXQ::TFormListaOsobXQ(QWidget* parent) : QDialog(parent)
 
     LabelIlosc = new QLabel(this);
     model_ = new TListaOsobModel(this);
-    ListViewOsoby = new QTableView(this);
+    ListViewOsoby = new TListaOsobView(this);
     ListViewOsoby->setModel(model_);
     ListViewOsoby->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListViewOsoby->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -255,8 +278,10 @@ TFormListaOsobXQ::TFormListaOsobXQ(QWidget* parent) : QDialog(parent)
     connect(ListViewOsoby, &QTableView::doubleClicked, this, [this] { wybierzOsobe(); });
     connect(ListViewOsoby->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ListViewOsobyColumnClick(column); });
-    connect(ListViewOsoby->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { ListViewOsobySelectItem(); });
+    connect(ListViewOsoby->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        BiezacyZaznaczony();
+        ListViewOsobySelectItem();
+    });
     connect(TimerPokazZdjecie, &QTimer::timeout, this, [this] { TimerPokazZdjecieTimer(); });
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -373,8 +398,11 @@ bool TFormListaOsobXQ::FormShortCut(int key)
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (EditSzukaj->hasFocus() && model_->rowCount() > 0) {
-            if (ListViewOsoby->isEnabled() && ListViewOsoby->isVisible())
-                ListViewOsoby->setFocus();
+            if (ListViewOsoby->isEnabled() && ListViewOsoby->isVisible()) {
+                // The list is entered at its first row, which the key selects.
+                UstawBiezacy(0);
+                ListViewOsoby->setFocus(Qt::OtherFocusReason);
+            }
             return true;
         }
         return false;
@@ -442,6 +470,27 @@ void TFormListaOsobXQ::ListViewOsobyColumnClick(int column)
             SortOsoby(*Db(), tag, rosnaco_);
     }
     WypelnijListe();
+}
+
+void TFormListaOsobXQ::UstawBiezacy(int row)
+{
+    int column = 0;
+    while (column < kKolumnyCount - 1 && ListViewOsoby->isColumnHidden(column))
+        ++column;
+    ListViewOsoby->selectionModel()->setCurrentIndex(model_->index(row, column),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TFormListaOsobXQ::BiezacyZaznaczony()
+{
+    // A row the user unmarked does not stay the current one: the current row moves to a marked row, or
+    // there is none.
+    QItemSelectionModel& wybor = *ListViewOsoby->selectionModel();
+    const QModelIndex biezacy = wybor.currentIndex();
+    if (!biezacy.isValid() || wybor.isRowSelected(biezacy.row(), QModelIndex()))
+        return;
+    const QModelIndexList wiersze = wybor.selectedRows(biezacy.column());
+    wybor.setCurrentIndex(wiersze.isEmpty() ? QModelIndex() : wiersze.first(), QItemSelectionModel::NoUpdate);
 }
 
 void TFormListaOsobXQ::ListViewOsobySelectItem()

@@ -89,6 +89,10 @@ private:
     YK_Baza* Db() const;
     void Zaladuj(const QString& plik);
     YK_FiltrOsob Filtr() const;
+    // Makes the row current and the only selected one.
+    void UstawBiezacy(int row);
+    // Moves the current row off a row that is no longer selected.
+    void BiezacyZaznaczony();
 
     TListaOsobModel* model_ = nullptr;
     YK_ListaOsob lista_;

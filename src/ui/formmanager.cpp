@@ -569,7 +569,8 @@ void TFormManager::GenerujTrivolet(bool keepView)
     TWaitCursor wait;
     TQ_View& view = *gTrivoletView;
     double cx = 0, cy = 0, ix = 0, iy = 0, scale = 0;
-    keepView = keepView && view.HasImage() && view.Scale > 0;
+    // A view that shows the whole page keeps showing the whole page, whatever size the new one has.
+    keepView = keepView && view.HasImage() && view.Scale > 0 && !view.ShowsWholeImage();
     if (keepView) {
         cx = std::trunc(view.ViewWidth * 0.5);
         cy = std::trunc(view.ViewHeight * 0.5);
@@ -744,12 +745,19 @@ void TFormManager::ZastosujUstawienia()
 
 bool TFormManager::OtworzPlik(bool szablon, bool reset, const QString& path, bool regenerate)
 {
+    // Only a template's look applied to the project keeps its cells.
+    const bool innyProjekt = !szablon || reset;
+    if (innyProjekt)
+        ZamknijPanel();
     QString error;
     if (!WczytajProjekt(*Projekt, path, !szablon, reset, &error)) {
         // The project stays as it was.
         UiDialogs().Message(QStringLiteral("Nie można wczytać pliku [") + path + QStringLiteral("]!\n\n") + error);
         return false;
     }
+    // The selected cell was the old project's.
+    if (innyProjekt)
+        gTrivoletView->SelectedNumber = gTrivoletView->SelectedGeneration = -1;
     if (!szablon)
         AktualnyPlik = path;
     if (reset)
@@ -794,14 +802,23 @@ bool TFormManager::CzyZapisacZmiany()
     return false;
 }
 
+void TFormManager::ZamknijPanel()
+{
+    if (closePanelFunction())
+        PaintBoxDrawPaint();
+}
+
 void TFormManager::Nowy1Click()
 {
+    // The panel's unapplied moves are dropped before the old project may be saved.
+    ZamknijPanel();
     if (CzyZapisacZmiany())
         OtworzPlik(false, true, QString(), true);
 }
 
 void TFormManager::Nowyzszablonu1Click()
 {
+    ZamknijPanel();
     if (!CzyZapisacZmiany())
         return;
     const QString file = UiDialogs().OpenFile(gDokumentyPathS, DialogFilter(QStringLiteral("Szablony"), "*.stqp"),
@@ -812,6 +829,7 @@ void TFormManager::Nowyzszablonu1Click()
 
 void TFormManager::Otwrz1Click()
 {
+    ZamknijPanel();
     if (!CzyZapisacZmiany())
         return;
     const QString file = UiDialogs().OpenFile(gDokumentyPathP, DialogFilter(QStringLiteral("Projekty"), "*.tqp"),

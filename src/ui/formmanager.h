@@ -135,6 +135,8 @@ public:
     bool OtworzPanelZdjecia();
     // Closes the photo panel, dropping changes not applied; false when it was not shown.
     bool closePanelFunction();
+    // The same, and the preview shows the cell's photo as it was.
+    void ZamknijPanel();
     void SpeedButtonLeftClick(int tag);
     void Edytujdane1Click();
     void Edycja1Click();

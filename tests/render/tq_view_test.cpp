@@ -352,6 +352,31 @@ TEST(TQView, HitTestFollowsZoomAndPanAndSkipsGenerationsNotDrawn)
     EXPECT_EQ(f.view.SelectedNumber, -1);
 }
 
+TEST(TQView, HitTestTakesTheGenerationsAsDrawnWhenTheFileCountIsOutOfRange)
+{
+    struct Case {
+        int fileCount;
+        int drawnCount;
+    };
+    for (const Case c : {Case{4, 5}, Case{0, 5}, Case{-3, 5}, Case{12, 9}, Case{6, 6}}) {
+        SCOPED_TRACE(testing::Message() << "generations in the file " << c.fileCount);
+        TQ_TrivoletProjekt project;
+        // Geometry left by an earlier drawing of nine rings, then the rings the renderer draws now.
+        WriteGeometry(project, 9, 300, 0);
+        WriteGeometry(project, c.drawnCount, 300, 0);
+        project.Parametry.PokoleniaNum = c.fileCount;
+        Fixture f(1600, 1600, 1620, 1620);
+        f.view.SetChart(&project, kCentre, kCentre);
+        for (int i = 0; i < TQ_Dane::kCount; ++i) {
+            const TQ_DaneItem& cell = *project.Dane.GetItem(i);
+            const QPointF p = ChartToView(f.view, CellMiddle(cell));
+            f.view.CheckPoint(p.x(), p.y());
+            const int expected = cell.Generation <= c.drawnCount ? cell.Numer : -1;
+            ASSERT_EQ(f.view.SelectedNumber, expected) << "cell " << cell.Numer;
+        }
+    }
+}
+
 TEST(TQView, FullRingOfTheProbandIsHitAnywhereBetweenItsCircles)
 {
     TQ_TrivoletProjekt project;

@@ -144,6 +144,59 @@ TEST_F(ChooserTest, SingleSelectionAndTheKeys)
     EXPECT_TRUE(w.Wyniki.isEmpty());
 }
 
+// The keys as a user presses them: typing a search, moving into the list and choosing with Enter.
+TEST_F(ChooserTest, KeysFromTheSearchChooseTheRowTheyStandOn)
+{
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key down{Qt::Key_Down, Qt::NoModifier}, up{Qt::Key_Up, Qt::NoModifier};
+    struct Case {
+        bool single;
+        const char* typed;
+        std::vector<Key> keys;  // Enter follows
+        QList<int> chosen;
+    };
+    // With "kow" the list holds Kowalska Anna (2) and Kowalski Jan (1); "nowak" only Nowak Piotr (3).
+    const Case cases[] = {
+        {true, "kow", {down}, {2}},
+        {true, "kow", {up}, {2}},
+        {true, "kow", {down, down}, {1}},
+        {true, "kow", {down, down, up}, {2}},
+        {true, "nowak", {down}, {3}},
+        {true, "nowak", {down, down}, {3}},
+        {true, "kow", {down, {Qt::Key_Down, Qt::ControlModifier}}, {1}},
+        {false, "kow", {down, {Qt::Key_Down, Qt::ControlModifier}}, {2, 1}},
+        {false, "kow", {down, {Qt::Key_Down, Qt::ShiftModifier}}, {2, 1}},
+        // Ctrl+Space unmarks the row the keys stand on: they move to the row still marked.
+        {false, "kow", {down, {Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Space, Qt::ControlModifier}}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.single ? "single " : "several ") << c.typed << ", keys "
+                                        << c.keys.size());
+        w.PojedynczyWybor = c.single;
+        w.Przygotuj(plik, false, dir.path());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.EditSzukaj->setFocus();
+        QTest::keyClick(w.EditSzukaj, Qt::Key_F10);
+        QTest::keyClicks(w.EditSzukaj, QString::fromUtf8(c.typed));
+        for (const Key& k : c.keys) {
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+            ASSERT_TRUE(w.ListViewOsoby->hasFocus());
+            const QModelIndex current = w.ListViewOsoby->currentIndex();
+            ASSERT_TRUE(current.isValid());
+            EXPECT_TRUE(w.ListViewOsoby->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+                << "the current row " << current.row() << " is a selected row";
+        }
+        QTest::keyClick(w.ListViewOsoby, Qt::Key_Return);
+        EXPECT_EQ(w.Wyniki, c.chosen);
+        EXPECT_FALSE(w.isVisible());
+        w.hide();
+    }
+}
+
 TEST_F(ChooserTest, F2RefillsWithTheFiltersAsTheyStand)
 {
     Pokaz();

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
@@ -233,6 +235,118 @@ TEST_F(CellCommands, PanelMovesDiscardsAppliesAndDropsOnClose)
     QTest::mouseRelease(w->PaintBoxDraw, Qt::LeftButton, {}, CellPoint(2) + QPoint(30, 0));
     EXPECT_FALSE(PanelShown()) << "a drag to the right closes the panel";
     EXPECT_EQ(Cell(2).PictureAtr, applied);
+}
+
+QByteArray FileBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A project as the file holds it after a load in the given way, written out as a project.
+QByteArray SavedAs(const QString& from, bool loadData, bool newFromTemplate, const QString& to)
+{
+    TQ_TrivoletProjekt p;
+    EXPECT_TRUE(WczytajProjekt(p, from, loadData, newFromTemplate));
+    EXPECT_TRUE(ZapiszProjekt(p, to, false));
+    return FileBytes(to);
+}
+
+// The panel open with a move on project A's photo, then another project in its place, a press in the chart
+// and "Zapisz": the new project is saved as it was read, without A's photo fit.
+TEST_F(CellCommands, AnotherProjectClosesThePanelAndClearsTheSelection)
+{
+    REQUIRE_CHART();
+    const QDir folder(gDokumentyPathP);
+    const QString a = folder.filePath("A.tqp"), b = folder.filePath("B.tqp"), t = folder.filePath("T.stqp");
+    TQPictureInfo fit = FreshFit(2);
+    fit.ApplyAction(TQPictureInfo::ZoomIn);
+    Cell(2).PictureAtr = fit;
+    ASSERT_TRUE(ZapiszProjekt(*gTrivoletProjekt, a, false));
+    fit.ApplyAction(TQPictureInfo::ZoomIn);
+    fit.ApplyAction(TQPictureInfo::MoveUp);
+    Cell(2).PictureAtr = fit;
+    gTrivoletProjekt->Name = "B";
+    ASSERT_TRUE(ZapiszProjekt(*gTrivoletProjekt, b, false));
+    ASSERT_TRUE(ZapiszProjekt(*gTrivoletProjekt, t, true));
+    const QByteArray fileA = FileBytes(a), fileB = FileBytes(b);
+
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        QString chosen;  // the file the open dialog gives; none for "Nowy"
+        QString saved;   // where "Zapisz" writes
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"Otwórz...", [this] { w->Otwrz1Click(); }, b, b, fileB},
+        {"Nowy", [this] { w->Nowy1Click(); }, QString(), folder.filePath("nowy.tqp"),
+         SavedAs(QString(), true, true, folder.filePath("nowy-wzor.tqp"))},
+        {"Nowy z szablonu...", [this] { w->Nowyzszablonu1Click(); }, t, folder.filePath("zszablonu.tqp"),
+         SavedAs(t, false, true, folder.filePath("zszablonu-wzor.tqp"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        dialogs.Files = {a};
+        w->Otwrz1Click();
+        Press(2);
+        ASSERT_TRUE(PanelShown());
+        Button(TQPictureInfo::MoveRight)->click();
+        ASSERT_TRUE(w->PanelZmieniony);
+
+        if (!c.chosen.isEmpty())
+            dialogs.Files = {c.chosen};
+        c.run();
+        EXPECT_FALSE(PanelShown());
+        EXPECT_EQ(gTrivoletView->SelectedNumber, -1) << "no cell of the new project is selected";
+        EXPECT_EQ(gTrivoletView->SelectedGeneration, -1);
+        EXPECT_FALSE(w->Zmodyfikowany);
+
+        Press(3);
+        if (w->AktualnyPlik.isEmpty())
+            dialogs.Files = {c.saved};
+        w->Zapisz1Click();
+        EXPECT_TRUE(FileBytes(c.saved) == c.expected) << "the new project is saved as it was read";
+        EXPECT_TRUE(FileBytes(a) == fileA) << "A is left as it was saved";
+        EXPECT_TRUE(dialogs.Files.empty());
+    }
+    EXPECT_TRUE(dialogs.Questions.isEmpty());
+
+    // Saving the old project at the question saves what was applied, not the panel's moves.
+    dialogs.Files = {a};
+    w->Otwrz1Click();
+    Press(2);
+    ASSERT_TRUE(PanelShown());
+    Button(TQPictureInfo::ZoomIn)->click();
+    w->Zmodyfikowany = true;
+    dialogs.Answers = {TAnswer::Yes};
+    w->Nowy1Click();
+    EXPECT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_TRUE(w->AktualnyPlik.isEmpty());
+    EXPECT_TRUE(FileBytes(a) == fileA);
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
+}
+
+// The file asks for four generations, which the chart draws as five: the fifth ring is selected by a press
+// like the others.
+TEST_F(CellCommands, EveryDrawnRingCanBeSelected)
+{
+    REQUIRE_CHART();
+    ASSERT_EQ(gTrivoletProjekt->Parametry.PokoleniaNum, 4);
+    for (int n : {1, 2, 5, 9, 16, 23, 31}) {
+        ASSERT_GT(Cell(n).OuterRadius, 0) << n;
+        Press(n);
+        EXPECT_EQ(gTrivoletView->SelectedNumber, n);
+        EXPECT_EQ(gTrivoletView->SelectedGeneration, n >= 16 ? 5 : n >= 8 ? 4 : n >= 4 ? 3 : n >= 2 ? 2 : 1);
+    }
+    // The cell commands take the selected ring as drawn: the photos of the fifth ring are switched on.
+    QAction* onGeneration =
+        FindAction(w, QString::fromUtf8("Włącz wyświetlanie zdjęć dla wszystkich osób dla wybranego pokolenia"));
+    ASSERT_TRUE(onGeneration);
+    onGeneration->trigger();
+    for (int n = 16; n <= 31; ++n)
+        EXPECT_TRUE(Cell(n).PictureShow) << n;
+    EXPECT_FALSE(Cell(15).PictureShow);
 }
 
 TEST_F(CellCommands, PhotoSwitchesForAllCellsAndTheSelectedGeneration)

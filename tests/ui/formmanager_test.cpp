@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,7 @@
 #include "ui/formpicturescaler.h"
 #include "ui/formstartprogram.h"
 #include "ui/formustawienia.h"
+#include "ui/formustawienia_parametry.h"
 #include "ui/formzleceniewydruku.h"
 #include "ui/programsettings.h"
 #include "ui/programstart.h"
@@ -834,6 +837,45 @@ TEST_F(Program, RegenerationKeepsZoomAndCentre)
     EXPECT_NEAR(cy / view.Scale + view.PanY, centre.y(), 1e-6);
     w.GenerujTrivolet(false);
     EXPECT_DOUBLE_EQ(view.Scale, view.FitScale);
+}
+
+// The number of generations chosen in the settings window and "OK", as the user does it.
+void ChooseGenerations(TFormManager& w, int generations)
+{
+    QTimer::singleShot(0, FormUstawienia, [generations] {
+        QComboBox* box = FormUstawienia->Strona<TUstawieniaParametry>()->AdvComboBoxLiczbaPokolen;
+        box->setCurrentIndex(box->findText(QString::number(generations)));
+        FormUstawienia->AdvGlowButtonOK->click();
+    });
+    w.Ustawienia(2);
+}
+
+TEST_F(Program, RegenerationOfAnotherPageKeepsTheWholePageInSight)
+{
+    REQUIRE_RENDERER();
+    PreviousSettings(ProjectFile("Projekty/Kowalski.tqp", "Kowalscy", 6));
+    TFormManager& w = Start();
+    TQ_View& view = *gTrivoletView;
+    ASSERT_DOUBLE_EQ(view.Scale, view.FitScale);
+    // A fitted view stays fitted whichever way the page changes.
+    for (int generations : {8, 9, 5, 7}) {
+        SCOPED_TRACE(generations);
+        const QSizeF before(view.ImageWidth, view.ImageHeight);
+        ChooseGenerations(w, generations);
+        ASSERT_EQ(gTrivoletProjekt->Parametry.PokoleniaNum, generations);
+        EXPECT_NE(QSizeF(view.ImageWidth, view.ImageHeight), before) << "the page follows the fan";
+        EXPECT_DOUBLE_EQ(view.Scale, view.FitScale);
+        EXPECT_EQ(view.PanX, 0);
+        EXPECT_EQ(view.PanY, 0);
+    }
+    // A zoomed view keeps its zoom through a change of the page.
+    w.Powieksz();
+    w.Powieksz();
+    const double scale = view.Scale;
+    ChooseGenerations(w, 9);
+    EXPECT_DOUBLE_EQ(view.Scale, scale);
+    EXPECT_GT(view.Scale, view.FitScale);
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
 }
 
 TEST_F(Program, QuickStartAndAboutWindows)
