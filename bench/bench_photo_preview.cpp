@@ -1,21 +1,27 @@
-// The first preview of a nine-generation chart with sixty photos, as `chart-render --preview` makes it: no cut
-// made yet, no picture decoded and no text shaped. The photos are camera-sized (4000 x 3000 JPEG) or small (the same pictures at
-// 400 x 300); a third case is the chart without photos. Targets: camera photos at most 1.5 times the small ones,
-// and at most 2 times the chart without photos; both ratios are printed at the end. The pictures are simple
-// portraits; a fourth case, reported without a target, has camera photos with grain on every pixel, as a real
-// photo's fine detail, whose JPEG bytes take far longer to decode.
+// The first preview of a nine-generation chart with sixty photos: no cut made yet, no picture decoded and no text
+// shaped. The photos are camera-sized (4000 x 3000 JPEG) or small (the same pictures at 400 x 300); a third case
+// is the chart without photos. Targets: camera photos at most 1.5 times the small ones, and at most 2 times the
+// chart without photos. Each case is measured twice: the preview drawn here, and the whole `chart-render
+// --preview` process on the saved project (start, fonts and built-in pictures included), as the times users
+// see. The ratios of both are printed at the end. The pictures are simple portraits; a fourth case, reported
+// without a target, has camera photos with grain on every pixel, as a real photo's fine detail, whose JPEG
+// bytes take far longer to decode.
+#include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "render/pdf/displaylist.h"
 #include "render/pdf/picturecache.h"
 #include "render/tq_trivoletdraw.h"
 #include "services/globalneunit.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -45,8 +51,20 @@ constexpr double kMaxCameraToNone = 2.0;
 enum class Photos { None, Small, Camera, Grain };
 
 QTemporaryDir* gWork = nullptr;
-// Mean seconds of one preview per case, filled as the cases run.
+// Mean seconds of one preview per case, filled as the cases run: drawn here, and by chart-render.
 std::map<Photos, double> gSeconds;
+std::map<Photos, double> gProcessSeconds;
+
+const char* CaseName(Photos photos)
+{
+    static constexpr const char* kNames[] = {"none", "small", "camera", "grain"};
+    return kNames[int(photos)];
+}
+
+QString ProjectFile(Photos photos)
+{
+    return gWork->filePath(QStringLiteral("%1.tqp").arg(QLatin1String(CaseName(photos))));
+}
 
 std::unique_ptr<TQ_TrivoletProjekt> MakeChart(Photos photos)
 {
@@ -79,7 +97,7 @@ std::unique_ptr<TQ_TrivoletProjekt> MakeChart(Photos photos)
     if (photos == Photos::None)
         return project;
     const bool camera = photos != Photos::Small;
-    const char* name = photos == Photos::Small ? "small" : photos == Photos::Camera ? "camera" : "grain";
+    const char* name = CaseName(photos);
     for (int n = 1; n <= kPhotos; ++n) {
         TQ_DaneItem* item = project->Dane.GetItem(n - 1);
         item->Picture = QStringLiteral("%1_%2.jpg").arg(QLatin1String(name)).arg(n);
@@ -187,6 +205,39 @@ void FirstPreview(benchmark::State& state, Photos photos)
     state.counters["threads"] = pdfdraw::workerThreads();
 }
 
+// The whole chart-render process, as the program's first preview of a chart: its cuts go to a working folder of
+// their own and are deleted when it ends.
+void ChartRenderPreview(benchmark::State& state, Photos photos)
+{
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/chart-render");
+    if (!QFileInfo(tool).isExecutable()) {
+        state.SkipWithError("no chart-render beside the benchmark");
+        return;
+    }
+    double seconds = 0;
+    int64_t count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir temp(gWork->filePath(QStringLiteral("tmp-XXXXXX")));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temp.path());
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        process.start(tool, {ProjectFile(photos), QStringLiteral("--preview"), temp.filePath(QStringLiteral("p.jpg"))});
+        const bool ok = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+                        process.exitCode() == 0;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++count;
+        if (!ok)
+            state.SkipWithError("chart-render failed");
+    }
+    if (count > 0)
+        gProcessSeconds[photos] = seconds / double(count);
+}
+
 void BM_FirstPreviewNoPhotos(benchmark::State& state) { FirstPreview(state, Photos::None); }
 void BM_FirstPreviewSmallPhotos(benchmark::State& state) { FirstPreview(state, Photos::Small); }
 void BM_FirstPreviewCameraPhotos(benchmark::State& state) { FirstPreview(state, Photos::Camera); }
@@ -197,24 +248,37 @@ BENCHMARK(BM_FirstPreviewSmallPhotos)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_FirstPreviewCameraPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(BM_FirstPreviewCameraPhotosWithGrain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
-void PrintRatios()
+void BM_ChartRenderPreviewNoPhotos(benchmark::State& state) { ChartRenderPreview(state, Photos::None); }
+void BM_ChartRenderPreviewSmallPhotos(benchmark::State& state) { ChartRenderPreview(state, Photos::Small); }
+void BM_ChartRenderPreviewCameraPhotos(benchmark::State& state) { ChartRenderPreview(state, Photos::Camera); }
+void BM_ChartRenderPreviewCameraPhotosWithGrain(benchmark::State& state)
 {
-    auto ratio = [](Photos a, Photos b) {
-        const auto x = gSeconds.find(a), y = gSeconds.find(b);
-        return x != gSeconds.end() && y != gSeconds.end() && y->second > 0 ? x->second / y->second : -1.0;
+    ChartRenderPreview(state, Photos::Grain);
+}
+
+BENCHMARK(BM_ChartRenderPreviewNoPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
+BENCHMARK(BM_ChartRenderPreviewSmallPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
+BENCHMARK(BM_ChartRenderPreviewCameraPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
+BENCHMARK(BM_ChartRenderPreviewCameraPhotosWithGrain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
+
+void PrintRatios(const char* what, const std::map<Photos, double>& seconds)
+{
+    auto ratio = [&](Photos a, Photos b) {
+        const auto x = seconds.find(a), y = seconds.find(b);
+        return x != seconds.end() && y != seconds.end() && y->second > 0 ? x->second / y->second : -1.0;
     };
     const double toSmall = ratio(Photos::Camera, Photos::Small);
     const double toNone = ratio(Photos::Camera, Photos::None);
     if (toSmall > 0)
-        std::printf("first preview, camera photos / small photos: %.2f (target at most %.1f) %s\n", toSmall,
+        std::printf("%s, camera photos / small photos: %.2f (target at most %.1f) %s\n", what, toSmall,
                     kMaxCameraToSmall, toSmall <= kMaxCameraToSmall ? "met" : "NOT MET");
     if (toNone > 0)
-        std::printf("first preview, camera photos / no photos:    %.2f (target at most %.1f) %s\n", toNone,
+        std::printf("%s, camera photos / no photos:    %.2f (target at most %.1f) %s\n", what, toNone,
                     kMaxCameraToNone, toNone <= kMaxCameraToNone ? "met" : "NOT MET");
     const double grainToSmall = ratio(Photos::Grain, Photos::Small);
     const double grainToNone = ratio(Photos::Grain, Photos::None);
     if (grainToSmall > 0 && grainToNone > 0)
-        std::printf("first preview, camera photos with grain / small photos: %.2f, / no photos: %.2f (no target)\n",
+        std::printf("%s, camera photos with grain / small photos: %.2f, / no photos: %.2f (no target)\n", what,
                     grainToSmall, grainToNone);
 }
 
@@ -223,17 +287,26 @@ void PrintRatios()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     QTemporaryDir work;
     gWork = &work;
-    const QString multimedia = work.filePath(QStringLiteral("Multimedia"));
-    QDir().mkpath(multimedia);
-    gMultimediaPath = multimedia;
-    WritePhotos(QDir(multimedia));
+    // A home of its own, so that chart-render finds the photos in its Multimedia folder.
+    qputenv("HOME", QFile::encodeName(work.filePath(QStringLiteral("home"))));
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
+        qunsetenv(variable);
+    QGuiApplication app(argc, argv);
+    SetProgramFolders(UserAppDataFolder(), UserDocumentsFolder());
+    QDir().mkpath(gMultimediaPath);
+    WritePhotos(QDir(gMultimediaPath));
+    for (Photos photos : {Photos::None, Photos::Small, Photos::Camera, Photos::Grain}) {
+        auto project = MakeChart(photos);
+        if (!ZapiszProjekt(*project, ProjectFile(photos), false))
+            std::fprintf(stderr, "bench_photo_preview: cannot save %s\n", qPrintable(ProjectFile(photos)));
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintRatios();
+    PrintRatios("first preview drawn", gSeconds);
+    PrintRatios("first preview, whole chart-render process", gProcessSeconds);
     return 0;
 }

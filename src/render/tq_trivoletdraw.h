@@ -83,8 +83,7 @@ public:
     // Pictures (drawn by the background and photo layers).
     // A drawing-layer buffer with the bytes of a built-in picture, or 0.
     int LoadTemplatePicture(const QString& name);
-    // The most pixels per point that the cut of a fitted photo keeps: 300 dpi for print, and for the preview
-    // view's live photo, which may be zoomed in.
+    // The most pixels per point that the cut of a fitted photo keeps for print: 300 dpi.
     static constexpr double kPrintPhotoPixelsPerPoint = 300.0 / 72.0;
     QString PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame,
                              double pixelsPerPoint = kPrintPhotoPixelsPerPoint);
@@ -124,8 +123,8 @@ public:
     double CornerAngleInner = 1.0;
     QString WorkFolder;
     bool NoUpscale = true;
-    // The photo cuts' resolution in the drawing under way: print for a PDF, the raster's own for the preview
-    // and the PNG and JPEG files.
+    // The photo cuts' resolution in the last drawing: print for a PDF, the raster's own for the preview and the
+    // PNG and JPEG files.
     double PhotoPixelsPerPoint = kPrintPhotoPixelsPerPoint;
 
     // Owner password of exported PDFs (a setting; this is its default).

@@ -85,40 +85,62 @@ QSize CappedCutSize(QSize cut, const TQ_Rect& frame, double pixelsPerPoint)
     return QSize(std::max(1, int(std::lround(cut.width() * scale))), std::max(1, int(std::lround(cut.height() * scale))));
 }
 
-// The file of a cut: the cache name, marked with its resolution where a raster keeps fewer of a fitted
-// photo's pixels than print does, so that print never takes the raster's cut.
-QString CutFile(const QString& base, const TQPictureInfo& info, const TQ_Rect& frame, double pixelsPerPoint)
+QSize FrameTimes(const TQ_Rect& frame, double factor)
+{
+    return QSize(int(std::trunc(factor * frame.Width())), int(std::trunc(factor * frame.Height())));
+}
+
+// Where a cut comes from in the photo, in its pixels, and its size.
+struct CutPlan {
+    QRect source;
+    QSize size;
+};
+
+// The cut drawn at pixelsPerPoint, and in print: a fitted photo's crop, at most that many pixels a point of its
+// frame; another photo's centre in the frame's aspect at three times the frame, or at pixelsPerPoint of it where
+// the photo has the pixels for three times and the output shows fewer. A photo with fewer pixels keeps the one
+// cut for every output, and so the look it always had. An empty source when the photo is not readable.
+CutPlan PlanCut(const QString& photoPath, const TQPictureInfo& info, const TQ_Rect& frame, double pixelsPerPoint,
+                CutPlan* print)
 {
     if (PhotoHasCut(info)) {
-        const QSize source = SourceCut(info).size();
-        if (!source.isEmpty() && CappedCutSize(source, frame, pixelsPerPoint)
-                                     != CappedCutSize(source, frame, TQ_TrivoletDraw::kPrintPhotoPixelsPerPoint))
-            return base + QStringLiteral("_%1dpi_rot.jpg").arg(qRound(pixelsPerPoint * 72));
+        const QRect rect = SourceCut(info);
+        auto plan = [&](double ppp) {
+            return CutPlan{rect, rect.isEmpty() ? QSize() : CappedCutSize(rect.size(), frame, ppp)};
+        };
+        *print = plan(TQ_TrivoletDraw::kPrintPhotoPixelsPerPoint);
+        return plan(pixelsPerPoint);
     }
+    const QSize picture = ScalablePictureSize(photoPath);
+    if (!picture.isValid()) {
+        *print = CutPlan{};
+        return CutPlan{};
+    }
+    const QRect centre = CentredCut(picture, double(frame.Width()) / double(frame.Height()));
+    const QSize full = FrameTimes(frame, kThumbnailFactor);
+    *print = CutPlan{centre, full};
+    const bool fewer = pixelsPerPoint < kThumbnailFactor && centre.width() >= full.width()
+                       && centre.height() >= full.height();
+    return CutPlan{centre, fewer ? FrameTimes(frame, pixelsPerPoint) : full};
+}
+
+// The file of a cut: the cache name, marked with its resolution where the output keeps fewer of the photo's
+// pixels than print does, so that print never takes another output's cut.
+QString CutFile(const QString& base, const CutPlan& cut, const CutPlan& print, double pixelsPerPoint)
+{
+    if (cut.size != print.size)
+        return base + QStringLiteral("_%1dpi_rot.jpg").arg(qRound(pixelsPerPoint * 72));
     return base + QStringLiteral("_rot.jpg");
 }
 
-// The cut that a cell draws, read at the size it is drawn (a fitted photo's crop at most pixelsPerPoint of its
-// frame, another photo's centre at three times its frame), laid on white and written as JPEG to file. Returns
-// the JPEG, empty when it was not made. Touches nothing shared, so cuts of several photos may be made at once.
-QByteArray MakePhotoCut(const QString& photoPath, const TQPictureInfo& info, const TQ_Rect& frame,
-                        double pixelsPerPoint, const QString& file)
+// The cut read at the size it is drawn, laid on white and written as JPEG to file. Returns the JPEG, empty when
+// it was not made. Touches nothing shared, so cuts of several photos may be made at once.
+QByteArray MakePhotoCut(const QString& photoPath, const CutPlan& plan, const QString& file)
 {
-    QImage cut;
-    if (PhotoHasCut(info)) {
-        const QRect rect = SourceCut(info);
-        if (!rect.isEmpty())
-            cut = ReadPictureLimited(photoPath, rect, CappedCutSize(rect.size(), frame, pixelsPerPoint));
-    } else {
-        const QSize source = ScalablePictureSize(photoPath);
-        const double aspect = double(frame.Width()) / double(frame.Height());
-        const QSize size(int(std::trunc(kThumbnailFactor * frame.Width())),
-                         int(std::trunc(kThumbnailFactor * frame.Height())));
-        if (source.isValid())
-            cut = ReadPictureLimited(photoPath, CentredCut(source, aspect), size);
-    }
+    if (plan.source.isEmpty() || plan.size.isEmpty())
+        return {};
     // Transparent parts print as the paper, never as the black that the bare colour channels hold.
-    cut = LaidOnWhite(cut);
+    const QImage cut = LaidOnWhite(ReadPictureLimited(photoPath, plan.source, plan.size));
     return cut.isNull() ? QByteArray() : SaveJpegAtomically(cut, file);
 }
 
@@ -140,11 +162,13 @@ QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem*
     const QString base = PhotoCacheBase(WorkFolder, photoPath, item->PictureAtr, frame);
     if (base.isEmpty())
         return {};
-    const QString result = CutFile(base, item->PictureAtr, frame, pixelsPerPoint);
+    CutPlan print;
+    const CutPlan plan = PlanCut(photoPath, item->PictureAtr, frame, pixelsPerPoint, &print);
+    const QString result = CutFile(base, plan, print, pixelsPerPoint);
     if (FailedCuts.contains(result) || QFileInfo::exists(result))
         return result;
     // A failed cut still names the file: the cell then shows no photo.
-    if (!MakePhotoCut(photoPath, item->PictureAtr, frame, pixelsPerPoint, result).isEmpty()) {
+    if (!MakePhotoCut(photoPath, plan, result).isEmpty()) {
         gMiniatury.AddTempFile(result);
     } else {
         FailedCuts.insert(result);
@@ -157,8 +181,7 @@ void TQ_TrivoletDraw::PreparePhotos()
 {
     struct Job {
         QString photo;
-        TQPictureInfo info;
-        TQ_Rect frame;
+        CutPlan plan;
         QString file;
         bool made = false;
     };
@@ -179,11 +202,13 @@ void TQ_TrivoletDraw::PreparePhotos()
         const QString base = PhotoCacheBase(WorkFolder, photo, item->PictureAtr, frame);
         if (frame.Width() <= 0 || frame.Height() <= 0 || base.isEmpty())
             return;
-        const QString file = CutFile(base, item->PictureAtr, frame, PhotoPixelsPerPoint);
+        CutPlan print;
+        const CutPlan plan = PlanCut(photo, item->PictureAtr, frame, PhotoPixelsPerPoint, &print);
+        const QString file = CutFile(base, plan, print, PhotoPixelsPerPoint);
         if (files.contains(file) || FailedCuts.contains(file) || QFileInfo::exists(file))
             return;
         files.insert(file);
-        jobs.push_back(Job{photo, item->PictureAtr, frame, file});
+        jobs.push_back(Job{photo, plan, file});
     });
     if (jobs.empty())
         return;
@@ -191,7 +216,7 @@ void TQ_TrivoletDraw::PreparePhotos()
     pdfdraw::runOnThreads(int(std::min<size_t>(size_t(pdfdraw::workerThreads()), jobs.size())), [&] {
         for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
             Job& job = jobs[i];
-            const QByteArray jpeg = MakePhotoCut(job.photo, job.info, job.frame, PhotoPixelsPerPoint, job.file);
+            const QByteArray jpeg = MakePhotoCut(job.photo, job.plan, job.file);
             job.made = !jpeg.isEmpty();
             // Decoded here too, so that the cell drawn next finds the picture ready.
             if (job.made)

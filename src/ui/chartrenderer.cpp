@@ -61,7 +61,9 @@ bool LastFailureWasWriting()
 
 QString PhotoFile(TQ_DaneItem& cell)
 {
-    return gTrivoletDraw->PreparePhotoFile(MultimediaFilePath(cell.Picture), &cell, cell.PhotoRect);
+    // The cut the last preview drew: the live photo then matches the picture around it.
+    return gTrivoletDraw->PreparePhotoFile(MultimediaFilePath(cell.Picture), &cell, cell.PhotoRect,
+                                           gTrivoletDraw->PhotoPixelsPerPoint);
 }
 
 bool ConvertPdfPage(const QString& pdfFile, const QString& outFile, int page)

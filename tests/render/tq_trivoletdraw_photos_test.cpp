@@ -108,28 +108,37 @@ TEST(PreparePhotoFile, FittedCutKeepsNoMorePixelsThanItsFramePrintsAt300Dpi)
 
 TEST(PreparePhotoFile, RasterCutKeepsTheRastersResolutionUnderItsOwnName)
 {
-    // A 144-dpi raster needs 2 pixels a point: a frame of 24 x 18 points shows 48 x 36 pixels of a 400 x 300
-    // crop, print 100 x 75. A crop with no more pixels than the raster needs is the same cut for both.
+    // A 144-dpi raster needs 2 pixels a point. A fitted crop of 400 x 300 in a frame of 24 x 18 points: 48 x 36
+    // pixels for the raster, 100 x 75 for print. A photo that is not fitted is cut at three times its frame for
+    // print, at twice for the raster where the photo has the pixels for three times. A photo with no more pixels
+    // than the raster needs has one cut for both, as it always had.
     struct Case {
+        int pictureSide;
+        bool fitted;
         TQ_Rect frame;
         QSize raster;
         QSize print;
     };
-    const Case kCases[] = {{TQ_Rect{0, 0, 24, 18}, QSize(48, 36), QSize(100, 75)},
-                           {TQ_Rect{0, 0, 240, 180}, QSize(400, 300), QSize(400, 300)}};
+    const Case kCases[] = {
+        {500, true, TQ_Rect{0, 0, 24, 18}, QSize(48, 36), QSize(100, 75)},
+        {500, true, TQ_Rect{0, 0, 240, 180}, QSize(400, 300), QSize(400, 300)},
+        {480, false, TQ_Rect{0, 0, 40, 40}, QSize(80, 80), QSize(120, 120)},
+        {100, false, TQ_Rect{0, 0, 40, 40}, QSize(120, 120), QSize(120, 120)},
+    };
     for (const Case& c : kCases) {
         QTemporaryDir dir;
-        const QString source = WriteCoordinatePicture(QDir(dir.path()), 500, 400);
+        const QString source = WriteCoordinatePicture(QDir(dir.path()), c.pictureSide, c.pictureSide * 4 / 5);
         TQ_TrivoletDraw renderer;
         renderer.WorkFolder = dir.path();
         TQ_DaneItem item;
-        item.PictureAtr = FittedInfo(1.0, 0, 0, 400, 300);
+        if (c.fitted)
+            item.PictureAtr = FittedInfo(1.0, 0, 0, 400, 300);
         const QString raster = renderer.PreparePhotoFile(source, &item, c.frame, 2.0);
         const QString print = renderer.PreparePhotoFile(source, &item, c.frame);
-        EXPECT_EQ(QImage(raster, "JPEG").size(), c.raster) << c.frame.Right;
-        EXPECT_EQ(QImage(print, "JPEG").size(), c.print) << c.frame.Right;
+        EXPECT_EQ(QImage(raster, "JPEG").size(), c.raster) << c.pictureSide << " " << c.frame.Right;
+        EXPECT_EQ(QImage(print, "JPEG").size(), c.print) << c.pictureSide << " " << c.frame.Right;
         EXPECT_EQ(raster == print, c.raster == c.print) << qPrintable(raster);
-        EXPECT_TRUE(print.endsWith("_1000_0_0_4000_3000_rot.jpg")) << qPrintable(print);
+        EXPECT_TRUE(print.endsWith(c.fitted ? "_1000_0_0_4000_3000_rot.jpg" : "_1000_40_40_rot.jpg")) << qPrintable(print);
     }
 }
 
