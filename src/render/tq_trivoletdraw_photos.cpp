@@ -1,5 +1,6 @@
-// Photos in cells: a JPEG of just the part of the photo that a cell shows is cut once per run into the
-// working folder and then drawn clipped to the cell.
+// Photos in cells: a JPEG of just the part of the photo that a cell shows, at the resolution of the output, is
+// cut once per run into the working folder (the cuts of one drawing on several threads before its cells are
+// drawn) and then drawn clipped to the cell. A photo that cannot be read or drawn is named to the user once.
 #include "render/tq_trivoletdraw.h"
 
 #include "project/tq_trivoletprojekt.h"
