@@ -272,7 +272,9 @@ void TFormZlecenieWydruku::Timer1Timer()
     for (const QString& key : TCennikWydruku::Keys())
         gHttpKeys.Add(key, QString());
     if (TekstCennika.isEmpty() && !PobierzCennik()) {
-        UiDialogs().Message(kNoPriceList);
+        // When some other server answered, or the reply was over a limit, the message says so.
+        const bool explained = gHttpStatus.isEmpty() && !gHttpMsg.isEmpty();
+        UiDialogs().Message(explained ? kNoPriceList + QStringLiteral("\n\n") + gHttpMsg : kNoPriceList);
         AdvCircularProgress1->hide();
         QMetaObject::invokeMethod(this, &TFormZlecenieWydruku::reject, Qt::QueuedConnection);
         return;

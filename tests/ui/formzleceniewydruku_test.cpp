@@ -165,12 +165,18 @@ TEST_F(PrintOrderWindow, WithoutAPriceListTheWindowClosesItself)
     struct Case {
         const char* name;
         QByteArray reply;
+        QString message;
     };
+    const QString kForbidden = kNoPriceList + "\n\n"
+                               + QString::fromUtf8("Serwer nie udzielił oczekiwanej odpowiedzi: HTTP 403 Forbidden.");
     const Case kCases[] = {
-        {"status not OK", Json({{"status", "ERR"}, {"msg", "Serwis nieczynny"}})},
-        {"server error", HttpReply(500, R"({"status":"ERROR","msg":"x"})")},
-        {"no JSON", HttpReply(200, "<html></html>", "text/html")},
-        {"no server", QByteArray()},
+        {"status not OK", Json({{"status", "ERR"}, {"msg", "Serwis nieczynny"}}), kNoPriceList},
+        {"server error", HttpReply(500, R"({"status":"ERROR","msg":"x"})"), kNoPriceList},
+        {"no JSON", HttpReply(200, "<html></html>", "text/html"),
+         kNoPriceList + "\n\n" + QString::fromUtf8("Serwer nie udzielił oczekiwanej odpowiedzi: HTTP 200 X.")},
+        {"a proxy's page", "HTTP/1.1 403 Forbidden\r\nContent-Type: text/html\r\nContent-Length: 10\r\n\r\n<h1>x</h1>",
+         kForbidden},
+        {"no server", QByteArray(), kNoPriceList},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +184,7 @@ TEST_F(PrintOrderWindow, WithoutAPriceListTheWindowClosesItself)
         priceReply_ = c.reply;
         gPrintServerHost = c.reply.isEmpty() ? FreeLocalAddress() : server_.Host();
         Open(50);
-        EXPECT_EQ(dialogs_.Messages, QStringList{kNoPriceList});
+        EXPECT_EQ(dialogs_.Messages, QStringList{c.message});
         EXPECT_FALSE(window_->isVisible());
         EXPECT_EQ(window_->TekstCennika, "") << "the next launch asks again";
     }
@@ -302,6 +308,25 @@ TEST_F(PrintOrderWindow, ARefusalWithAnyStatusCodeShowsTheServersMessage)
     }
 }
 
+// What a proxy or a web server in front of the service sends has no JSON: its HTTP status is what there is to say.
+TEST_F(PrintOrderWindow, AnOrderRefusedWithoutTheServicesAnswerSaysTheHttpStatus)
+{
+    for (const QByteArray& statusLine : {QByteArray("403 Forbidden"), QByteArray("407 Proxy Authentication Required")}) {
+        SCOPED_TRACE(statusLine.constData());
+        dialogs_.Messages.clear();
+        const QByteArray page = "<html><body><h1>" + statusLine + "</h1></body></html>";
+        orderReply_ = "HTTP/1.1 " + statusLine + "\r\nContent-Type: text/html\r\nContent-Length: "
+                      + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+        Open(80);
+        Consent(true, true);
+        window_->ButtonZamowWydruk->click();
+        EXPECT_EQ(dialogs_.Messages,
+                  QStringList{QString::fromUtf8("Serwer nie udzielił oczekiwanej odpowiedzi: HTTP ") + statusLine + "."});
+        EXPECT_TRUE(window_->ButtonZamowWydruk->isEnabled()) << "ready for another attempt";
+        window_->ButtonZamknij->click();
+    }
+}
+
 TEST_F(PrintOrderWindow, EncryptionFailureSendsNothing)
 {
     Open(80);
@@ -329,7 +354,8 @@ TEST_F(PrintOrderWindow, WaitingWindowCannotBeClosedAndGivesUp)
     });
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->isVisible(); }, 20000));
     EXPECT_TRUE(stayed);
-    EXPECT_EQ(dialogs_.Messages, QStringList{kNoPriceList});
+    EXPECT_EQ(dialogs_.Messages,
+              QStringList{kNoPriceList + "\n\n" + QString::fromUtf8("Serwer nie udzielił odpowiedzi w ciągu 2 s.")});
 }
 
 TEST(QtDialogs, MessagesShowTheirTextAsPlainText)
