@@ -99,7 +99,7 @@ private:
 // reply's array arrayName appended to list; returns the reply's "token". Any other status code sets only
 // status and message. A reply without the service's status leaves the status empty and names its HTTP status
 // in the message; one over a limit leaves the status empty and says which. Only no reply (no connection, a
-// refused certificate, a stall, a reply cut off) leaves both empty.
+// refused certificate, a reply cut off) leaves both empty.
 QString HttpPostForm(const QString& host, const QString& path, const UTILStrStrList& fields, QStringList* list,
                      const QString& arrayName, bool fillKeys);
 
