@@ -1,4 +1,5 @@
 #include "services/http_manager.h"
+#include "services/atomic_file.h"
 
 #include "services/waitcursor.h"
 
@@ -14,7 +15,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
@@ -253,8 +253,8 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
         return false;
 
     TWaitCursor wait;
-    QSaveFile out(localFile);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFile out(localFile, NewFileMode::Private);
+    if (!out.Open())
         return false;
 
     QNetworkAccessManager manager;
@@ -272,7 +272,7 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
             reply->abort();
             return;
         }
-        if (out.write(chunk) != chunk.size())
+        if (!writeFailed && !out.Write(chunk))
             writeFailed = true;
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
@@ -287,9 +287,9 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
     const bool ok = reply->error() == QNetworkReply::NoError && statusCode >= 200 && statusCode < 300 && complete
                     && !tooLong && !writeFailed;
     if (!ok) {
-        out.cancelWriting();
+        out.Cancel();
         return false;
     }
-    return out.commit();
+    return out.Commit();
 }
 
