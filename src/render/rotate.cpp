@@ -3,11 +3,11 @@
 #include "render/picture_file_check.h"
 #include "services/atomic_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
-#include <QBuffer>
 #include <QTransform>
 
 #include <algorithm>
