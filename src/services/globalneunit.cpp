@@ -1,6 +1,7 @@
 #include "services/globalneunit.h"
 
 #include "project/cryptograph.h"
+#include "services/atomic_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -110,6 +111,25 @@ QString FileSha256Hex(const QString& file)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+namespace {
+
+// Copied whole or not at all: a copy cut short would stand for the photo under its digest for good.
+bool CopyWhole(const QString& source, const QString& target)
+{
+    QFile in(source);
+    AtomicFile out(target, NewFileMode::Private);
+    if (!in.open(QIODevice::ReadOnly) || !out.Open())
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kHashChunkBytes);
+        if ((chunk.isEmpty() && in.error() != QFileDevice::NoError) || !out.Write(chunk))
+            return false;
+    }
+    return in.error() == QFileDevice::NoError && out.Commit();
+}
+
+} // namespace
+
 QString MultimediaStorePhoto(const QString& sourceFile)
 {
     // An unreadable source has no digest; storing it under its extension alone would let every such
@@ -121,6 +141,6 @@ QString MultimediaStorePhoto(const QString& sourceFile)
     const QString name = suffix.isEmpty() ? sha : sha + QLatin1Char('.') + suffix;
     const QString target = MultimediaFilePath(name);
     if (!QFileInfo::exists(target))
-        QFile::copy(sourceFile, target); // never overwrites: an existing file holds the same content
+        CopyWhole(sourceFile, target); // an existing file holds the same content
     return QFileInfo::exists(target) ? name : QString();
 }

@@ -1,4 +1,5 @@
 #include "services/http_manager.h"
+#include "services/atomic_file.h"
 
 #include "services/waitcursor.h"
 
@@ -15,7 +16,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
@@ -373,15 +373,15 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
         return false;
 
     TWaitCursor wait;
-    QSaveFile out(localFile);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFile out(localFile, NewFileMode::Private);
+    if (!out.Open())
         return false;
 
     QNetworkAccessManager manager;
     std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(address)));
     bool writeFailed = false;
     HttpReplyLimits limits(*reply, gHttpDownloadMaxBytes, gHttpTimeoutMs, [&](const QByteArray& chunk) {
-        if (out.write(chunk) != chunk.size())
+        if (!out.Write(chunk))
             writeFailed = true;
     });
     limits.StartClock();
@@ -406,9 +406,9 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
     const bool ok = reply->error() == QNetworkReply::NoError && statusCode >= 200 && statusCode < 300 && complete
                     && withinLimits && !writeFailed;
     if (!ok) {
-        out.cancelWriting();
+        out.Cancel();
         return false;
     }
-    return out.commit();
+    return out.Commit();
 }
 

@@ -25,6 +25,7 @@
 #include "ui/chartrenderer.h"
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
+#include "services/utilfunction.h"
 #include "services/waitcursor.h"
 #include "ui/formedycjadanychsingle.h"
 #include "ui/formlistaosobxq.h"
@@ -225,10 +226,14 @@ void TFormManager::UstawFoldery()
 
 void TFormManager::UstawieniaIni(bool read)
 {
-    if (read)
+    if (read) {
         ProgramSettings::Read(gIniFile, gYKIniFile, LastProject);
-    else
-        ProgramSettings::Write(gIniFile, AktualnyPlik, QCoreApplication::applicationFilePath());
+        return;
+    }
+    int errnum = 0;
+    if (!ProgramSettings::Write(gIniFile, AktualnyPlik, QCoreApplication::applicationFilePath(), &errnum))
+        UiDialogs().Message(QStringLiteral("Nie można zapisać pliku [") + gIniFile + QStringLiteral("]!\n\n")
+                            + OpisBleduPliku(errnum));
 }
 
 void TFormManager::SetArguments(const QStringList& arguments)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -177,6 +178,42 @@ TEST_F(YKZdjeciaTest, OnlyAPictureBodyCounts)
         EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(address), true), address);
         EXPECT_TRUE(CacheFiles().isEmpty()) << CacheFiles().join(' ').toStdString();
     }
+}
+
+// The side file once had a name anyone could foresee: a file or link planted there was removed or written.
+TEST_F(YKZdjeciaTest, DownloadNeverTouchesWhatLiesUnderTheOldSideNameAndAFailureLeavesNothing)
+{
+    questions_.answer = kOdpTak;
+    const QString mine = dir_.filePath(QStringLiteral("moje.txt"));
+    const QString a = QStringLiteral("http://host/a.png");
+    const QString b = QStringLiteral("http://host/b.png");
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("moje");
+    file.close();
+    ASSERT_TRUE(QFile::link(mine, CacheName(a, QStringLiteral(".part"))));
+    QFile planted(CacheName(b, QStringLiteral(".part")));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("obce");
+    planted.close();
+    auto entries = [this] {
+        return QDir(cache_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(a), true), CacheName(a, QStringLiteral(".png")));
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(b), true), CacheName(b, QStringLiteral(".png")));
+    EXPECT_TRUE(QFileInfo(CacheName(a, QStringLiteral(".part"))).isSymLink());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "moje");
+    ASSERT_TRUE(planted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(planted.readAll(), "obce");
+    const QStringList before = entries();
+    EXPECT_EQ(before.size(), 4);
+
+    serverOk_ = false;
+    const QString c = QStringLiteral("http://host/c.png");
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(c), true), c);
+    EXPECT_EQ(entries(), before) << "a failed download leaves nothing behind";
 }
 
 TEST_F(YKZdjeciaTest, AnswersForAllPhotos)

@@ -453,7 +453,7 @@ TEST_F(HttpDownload, FailuresNeverReplaceTheFile)
         server_.response = c.response;
         EXPECT_FALSE(HttpDownloadFile(Url(), target_, false));
         EXPECT_EQ(Target(), "old");
-        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"cache.jpg"}) << "no temporary file left";
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cache.jpg"}) << "no temporary file left";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/formzleceniewydruku.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -44,6 +45,8 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
         savedHost_ = gPrintServerHost;
         savedIni_ = gIniFile;
+        savedDocuments_ = gDocumentsPath;
+        gDocumentsPath = files_.filePath("Dokumenty/");
         savedTimeout_ = gHttpTimeoutMs;
         gHttpTimeoutMs = 10000;
         gIniFile = files_.filePath("Veltrana.ini");
@@ -72,6 +75,7 @@ protected:
         QLocale::setDefault(savedLocale_);
         gPrintServerHost = savedHost_;
         gIniFile = savedIni_;
+        gDocumentsPath = savedDocuments_;
         gHttpTimeoutMs = savedTimeout_;
     }
 
@@ -107,7 +111,7 @@ protected:
     QByteArray orderReply_ = Json({{"status", "OK"}, {"msg", "https://sklep.example/zamowienie/77"}});
     std::unique_ptr<TFormZlecenieWydruku> window_;
     QLocale savedLocale_;
-    QString savedHost_, savedIni_;
+    QString savedHost_, savedIni_, savedDocuments_;
     int savedTimeout_ = 0;
 };
 
@@ -216,10 +220,21 @@ TEST_F(PrintOrderWindow, BothConsentsEnableTheOrder)
 
 TEST_F(PrintOrderWindow, OrderSendsAnEncryptedCopyAndLinksToTheShop)
 {
+    // A link under the copy's name beside the PDF, and the user's file it leads to, are never touched.
+    const QString own = files_.filePath("moje.txt");
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("moje");
+    file.close();
+    ASSERT_TRUE(QFile::link(own, EncryptedCopy()));
     Open(118);
     TFormZlecenieWydruku& w = *window_;
     Consent(true, true);
     w.ButtonZamowWydruk->click();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "moje");
+    EXPECT_TRUE(QFileInfo(EncryptedCopy()).isSymLink());
+    EXPECT_TRUE(QDir(ProgramTempPath()).isEmpty()) << "the copy went with its private folder";
 
     ASSERT_EQ(server_.requests.size(), 2);
     const QByteArray& order = server_.requests.last();
@@ -231,7 +246,7 @@ TEST_F(PrintOrderWindow, OrderSendsAnEncryptedCopyAndLinksToTheShop)
     const QString password = QString::fromUtf8(PartValue(order, "password"));
     EXPECT_TRUE(QRegularExpression("^[a-zA-Z0-9]{10,14}$").match(password).hasMatch()) << password.toStdString();
     EXPECT_TRUE(PartValue(order, "file").startsWith("%PDF"));
-    EXPECT_FALSE(QFileInfo::exists(EncryptedCopy()));
+    EXPECT_TRUE(order.contains("name=\"file\"; filename=\"Kowalski_encrypt.pdf\"")) << "the name the server knows";
 
     EXPECT_TRUE(w.HTMLabelLink->isVisible());
     EXPECT_FALSE(w.HTMLabelInfo->isVisible());
@@ -278,7 +293,7 @@ TEST_F(PrintOrderWindow, ServerTextsAreNeverMarkup)
         Open(80);
         Consent(true, true);
         window_->ButtonZamowWydruk->click();
-        EXPECT_FALSE(QFileInfo::exists(EncryptedCopy()));
+        EXPECT_TRUE(QDir(ProgramTempPath()).isEmpty());
         if (!c.message.isEmpty()) {
             EXPECT_EQ(dialogs_.Messages, QStringList{c.message});
             EXPECT_TRUE(window_->ButtonZamowWydruk->isEnabled()) << "ready for another attempt";
