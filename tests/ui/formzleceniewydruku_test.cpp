@@ -215,7 +215,8 @@ TEST_F(PrintOrderWindow, BothConsentsEnableTheOrder)
     EXPECT_EQ(dialogs_.Opened, (QList<QUrl>{QUrl("https://" + gWebServerHost + "/regulamin/")}));
     // The plain plotter PDF, not the encrypted copy.
     w.ButtonPokazPlikPDF->click();
-    EXPECT_EQ(dialogs_.Opened.last(), QUrl::fromLocalFile(pdf_));
+    EXPECT_EQ(dialogs_.Opened,
+              (QList<QUrl>{QUrl("https://" + gWebServerHost + "/regulamin/"), QUrl::fromLocalFile(pdf_)}));
 }
 
 TEST_F(PrintOrderWindow, OrderSendsAnEncryptedCopyAndLinksToTheShop)
