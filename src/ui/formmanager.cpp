@@ -997,7 +997,7 @@ QString TFormManager::ParseVersionReply(const QByteArray& reply)
 void TFormManager::Sprawdczyjestnowawersjaprogramu1Click(bool automatic)
 {
     if (!automatic) {
-        UiDialogs().OpenUrl(QUrl(UpdatePageUrl()));
+        OpenWebPage(QUrl(UpdatePageUrl()));
         return;
     }
     int due = ProgramSettings::ReadNextCheckDay(gIniFile);
@@ -1024,7 +1024,7 @@ void TFormManager::OnVersionReply(bool newer)
     ProgramSettings::WriteNextCheckDay(gIniFile, Today() + kCheckAgainDays);
     if (UiDialogs().Question(QStringLiteral("Jest nowa wersja programu. Czy chcesz ją pobrać?"), kUwaga) ==
         TAnswer::Yes)
-        UiDialogs().OpenUrl(QUrl(UpdatePageUrl()));
+        OpenWebPage(QUrl(UpdatePageUrl()));
 }
 
 void TFormManager::Sprawdz()
@@ -1034,7 +1034,7 @@ void TFormManager::Sprawdz()
 
 void TFormManager::Wywietlpomoc1Click()
 {
-    UiDialogs().OpenUrl(QUrl(HelpPageUrl()));
+    OpenWebPage(QUrl(HelpPageUrl()));
 }
 
 // ---------------------------------------------------------------------------------------------- small windows

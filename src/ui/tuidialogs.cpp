@@ -30,12 +30,22 @@ void SetUiDialogs(TUiDialogs* dialogs)
     gDialogs = dialogs;
 }
 
+void OpenWebPage(const QUrl& url)
+{
+    if (!UiDialogs().OpenUrl(url))
+        UiDialogs().Message(QStringLiteral("Nie można otworzyć strony w przeglądarce internetowej.\n\n"
+                                           "Aby ją wyświetlić, wpisz w przeglądarce adres:\n") +
+                            url.toString());
+}
+
 void TQtUiDialogs::Message(const QString& text)
 {
     // Plain text: a message may carry a server's text, which must never be read as markup.
     QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok,
                     m_parent ? m_parent : QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // An address or a file name in a message can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
 

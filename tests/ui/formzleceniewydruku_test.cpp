@@ -203,6 +203,14 @@ TEST_F(PrintOrderWindow, BothConsentsEnableTheOrder)
     emit w.HTMLCheckBoxZgoda2->Caption->linkActivated("https://" + gWebServerHost + "/regulamin/");
     emit w.HTMLCheckBoxZgoda2->Caption->linkActivated("file:///etc/passwd");
     EXPECT_EQ(dialogs_.Opened, (QList<QUrl>{QUrl("https://" + gWebServerHost + "/regulamin/")}));
+    EXPECT_TRUE(dialogs_.Messages.isEmpty());
+    // Where no browser opens it, a message gives its address.
+    dialogs_.OpenUrlResult = false;
+    emit w.HTMLCheckBoxZgoda2->Caption->linkActivated("https://" + gWebServerHost + "/regulamin/");
+    EXPECT_EQ(dialogs_.Messages, QStringList{QString::fromUtf8("Nie można otworzyć strony w przeglądarce internetowej."
+                                                               "\n\nAby ją wyświetlić, wpisz w przeglądarce adres:\n"
+                                                               "https://") + gWebServerHost + "/regulamin/"});
+    dialogs_.OpenUrlResult = true;
     // The plain plotter PDF, not the encrypted copy.
     w.ButtonPokazPlikPDF->click();
     EXPECT_EQ(dialogs_.Opened.last(), QUrl::fromLocalFile(pdf_));
@@ -332,22 +340,26 @@ TEST_F(PrintOrderWindow, WaitingWindowCannotBeClosedAndGivesUp)
     EXPECT_EQ(dialogs_.Messages, QStringList{kNoPriceList});
 }
 
-TEST(QtDialogs, MessagesShowTheirTextAsPlainText)
+TEST(QtDialogs, MessagesShowTheirTextAsPlainSelectableText)
 {
     TQtUiDialogs dialogs;
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
+    Qt::TextInteractionFlags interaction;
     InModal(nullptr, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
                 shown = box->text();
                 format = box->textFormat();
+                interaction = box->textInteractionFlags();
                 box->accept();
             }
     });
     dialogs.Message("<b>Brak</b> <img src=x>");
     EXPECT_EQ(shown, "<b>Brak</b> <img src=x>");
     EXPECT_EQ(format, Qt::PlainText);
+    // An address in a message can be selected and copied.
+    EXPECT_TRUE(interaction.testFlag(Qt::TextSelectableByMouse));
 }
 
 } // namespace
