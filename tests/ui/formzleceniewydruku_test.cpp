@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStyle>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -346,20 +347,30 @@ TEST(QtDialogs, MessagesShowTheirTextAsPlainSelectableText)
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
     Qt::TextInteractionFlags interaction;
-    InModal(nullptr, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                shown = box->text();
-                format = box->textFormat();
-                interaction = box->textInteractionFlags();
-                box->accept();
-            }
-    });
-    dialogs.Message("<b>Brak</b> <img src=x>");
+    auto show = [&](const QString& text) {
+        InModal(nullptr, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    shown = box->text();
+                    format = box->textFormat();
+                    interaction = box->textInteractionFlags();
+                    box->accept();
+                }
+        });
+        dialogs.Message(text);
+    };
+    show("<b>Brak</b> <img src=x>");
     EXPECT_EQ(shown, "<b>Brak</b> <img src=x>");
     EXPECT_EQ(format, Qt::PlainText);
-    // An address in a message can be selected and copied.
-    EXPECT_TRUE(interaction.testFlag(Qt::TextSelectableByMouse));
+    // An address in a message can be selected and copied, whatever the desktop's style allows by itself.
+    const QString style = QApplication::style()->name();
+    for (const char* name : {"Windows", "Fusion"}) {
+        QApplication::setStyle(QString::fromLatin1(name));
+        interaction = {};
+        show(QStringLiteral("https://www.example.org/"));
+        EXPECT_TRUE(interaction.testFlag(Qt::TextSelectableByMouse)) << name;
+    }
+    QApplication::setStyle(style);
 }
 
 } // namespace
