@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStyle>
@@ -343,10 +344,12 @@ TEST_F(PrintOrderWindow, WaitingWindowCannotBeClosedAndGivesUp)
 
 TEST(QtDialogs, MessagesShowTheirTextAsPlainSelectableText)
 {
+    constexpr int kWideEnoughForAnyLine = 5000;
     TQtUiDialogs dialogs;
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
     Qt::TextInteractionFlags interaction;
+    int shownHeight = 0, unbrokenHeight = 0;
     auto show = [&](const QString& text) {
         InModal(nullptr, [&] {
             for (QWidget* widget : QApplication::topLevelWidgets())
@@ -354,6 +357,9 @@ TEST(QtDialogs, MessagesShowTheirTextAsPlainSelectableText)
                     shown = box->text();
                     format = box->textFormat();
                     interaction = box->textInteractionFlags();
+                    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                    shownHeight = label ? label->heightForWidth(label->width()) : 0;
+                    unbrokenHeight = label ? label->heightForWidth(kWideEnoughForAnyLine) : -1;
                     box->accept();
                 }
         });
@@ -362,13 +368,16 @@ TEST(QtDialogs, MessagesShowTheirTextAsPlainSelectableText)
     show("<b>Brak</b> <img src=x>");
     EXPECT_EQ(shown, "<b>Brak</b> <img src=x>");
     EXPECT_EQ(format, Qt::PlainText);
-    // An address in a message can be selected and copied, whatever the desktop's style allows by itself.
+    // An address in a message can be selected and copied, whatever the desktop's style allows by itself, and
+    // stands on one line, never broken at one of its hyphens.
     const QString style = QApplication::style()->name();
     for (const char* name : {"Windows", "Fusion"}) {
         QApplication::setStyle(QString::fromLatin1(name));
         interaction = {};
-        show(QStringLiteral("https://www.example.org/"));
+        show(QString::fromUtf8("Nie można otworzyć strony w przeglądarce internetowej.\n\nAby ją wyświetlić, wpisz "
+                               "w przeglądarce adres:\nhttps://pomoc.example.org/pomoc-techniczna/pomoc-veltrana/"));
         EXPECT_TRUE(interaction.testFlag(Qt::TextSelectableByMouse)) << name;
+        EXPECT_EQ(shownHeight, unbrokenHeight) << name << ": a line was broken";
     }
     QApplication::setStyle(style);
 }
