@@ -280,7 +280,8 @@ QString IniTextValue(const QString& text, const QString& section, const QString&
 
 QString ReadYKDataFile(const QString& ykIniFile)
 {
-    return IniPlik::FromFile(ykIniFile, CodePageFallback::WholeFile).Text(QStringLiteral("Dane"), QStringLiteral("Baza"), QString());
+    return IniPlik::FromFile(ykIniFile, CodePageFallback::WholeFile)
+        .Text(QStringLiteral("Dane"), QStringLiteral("Baza"), QString());
 }
 
 int DayNumber(const QDate& date)

@@ -669,7 +669,8 @@ TEST_F(ProjektPlik, FileOfAnotherKindIsRefusedInEveryMode)
         {"UTF-16 with a lone surrogate", utf16("TQ_TrivoletProjekt_Name=Moja\r\n") + QByteArray("\x00\xD8", 2)},
         {"project lines without the mark, in UTF-16 BE", bigEndian},
         {"text without the mark and without a project's key", utf16("Ala=ma kota\r\n").mid(2)},
-        {"lone surrogate without the mark", utf16("TQ_TrivoletProjekt_Name=Moja\r\n").mid(2) + QByteArray("\x00\xD8", 2)},
+        {"lone surrogate without the mark",
+         utf16("TQ_TrivoletProjekt_Name=Moja\r\n").mid(2) + QByteArray("\x00\xD8", 2)},
         {"odd byte without the mark", projectLines.mid(2) + 'x'},
     };
     const bool modes[][2] = {{true, false}, {true, true}, {false, true}, {false, false}};
