@@ -1,6 +1,7 @@
 // GEDCOM dates (12 JAN 1900, ABT 1900, BET 1900 AND 1910) to the Polish short form the date value reads.
 #include "gedcom/gedcom.h"
 
+#include <QRegularExpression>
 #include <span>
 
 namespace {
@@ -87,6 +88,33 @@ void replaceMonths(QString& s)
             s.replace(words.trailing[m], words.trailingTo[m]);
 }
 
+// A dual-dated year at the end of a date part (1652/53, 1652/3, 1652/1653: the year began on 25 March
+// before the calendar change) becomes the later year, the year as counted today.
+void takeLaterOfDualYear(QString& s)
+{
+    static const QRegularExpression dual(QStringLiteral("(?<![0-9])([0-9]{4})/([0-9]{1,2}|[0-9]{4})$"));
+    const QRegularExpressionMatch m = dual.match(s);
+    if (!m.hasMatch())
+        return;
+    const int year = m.capturedView(1).toInt();
+    const QStringView digits = m.capturedView(2);
+    int later = digits.toInt();
+    if (digits.size() < 4) {
+        // The first year after the written one that ends in these digits.
+        int modulus = 1;
+        for (qsizetype i = 0; i < digits.size(); ++i)
+            modulus *= 10;
+        if (year % modulus == later)
+            return;
+        later += year - year % modulus;
+        if (later < year)
+            later += modulus;
+    }
+    if (later <= year)
+        return;
+    s.replace(m.capturedStart(), m.capturedLength(), QString::number(later));
+}
+
 // 1-based position of the first occurrence, 0 when none.
 qsizetype pos(const QString& needle, const QString& s)
 {
@@ -141,8 +169,11 @@ QString _Gedcom::ConvertDate(const QString& input)
     }
 
     replaceMonths(first);
-    if (!second.isEmpty())
+    takeLaterOfDualYear(first);
+    if (!second.isEmpty()) {
         replaceMonths(second);
+        takeLaterOfDualYear(second);
+    }
     for (const WordRow& row : prefix.isEmpty() ? std::span<const WordRow>() : std::span<const WordRow>(kPrefixWords))
         prefix.replace(QString::fromUtf16(row.from), QString::fromUtf16(row.to));
     if (first.size() == 9)

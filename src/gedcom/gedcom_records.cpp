@@ -69,10 +69,14 @@ void _Osoba::Clear()
 void _Osoba::SplitName(bool agelongTree)
 {
     // What the GIVN and SURN lines leave out comes from the name: the given names before its first "/",
-    // the surname after it (up to a second "/", with the suffix after that).
+    // the surname after it (up to a second "/", with the suffix after that). A name without any "/" has no
+    // surname part: it is all given names.
     if ((surname.isEmpty() || givenNames.isEmpty()) && !name.isEmpty()) {
         const qsizetype p = name.indexOf(u'/');
-        if (p >= 0) {
+        if (p < 0) {
+            if (givenNames.isEmpty())
+                givenNames = TrimGedcom(name);
+        } else {
             if (givenNames.isEmpty())
                 givenNames = name.left(p);
             if (p + 1 < name.size()) {
@@ -93,7 +97,7 @@ void _Osoba::SplitName(bool agelongTree)
     const qsizetype p = name.indexOf(u'/');
     if (p < 0 || name == QLatin1String("//")) {
         surname.clear();
-        givenNames.clear();
+        givenNames = p < 0 ? TrimGedcom(name) : QString();
         maidenName.clear();
         return;
     }

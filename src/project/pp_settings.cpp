@@ -26,7 +26,9 @@ bool PP_Settings::LoadFromFile(const QString& path, bool* utf16Text)
         // The decoder puts a replacement character in place of a lone surrogate without saying so.
         QString units(bytes.size() / 2, Qt::Uninitialized);
         qFromLittleEndian<char16_t>(bytes.constData(), units.size(), units.data());
-        *utf16Text = marked && bytes.size() % 2 == 0 && units.isValidUtf16();
+        // Without its mark the file is still UTF-16 LE text; whether it holds a project's keys is the
+        // caller's to say.
+        *utf16Text = bytes.size() % 2 == 0 && units.isValidUtf16();
     }
 
     QStringList lines;

@@ -14,7 +14,7 @@ public:
     QStringList SectionCache;  // lines of the section being read; empty outside a section
 
     // Replaces Lines with the file's lines; false (nothing changed) when it cannot be read. utf16Text, when
-    // given, tells whether the file is UTF-16 LE text with its byte-order mark, as SaveToFile writes it.
+    // given, tells whether the file is UTF-16 LE text, as SaveToFile writes it, with or without the mark FF FE.
     bool LoadFromFile(const QString& path, bool* utf16Text = nullptr);
     // Writes Lines as UTF-16 LE with BOM and CR LF, whole or not at all (AtomicFile); error, when given,
     // receives the reason as a Polish sentence.

@@ -8,6 +8,18 @@
 namespace {
 constexpr int kCornerPictureCount = 8;
 constexpr int kBackgroundPictureCount = 11;
+
+bool IsPicture(const QByteArray& bytes)
+{
+    return bytes.startsWith("\x89PNG\r\n\x1A\n") || bytes.startsWith("\xFF\xD8\xFF");
+}
+
+QByteArray Deciphered(const QString& path, const QString& passphrase)
+{
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    return DecryptFileToStream(path, passphrase, &plain) ? plain.data() : QByteArray();
+}
 }
 
 void TQ_FileTemplates::SetFolder(const QString& folder)
@@ -51,10 +63,15 @@ TQ_FileTemplate* TQ_FileTemplates::GetTemplate(const QString& name, bool load)
     entry->Name = name;
     // Names are file names inside the folder, never paths.
     if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) {
-        QBuffer plain;
-        plain.open(QIODevice::WriteOnly);
-        if (DecryptFileToStream(PathOf(name), Passphrase, &plain))
-            entry->Data = plain.data();
+        entry->Data = Deciphered(PathOf(name), Passphrase);
+        // The shipped pictures are enciphered with the built-in passphrase; another one set in the program
+        // settings must not hide them.
+        const QString builtIn = QString::fromLatin1(kDefaultTemplatePassphrase);
+        if (!IsPicture(entry->Data) && Passphrase != builtIn) {
+            QByteArray shipped = Deciphered(PathOf(name), builtIn);
+            if (IsPicture(shipped))
+                entry->Data = std::move(shipped);
+        }
     }
     entry->Size = int(entry->Data.size());
     Cache.push_back(std::move(entry));

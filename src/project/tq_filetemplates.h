@@ -27,6 +27,7 @@ public:
     bool EncryptPlainPictures(const QString& passphrase);
     // The cached picture of that name (exact match), deciphering it first when load is set; null when it is
     // not cached and load is not set. A picture that cannot be read is cached with Size 0 and not tried again.
+    // When Passphrase gives no PNG or JPEG, the built-in passphrase is tried.
     TQ_FileTemplate* GetTemplate(const QString& name, bool load);
     int Count() const { return int(Cache.size()); }
     TQ_FileTemplate* Item(int index) const { return Cache.at(size_t(index)).get(); }

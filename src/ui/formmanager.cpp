@@ -980,7 +980,7 @@ QString TFormManager::ParseVersionReply(const QByteArray& reply)
 void TFormManager::Sprawdczyjestnowawersjaprogramu1Click(bool automatic)
 {
     if (!automatic) {
-        UiDialogs().OpenUrl(QUrl(UpdatePageUrl()));
+        OpenWebPage(QUrl(UpdatePageUrl()));
         return;
     }
     int due = ProgramSettings::ReadNextCheckDay(gIniFile);
@@ -1007,7 +1007,7 @@ void TFormManager::OnVersionReply(bool newer)
     ProgramSettings::WriteNextCheckDay(gIniFile, Today() + kCheckAgainDays);
     if (UiDialogs().Question(QStringLiteral("Jest nowa wersja programu. Czy chcesz ją pobrać?"), kUwaga) ==
         TAnswer::Yes)
-        UiDialogs().OpenUrl(QUrl(UpdatePageUrl()));
+        OpenWebPage(QUrl(UpdatePageUrl()));
 }
 
 void TFormManager::Sprawdz()
@@ -1017,7 +1017,7 @@ void TFormManager::Sprawdz()
 
 void TFormManager::Wywietlpomoc1Click()
 {
-    UiDialogs().OpenUrl(QUrl(HelpPageUrl()));
+    OpenWebPage(QUrl(HelpPageUrl()));
 }
 
 // ---------------------------------------------------------------------------------------------- small windows

@@ -399,5 +399,5 @@ void TUstawieniaParametry::WstawCustomFormat(const QString& caption)
 
 void TUstawieniaParametry::SpeedButton3Click()
 {
-    UiDialogs().OpenUrl(QUrl(PomocWymiarowaniaUrl()));
+    OpenWebPage(QUrl(PomocWymiarowaniaUrl()));
 }

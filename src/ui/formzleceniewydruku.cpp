@@ -387,7 +387,7 @@ void TFormZlecenieWydruku::OpenLink(const QString& link)
 {
     const QUrl url = AdresSklepu(link);
     if (!url.isEmpty())
-        UiDialogs().OpenUrl(url);
+        OpenWebPage(url);
 }
 
 void TFormZlecenieWydruku::ButtonZamknijClick()

@@ -16,7 +16,27 @@ namespace {
 const QDate kDayZero(1899, 12, 30);
 const QString kBlankMark = QStringLiteral("#");
 
-QString DecodeIniBytes(const QByteArray& bytes)
+// The Yakronik program's file is a Windows program's, wholly in the Central European code page when it is not
+// UTF-8; our own file is UTF-8, where only a line someone wrote by hand in that code page may differ.
+enum class CodePageFallback { WholeFile, PerLine };
+
+QString DecodeCentralEuropean(const QByteArray& bytes)
+{
+    QStringDecoder cp1250("windows-1250");
+    return cp1250.isValid() ? QString(cp1250(bytes)) : QString::fromLatin1(bytes);
+}
+
+// The text when the bytes are valid UTF-8.
+std::optional<QString> DecodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString DecodeIniBytes(const QByteArray& bytes, CodePageFallback fallback)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
@@ -25,13 +45,18 @@ QString DecodeIniBytes(const QByteArray& bytes)
     }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    // The Yakronik program is a Windows program: its file is in the Central European code page.
-    QStringDecoder cp1250("windows-1250");
-    return cp1250.isValid() ? QString(cp1250(bytes)) : QString::fromLatin1(bytes);
+    if (std::optional<QString> text = DecodeUtf8(bytes))
+        return *text;
+    if (fallback == CodePageFallback::WholeFile)
+        return DecodeCentralEuropean(bytes);
+    // One line in another code page must not turn the letters of every other line into wrong ones, which the
+    // next close would write back for good.
+    QStringList lines;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const std::optional<QString> text = DecodeUtf8(line);
+        lines.append(text ? *text : DecodeCentralEuropean(line));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // An INI file as its lines, read and written by the rules of Windows INI files: sections and keys without
@@ -42,10 +67,11 @@ QString DecodeIniBytes(const QByteArray& bytes)
 class IniPlik {
 public:
     // A missing or unreadable file reads as an empty one.
-    static IniPlik FromFile(const QString& path)
+    static IniPlik FromFile(const QString& path, CodePageFallback fallback = CodePageFallback::PerLine)
     {
         QFile file(path);
-        IniPlik ini(path.isEmpty() || !file.open(QIODevice::ReadOnly) ? QString() : DecodeIniBytes(file.readAll()));
+        IniPlik ini(path.isEmpty() || !file.open(QIODevice::ReadOnly) ? QString()
+                                                                       : DecodeIniBytes(file.readAll(), fallback));
         ini.path_ = path;
         return ini;
     }
@@ -254,7 +280,8 @@ QString IniTextValue(const QString& text, const QString& section, const QString&
 
 QString ReadYKDataFile(const QString& ykIniFile)
 {
-    return IniPlik::FromFile(ykIniFile).Text(QStringLiteral("Dane"), QStringLiteral("Baza"), QString());
+    return IniPlik::FromFile(ykIniFile, CodePageFallback::WholeFile)
+        .Text(QStringLiteral("Dane"), QStringLiteral("Baza"), QString());
 }
 
 int DayNumber(const QDate& date)

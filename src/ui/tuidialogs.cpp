@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -12,10 +13,36 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
+constexpr int kMessageFrameWidth = 120;  // the box's icon, margins and frame beside its text
+
 TUiDialogs* gDialogs = nullptr;
+
+// A line without blanks (an address, a file name) stays on one line as far as the screen allows: broken at one of
+// its hyphens, it would read as two lines to be typed.
+void KeepAddressesOnOneLine(QMessageBox& box, const QString& text)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    label->ensurePolished();
+    const QFontMetricsF metrics(label->font());
+    qreal widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.contains(QLatin1Char(' ')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Room for the selection cursor and rounding, which the label's text layout takes from its width.
+    const int needed = widest > 0 ? int(std::ceil(widest + metrics.averageCharWidth())) : 0;
+    const QScreen* screen = box.screen();
+    const int room = screen ? screen->availableGeometry().width() - kMessageFrameWidth : needed;
+    label->setMinimumWidth(std::min(needed, room));
+}
 
 } // namespace
 
@@ -30,12 +57,23 @@ void SetUiDialogs(TUiDialogs* dialogs)
     gDialogs = dialogs;
 }
 
+void OpenWebPage(const QUrl& url)
+{
+    if (!UiDialogs().OpenUrl(url))
+        UiDialogs().Message(QStringLiteral("Nie można otworzyć strony w przeglądarce internetowej.\n\n"
+                                           "Aby ją wyświetlić, wpisz w przeglądarce adres:\n") +
+                            url.toString());
+}
+
 void TQtUiDialogs::Message(const QString& text)
 {
     // Plain text: a message may carry a server's text, which must never be read as markup.
     QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok,
                     m_parent ? m_parent : QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // An address or a file name in a message can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    KeepAddressesOnOneLine(box, text);
     box.exec();
 }
 

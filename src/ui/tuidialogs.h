@@ -59,3 +59,5 @@ private:
 TUiDialogs& UiDialogs();
 // Puts dialogs in place (not owned); null goes back to the Qt ones.
 void SetUiDialogs(TUiDialogs* dialogs);
+// Opens a web page in the browser; when none opens it, a message gives the address to type by hand.
+void OpenWebPage(const QUrl& url);

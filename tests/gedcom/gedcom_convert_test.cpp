@@ -131,6 +131,19 @@ TEST(GedcomConvert, PersonRules)
          }},
         {"1 NAME X\n2 GIVN Jan   Maria  Józef", [](const YK_Osoba& o) { EXPECT_EQ(o.Imiona, "Jan Maria  Józef"); }},
         {"1 NAME Jan /Kowalski/", [](const YK_Osoba& o) { EXPECT_EQ(o.Imiona, "Jan"); }},
+        {"1 NAME Maria",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.Imiona, "Maria");
+             EXPECT_EQ(o.Nazwisko, "");
+             EXPECT_EQ(o.Rodowe, "");
+         }},
+        {"1 NAME //", [](const YK_Osoba& o) { EXPECT_EQ(o.Imiona + o.Nazwisko, ""); }},
+        {"1 BIRT\n2 DATE 21 JAN 1652/53\n1 DEAT\n2 DATE 27 OCT 1699/00",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.DataUr.First.Year, 1653);
+             EXPECT_EQ(o.DataZg.First.Year, 1700);
+             EXPECT_EQ(o.DataZg.First.Month, 10);
+         }},
         {"1 BIRT\n2 DATE ABT 1900\n2 PLAC Lublin\n1 DEAT\n2 DATE BET 1950 AND 1951\n2 PLAC Kraków\n1 BURI\n2 PLAC Rakowice",
          [](const YK_Osoba& o) {
              EXPECT_EQ(o.DataUr.Qualifier, '7');

@@ -168,6 +168,13 @@ TEST(GedcomParsers, NameLineGivesWhatItsSubrecordsLeaveOut)
         {"1 NAME Jan /Kowalski/\n1 NAME Johnny /Smith/\n2 TYPE aka", "Jan ", "Kowalski", ""},
         {"1 NAME Johnny /Smith/\n2 TYPE aka\n1 NAME Hans /Schmidt/\n2 TYPE IMMIGRANT", "Johnny ", "Smith", ""},
         {"1 NAME\n2 GIVN Jan\n1 NAME Johnny /Smith/\n2 TYPE aka", "Jan", "", ""},
+        // A name without any "/" has no surname part: all of it is given names, unless GIVN says otherwise.
+        {"1 NAME Maria", "Maria", "", ""},
+        {"1 NAME Jan Paweł ", "Jan Paweł", "", ""},
+        {"1 NAME Maria\n2 GIVN Marianna", "Marianna", "", ""},
+        {"1 NAME Maria\n2 SURN Nowak", "Maria", "Nowak", ""},
+        {"1 NAME //", "", "", ""},
+        {"1 NAME", "", "", ""},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -216,8 +223,11 @@ TEST(GedcomParsers, NextRecordStartsFromDefaults)
 TEST(GedcomParsers, AgelongNameLayout)
 {
     auto doc = ParseGedcomText("0 HEAD\n1 SOUR AgelongTree\n0 @I1@ INDI\n1 NAME Anna /Nowak (Kowalska)/\n"
-                               "0 @I2@ INDI\n1 NAME //\n0 TRLR\n");
-    ASSERT_EQ(doc->persons.size(), 2u);
+                               "0 @I2@ INDI\n1 NAME //\n0 @I3@ INDI\n1 NAME Maria\n0 TRLR\n");
+    ASSERT_EQ(doc->persons.size(), 3u);
+    EXPECT_EQ(doc->persons[2].givenNames, "Maria");
+    EXPECT_EQ(doc->persons[2].surname, "");
+    EXPECT_EQ(doc->persons[2].maidenName, "");
     EXPECT_EQ(doc->persons[0].givenNames, "Anna");
     EXPECT_EQ(doc->persons[0].surname, "Nowak");
     EXPECT_EQ(doc->persons[0].maidenName, "Kowalska");

@@ -181,3 +181,43 @@ TEST(FileTemplates, MissingOrEmptyPicturesStayCachedEmpty)
     EXPECT_EQ(store.GetTemplate("tlo_0.shp", true)->Size, 0);
     EXPECT_EQ(store.GetTemplate("../tlo_0.shp", true)->Size, 0);
 }
+
+// A passphrase set in the program settings reads the store enciphered with it; where it gives no picture, the
+// shipped one (enciphered with the built-in passphrase) is read instead.
+TEST(FileTemplates, BuiltInPassphraseIsTriedWhenTheConfiguredOneGivesNoPicture)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + Pattern(300);
+    const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + Pattern(300);
+    const QString builtIn = QString::fromLatin1(kDefaultTemplatePassphrase);
+    const QString own = QString::fromUtf8("własne hasło");
+    struct Case {
+        const char* what;
+        QByteArray plain;
+        QString encipheredWith, configured;
+        QByteArray read;  // what the store gives
+    };
+    const Case cases[] = {
+        {"shipped corner, other passphrase set", png, builtIn, own, png},
+        {"shipped background, other passphrase set", jpeg, builtIn, own, jpeg},
+        {"own store with its own passphrase", png, own, own, png},
+        {"shipped store, built-in passphrase", jpeg, builtIn, builtIn, jpeg},
+        {"no picture under either passphrase", Pattern(300), builtIn, own, QByteArray()},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/";
+        WriteAll(folder + "plain", c.plain);
+        ASSERT_TRUE(EncryptFile(folder + "plain", folder + "naroznik_1.shp", c.encipheredWith));
+        TQ_FileTemplates store;
+        store.SetFolder(folder);
+        store.SetPassphrase(c.configured);
+        const TQ_FileTemplate* entry = store.GetTemplate("naroznik_1.shp", true);
+        ASSERT_NE(entry, nullptr);
+        if (c.read.isEmpty()) {
+            EXPECT_NE(entry->Data, c.plain) << c.what;  // the configured passphrase's bytes, as before
+        } else {
+            EXPECT_EQ(entry->Data, c.read) << c.what;
+        }
+        EXPECT_EQ(entry->Size, entry->Data.size()) << c.what;
+    }
+}

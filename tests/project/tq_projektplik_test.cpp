@@ -601,6 +601,35 @@ TEST_F(ProjektPlik, UnreadableFileFailsAndMissingFileGivesDefaults)
     EXPECT_EQ(p.Kolory.KoloryTonacje[4], 14132326);
 }
 
+// A project or template whose byte-order mark was lost (another editor saved it so) is still UTF-16 LE text
+// holding the project's keys: it opens as it does with the mark, in every read mode.
+TEST_F(ProjektPlik, ProjectAndTemplateOpenWithOrWithoutTheByteOrderMark)
+{
+    TQ_TrivoletProjekt filled = FilledProject();
+    ASSERT_TRUE(ZapiszProjekt(filled, Path("written.tqp"), false));
+    ASSERT_TRUE(ZapiszProjekt(filled, Path("written.stqp"), true));
+    const QString files[] = {Path("written.tqp"), Path("written.stqp"), kData + "/legacy.tqp",
+                             QStringLiteral(VELTRANA_TEST_DATA "/../../fuzz/seeds-project/template.stqp")};
+    const bool modes[][2] = {{true, false}, {true, true}, {false, true}, {false, false}};
+    for (const QString& file : files) {
+        const QByteArray bytes = ReadBytes(file);
+        ASSERT_TRUE(bytes.startsWith("\xFF\xFE")) << file.toStdString();
+        QFile unmarked(Path("unmarked.tqp"));
+        ASSERT_TRUE(unmarked.open(QIODevice::WriteOnly));
+        unmarked.write(bytes.mid(2));
+        unmarked.close();
+        for (const auto& mode : modes) {
+            TQ_TrivoletProjekt withMark = FilledProject(), withoutMark = FilledProject();
+            QString error;
+            ASSERT_TRUE(WczytajProjekt(withMark, file, mode[0], mode[1]));
+            EXPECT_TRUE(WczytajProjekt(withoutMark, Path("unmarked.tqp"), mode[0], mode[1], &error))
+                << file.toStdString() << " " << error.toStdString();
+            withoutMark.PlikProjektu = withMark.PlikProjektu;
+            ExpectSameProject(withMark, withoutMark);
+        }
+    }
+}
+
 // A file of another kind is refused in every read mode and the current project stays as it was, so a later
 // save cannot put a project over it; anything the program writes, and a file holding only its project
 // section, still opens.
@@ -619,6 +648,9 @@ TEST_F(ProjektPlik, FileOfAnotherKindIsRefusedInEveryMode)
         c = char(seed >> 16);
     }
     const QByteArray projectLines = Utf16File({"TQ_TrivoletProjekt_Name=Moja", "TQ_Parametry_PokoleniaNum=8"});
+    QByteArray bigEndian = projectLines.mid(2);
+    for (qsizetype i = 0; i + 1 < bigEndian.size(); i += 2)
+        std::swap(bigEndian[i], bigEndian[i + 1]);
     struct Case
     {
         const char* what;
@@ -632,10 +664,14 @@ TEST_F(ProjektPlik, FileOfAnotherKindIsRefusedInEveryMode)
         {"random bytes after the byte-order mark", QByteArray("\xFF\xFE", 2) + randomBytes},
         {"byte-order mark only", QByteArray("\xFF\xFE", 2)},
         {"UTF-16 text without a project's key", utf16("Ala=ma kota\r\nTQ_Parametry_Inne=1\r\n")},
-        {"project lines without the byte-order mark", projectLines.mid(2)},
         {"project lines in UTF-8", "TQ_TrivoletProjekt_Name=Moja\r\nTQ_Parametry_PokoleniaNum=8\r\n"},
         {"project lines with an odd byte at the end", projectLines + 'x'},
         {"UTF-16 with a lone surrogate", utf16("TQ_TrivoletProjekt_Name=Moja\r\n") + QByteArray("\x00\xD8", 2)},
+        {"project lines without the mark, in UTF-16 BE", bigEndian},
+        {"text without the mark and without a project's key", utf16("Ala=ma kota\r\n").mid(2)},
+        {"lone surrogate without the mark",
+         utf16("TQ_TrivoletProjekt_Name=Moja\r\n").mid(2) + QByteArray("\x00\xD8", 2)},
+        {"odd byte without the mark", projectLines.mid(2) + 'x'},
     };
     const bool modes[][2] = {{true, false}, {true, true}, {false, true}, {false, false}};
     for (const Case& c : refused) {

@@ -912,6 +912,40 @@ TEST_F(Program, HelpAndUpdatePagesOpenInTheBrowser)
                                            QUrl("http://www.example.org/update.php?id=TQ&ver=1.3.1.0")}));
 }
 
+// Where no browser opens a page, a message gives its address, for the help, the update page and the settings help.
+TEST_F(Program, PageThatNoBrowserOpensShowsItsAddress)
+{
+    PreviousSettings("");
+    TFormManager& w = Start();
+    gWebServerHost = "www.example.org";
+    gHelpServerHost = "pomoc.example.org";
+    dialogs.OpenUrlResult = false;
+    struct Case {
+        std::function<void()> command;
+        QString address;
+    };
+    const Case cases[] = {
+        {[&] { w.Wywietlpomoc1Click(); }, "https://pomoc.example.org/pomoc-techniczna/pomoc-veltrana/"},
+        {[&] { w.Sprawdz(); }, "http://www.example.org/update.php?id=TQ&ver=1.3.1.0"},
+        {[] { FormUstawienia->Strona<TUstawieniaParametry>()->SpeedButton3Click(); },
+         "https://www.example.org/pomoc-techniczna/pomoc-veltrana/"},
+    };
+    for (const Case& c : cases) {
+        dialogs.Messages.clear();
+        dialogs.Opened.clear();
+        c.command();
+        EXPECT_EQ(dialogs.Opened, QList<QUrl>{QUrl(c.address)});
+        EXPECT_EQ(dialogs.Messages, QStringList{QString::fromUtf8("Nie można otworzyć strony w przeglądarce "
+                                                                  "internetowej.\n\nAby ją wyświetlić, wpisz w "
+                                                                  "przeglądarce adres:\n") + c.address});
+    }
+    // Opened by a browser, it needs no word.
+    dialogs.OpenUrlResult = true;
+    dialogs.Messages.clear();
+    w.Wywietlpomoc1Click();
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
 TEST(Conversion, NamesItsPicturesPng)
 {
     EXPECT_EQ(TFormManager::ConvertTargets("/tmp/a.pdf", 3),

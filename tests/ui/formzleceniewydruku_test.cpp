@@ -7,8 +7,10 @@
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStyle>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -213,6 +215,14 @@ TEST_F(PrintOrderWindow, BothConsentsEnableTheOrder)
     emit w.HTMLCheckBoxZgoda2->Caption->linkActivated("https://" + gWebServerHost + "/regulamin/");
     emit w.HTMLCheckBoxZgoda2->Caption->linkActivated("file:///etc/passwd");
     EXPECT_EQ(dialogs_.Opened, (QList<QUrl>{QUrl("https://" + gWebServerHost + "/regulamin/")}));
+    EXPECT_TRUE(dialogs_.Messages.isEmpty());
+    // Where no browser opens it, a message gives its address.
+    dialogs_.OpenUrlResult = false;
+    emit w.HTMLCheckBoxZgoda2->Caption->linkActivated("https://" + gWebServerHost + "/regulamin/");
+    EXPECT_EQ(dialogs_.Messages, QStringList{QString::fromUtf8("Nie można otworzyć strony w przeglądarce internetowej."
+                                                               "\n\nAby ją wyświetlić, wpisz w przeglądarce adres:\n"
+                                                               "https://") + gWebServerHost + "/regulamin/"});
+    dialogs_.OpenUrlResult = true;
     // The plain plotter PDF, not the encrypted copy.
     w.ButtonPokazPlikPDF->click();
     EXPECT_EQ(dialogs_.Opened,
@@ -374,22 +384,44 @@ TEST_F(PrintOrderWindow, WaitingWindowCannotBeClosedAndGivesUp)
               QStringList{kNoPriceList + "\n\n" + QString::fromUtf8("Serwer nie udzielił odpowiedzi w ciągu 2 s.")});
 }
 
-TEST(QtDialogs, MessagesShowTheirTextAsPlainText)
+TEST(QtDialogs, MessagesShowTheirTextAsPlainSelectableText)
 {
+    constexpr int kWideEnoughForAnyLine = 5000;
     TQtUiDialogs dialogs;
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
-    InModal(nullptr, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-                shown = box->text();
-                format = box->textFormat();
-                box->accept();
-            }
-    });
-    dialogs.Message("<b>Brak</b> <img src=x>");
+    Qt::TextInteractionFlags interaction;
+    int shownHeight = 0, unbrokenHeight = 0;
+    auto show = [&](const QString& text) {
+        InModal(nullptr, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    shown = box->text();
+                    format = box->textFormat();
+                    interaction = box->textInteractionFlags();
+                    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                    shownHeight = label ? label->heightForWidth(label->width()) : 0;
+                    unbrokenHeight = label ? label->heightForWidth(kWideEnoughForAnyLine) : -1;
+                    box->accept();
+                }
+        });
+        dialogs.Message(text);
+    };
+    show("<b>Brak</b> <img src=x>");
     EXPECT_EQ(shown, "<b>Brak</b> <img src=x>");
     EXPECT_EQ(format, Qt::PlainText);
+    // An address in a message can be selected and copied, whatever the desktop's style allows by itself, and
+    // stands on one line, never broken at one of its hyphens.
+    const QString style = QApplication::style()->name();
+    for (const char* name : {"Windows", "Fusion"}) {
+        QApplication::setStyle(QString::fromLatin1(name));
+        interaction = {};
+        show(QString::fromUtf8("Nie można otworzyć strony w przeglądarce internetowej.\n\nAby ją wyświetlić, wpisz "
+                               "w przeglądarce adres:\nhttps://pomoc.example.org/pomoc-techniczna/pomoc-veltrana/"));
+        EXPECT_TRUE(interaction.testFlag(Qt::TextSelectableByMouse)) << name;
+        EXPECT_EQ(shownHeight, unbrokenHeight) << name << ": a line was broken";
+    }
+    QApplication::setStyle(style);
 }
 
 } // namespace

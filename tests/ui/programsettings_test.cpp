@@ -237,6 +237,34 @@ TEST_F(SettingsFiles, ProgramTextsKeepTheirRoundTrip)
     EXPECT_FALSE(gPokazOknoStart);
 }
 
+// Lines written by hand in the Central European code page are read in it; every other line stays UTF-8, so the
+// dagger and a folder with Polish letters survive the close that writes the file back.
+TEST_F(SettingsFiles, CentralEuropeanLinesLeaveEveryOtherLineUtf8)
+{
+    const QString dagger = QString(QChar(0x2020));
+    const QString projects = QString::fromUtf8("/home/u/Projekty Staś");
+    const QString dataFile = QString::fromUtf8("C:\\Dane\\Łódź.yk8");
+    const QString comment = QString::fromUtf8("; poprawił Józef");
+    // The comment and the data file in the code page 1250, the rest in UTF-8.
+    WriteBytes(ini, "[Foldery]\r\ngDokumentyPathP=" + projects.toUtf8() +
+                        "\r\n; poprawi\xB3 J\xF3zef\r\n[Baza]\r\ngPlikYK=C:\\Dane\\\xA3\xF3" "d\x9F.yk8\r\n"
+                        "[Ogolne]\r\ngFormatPrefiksDataZgGlobal=" + dagger.toUtf8() + "\r\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        BuiltInValues(dir.filePath("docs"));
+        QString last;
+        ProgramSettings::Read(ini, ykIni, last);
+        EXPECT_EQ(gFormatPrefiksDataZgGlobal, dagger) << pass;
+        EXPECT_EQ(gDokumentyPathP, projects) << pass;
+        EXPECT_EQ(gPlikYK, dataFile) << pass;
+        ASSERT_TRUE(ProgramSettings::Write(ini, last, "x"));
+    }
+    QFile written(ini);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.contains(comment)) << text.toStdString();
+    EXPECT_TRUE(text.contains(projects)) << text.toStdString();
+}
+
 TEST(IniText, ReadsSectionAndKeyWithoutRegardToCase)
 {
     struct Case {

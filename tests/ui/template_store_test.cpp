@@ -246,6 +246,21 @@ TEST_F(ProgramOnStore, StartDrawingAndThumbnailsWriteNothingIntoTheFolder)
     EXPECT_EQ(Listing(folder), before);
 }
 
+// Another passphrase in the program settings leaves every shipped picture in the thumbnails, the preview and
+// the export.
+TEST_F(ProgramOnStore, BuiltInPicturesReadWhateverThePassphrase)
+{
+    struct Restored {
+        QString Passphrase = gTemplatePassphrase;
+        ~Restored() { gTemplatePassphrase = Passphrase; }
+    } restored;
+    gTemplatePassphrase = QStringLiteral("inne haslo");
+    const QString folder = work.filePath(QStringLiteral("Templates"));
+    CopyBuiltPictures(folder, false);
+    ChartRenderer::UseProgramSettings(folder + '/');
+    ExpectEveryPictureShown();
+}
+
 // The thumbnails are the pictures of the renderer's store, whatever lies beside the program: a store of its
 // own, enciphered with the configured passphrase and without plain pictures, shows its own colours.
 TEST_F(ProgramOnStore, ThumbnailsComeFromTheRenderersStore)
