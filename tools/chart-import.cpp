@@ -14,6 +14,7 @@
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
+#include "services/regular_file.h"
 
 #include "ui/formmanager.h"
 #include "ui/formustawienia.h"
@@ -223,7 +224,8 @@ int main(int argc, char** argv)
     YK_Baza baza;
     baza.CzytajDrugieImie = true;
     if (!baza.Import(data, true, gDownloadPath))
-        return Fail(QStringLiteral("Nie można wczytać danych z pliku [") + data + QStringLiteral("]!"));
+        return Fail(ZPowodemOdczytu(QStringLiteral("Nie można wczytać danych z pliku [") + data + QStringLiteral("]!"),
+                                    baza.BladOdczytu));
     bool idOk = true;
     const YK_Osoba* osoba =
         IsYakronikFile(data) ? baza.FindOsoba(person.toInt(&idOk)) : baza.FindOsoba(-1, person);
@@ -243,7 +245,7 @@ int main(int argc, char** argv)
     if (wynik != TQ_WynikPrzodkow::Wczytano) {
         if (!odpowiedzi.Partnerzy.isEmpty())
             return Fail(UnionList(odpowiedzi.Partnerzy));
-        const QString text = KomunikatPrzodkow(wynik, data);
+        const QString text = KomunikatPrzodkow(wynik, data, baza.BladOdczytu);
         return Fail(text.isEmpty() ? QStringLiteral("the proband has no partner to place") : text);
     }
     if (!ZapiszProjekt(projekt, out, false, &error))

@@ -4,6 +4,7 @@
 #include "genealogy/yk_zdjecia.h"
 #include "render/picture_file_check.h"
 #include "services/globalneunit.h"
+#include "services/regular_file.h"
 
 #include <QFileInfo>
 #include <vector>
@@ -119,14 +120,15 @@ TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza,
     return TQ_WynikPrzodkow::Wczytano;
 }
 
-QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK)
+QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK, int bladOdczytu)
 {
     switch (wynik) {
     case TQ_WynikPrzodkow::Wczytano: return QStringLiteral("Dane przodków zostały wczytane!");
     case TQ_WynikPrzodkow::BrakProbanta: return QStringLiteral("Wybierz probanta!");
     case TQ_WynikPrzodkow::BladPliku:
-        return QStringLiteral("Nie można wczytać danych z pliku [") + plikYK +
-               QStringLiteral("].\n\nWskaż inny plik i ponownie wykonaj operację!");
+        return ZPowodemOdczytu(QStringLiteral("Nie można wczytać danych z pliku [") + plikYK + QStringLiteral("]."),
+                               bladOdczytu) +
+               QStringLiteral("\n\nWskaż inny plik i ponownie wykonaj operację!");
     case TQ_WynikPrzodkow::BrakOsoby: return QStringLiteral("Brak wskazanej osoby w bazie danych!");
     case TQ_WynikPrzodkow::Przerwano: break;
     }

@@ -51,8 +51,9 @@ enum class TQ_WynikPrzodkow {
 TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza, const TQ_ImportPrzodkow& import,
                                      TQ_PrzodkowiePytania& pytania);
 
-// The message the user sees for a result; empty for Przerwano, which ends silently.
-QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK);
+// The message the user sees for a result; empty for Przerwano, which ends silently. bladOdczytu: the database's
+// BladOdczytu, the reason a data file that could not be read gives on a line of its own.
+QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK, int bladOdczytu = 0);
 
 // The placement itself, on a loaded database; one instance per import, so that a photo reached through
 // several persons is hashed and stored once.

@@ -1,12 +1,14 @@
 #include "services/globalneunit.h"
 
 #include "project/cryptograph.h"
+#include "services/regular_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 const QString gProgramTitle = QStringLiteral("Veltrana");
 QString gFormatPrefiksDataUrGlobal = QStringLiteral("*");
@@ -93,15 +95,22 @@ QString MultimediaFilePath(const QString& name)
     return QDir(gMultimediaPath).filePath(name);
 }
 
-QString FileSha256Hex(const QString& file)
+namespace {
+
+// SHA-256 of what is left of an opened file from its start, in hexadecimal, each chunk also written to copy when
+// given; empty when a read or write fails or the file grows past the bound of pictures.
+QString Sha256HexFromStart(QFile& in, QIODevice* copy)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.seek(0))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    while (!in.atEnd()) {
+    qint64 total = 0;
+    for (;;) {
         const QByteArray chunk = in.read(kHashChunkBytes);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+        if (chunk.isEmpty())
+            break;
+        total += chunk.size();
+        if (total > kPictureFileMaxBytes || (copy && copy->write(chunk) != chunk.size()))
             return {};
         hash.addData(chunk);
     }
@@ -110,17 +119,36 @@ QString FileSha256Hex(const QString& file)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+} // namespace
+
+QString FileSha256Hex(const QString& file)
+{
+    QFile in;
+    return OtworzDoOdczytu(file, kPictureFileMaxBytes, in) ? Sha256HexFromStart(in, nullptr) : QString();
+}
+
 QString MultimediaStorePhoto(const QString& sourceFile)
 {
-    // An unreadable source has no digest; storing it under its extension alone would let every such
-    // photo share one name.
-    const QString sha = FileSha256Hex(sourceFile);
-    if (sha.isEmpty() || gMultimediaPath.isEmpty())
+    // One opening for the digest and the copy, so that the stored bytes are those the name was made from.
+    // An unreadable source has no digest; storing it under its extension alone would let every such photo share
+    // one name.
+    QFile in;
+    if (gMultimediaPath.isEmpty() || !OtworzDoOdczytu(sourceFile, kPictureFileMaxBytes, in))
+        return {};
+    const QString sha = Sha256HexFromStart(in, nullptr);
+    if (sha.isEmpty())
         return {};
     const QString suffix = QFileInfo(sourceFile).suffix();
     const QString name = suffix.isEmpty() ? sha : sha + QLatin1Char('.') + suffix;
     const QString target = MultimediaFilePath(name);
-    if (!QFileInfo::exists(target))
-        QFile::copy(sourceFile, target); // never overwrites: an existing file holds the same content
+    if (QFileInfo::exists(target))
+        return name; // never overwritten: an existing file holds the same content
+    QTemporaryFile copy(QDir(gMultimediaPath).filePath(QStringLiteral(".photo-XXXXXX")));
+    // The copy is digested again: a file changed while it was read is not stored under the old digest.
+    if (!copy.open() || Sha256HexFromStart(in, &copy) != sha || !copy.flush())
+        return {};
+    copy.setAutoRemove(false);
+    if (!copy.rename(target))
+        copy.remove();
     return QFileInfo::exists(target) ? name : QString();
 }

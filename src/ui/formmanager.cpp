@@ -25,6 +25,7 @@
 #include "ui/chartrenderer.h"
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
+#include "services/regular_file.h"
 #include "services/waitcursor.h"
 #include "ui/formedycjadanychsingle.h"
 #include "ui/formlistaosobxq.h"
@@ -296,9 +297,11 @@ void TFormManager::ImportZLiniiPolecen()
     const bool byId = Argumenty[2] == QStringLiteral("YK");
     bool idOk = false;
     const int id = Argumenty[4].trimmed().toInt(&idOk);
-    // The words come from outside: a missing file or a person id that is no number ends the import with a message.
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        UiDialogs().Message(QStringLiteral("Nie można wczytać danych z pliku [") + file + QStringLiteral("]!"));
+    // The words come from outside: no file, a person id that is no number or a file that cannot be read ends the
+    // import with a message; the reason on a line of its own when the file itself could not be read.
+    const QString fileMessage = QStringLiteral("Nie można wczytać danych z pliku [") + file + QStringLiteral("]!");
+    if (file.isEmpty() || !gBazaYK) {
+        UiDialogs().Message(fileMessage);
         return;
     }
     if (byId && !idOk) {
@@ -306,8 +309,8 @@ void TFormManager::ImportZLiniiPolecen()
                             QStringLiteral("]!"));
         return;
     }
-    if (!gBazaYK || !gBazaYK->Import(file, true, gDownloadPath)) {
-        UiDialogs().Message(QStringLiteral("Nie można wczytać danych z pliku [") + file + QStringLiteral("]!"));
+    if (!gBazaYK->Import(file, true, gDownloadPath)) {
+        UiDialogs().Message(ZPowodemOdczytu(fileMessage, gBazaYK->BladOdczytu));
         return;
     }
     YK_Osoba* osoba = byId ? gBazaYK->FindOsoba(id) : gBazaYK->FindOsoba(-1, Argumenty[4]);
@@ -326,7 +329,7 @@ void TFormManager::ImportZLiniiPolecen()
         FormUstawienia->UstawProjekt(Projekt);
     TUiPrzodkowiePytania pytania;
     const TQ_WynikPrzodkow wynik = WczytajDanePrzodkow(*Projekt, *gBazaYK, import, pytania);
-    const QString komunikat = KomunikatPrzodkow(wynik, file);
+    const QString komunikat = KomunikatPrzodkow(wynik, file, gBazaYK->BladOdczytu);
     if (!komunikat.isEmpty())
         UiDialogs().Message(komunikat);
     if (wynik == TQ_WynikPrzodkow::Wczytano) {
