@@ -31,7 +31,8 @@ add_custom_command(
 # writes into its folder, which an installation need not let it do.
 add_executable(encipher-template-art ${CMAKE_SOURCE_DIR}/tools/art/encipher-template-art.cpp
   ${VELTRANA_SRC}/project/cryptograph.cpp ${VELTRANA_SRC}/project/tq_filetemplates.cpp
-  ${VELTRANA_SRC}/services/atomic_file.cpp)
+  ${VELTRANA_SRC}/services/atomic_file.cpp ${VELTRANA_SRC}/services/regular_file.cpp
+  ${VELTRANA_SRC}/services/utilfunction.cpp)
 set_target_properties(encipher-template-art PROPERTIES COMPILE_OPTIONS "-O2;-Wall;-Wextra" LINK_OPTIONS "" AUTOMOC OFF)
 target_include_directories(encipher-template-art PRIVATE ${VELTRANA_SRC})
 target_link_libraries(encipher-template-art PRIVATE Qt6::Core)

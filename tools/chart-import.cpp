@@ -14,6 +14,7 @@
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
+#include "services/regular_file.h"
 
 #include "ui/formmanager.h"
 #include "ui/formustawienia.h"

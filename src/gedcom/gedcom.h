@@ -75,6 +75,7 @@ public:
     // What the loader found out about the file, and its error when it could not read it.
     GedcomCharset charset = GedcomCharset::Utf8;
     QString lastError;
+    int lastReadError = 0; // the system's error number when the file itself could not be read, else 0
     // Messages the parsers would show the user; the import decides where they go.
     std::function<void(const QString&)> messageCallback;
 
@@ -100,7 +101,7 @@ public:
     bool LoadFile(const QString& fileName);
     // Reads the file for LoadFile and the import: stores fileName, resets the line count and progress,
     // drops the old lines; storage gets the file's bytes, and bytes a view of them. False, with
-    // lastError, when the file cannot be opened or read.
+    // lastError and lastReadError, when the file cannot be opened or read.
     bool OpenFileBytes(const QString& fileName, QFile& file, QByteArray& storage, QByteArrayView& bytes);
     // Reads a file already in memory (what LoadFile does after reading the file).
     void LoadBytes(const QByteArray& bytes);

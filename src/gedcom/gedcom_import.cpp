@@ -362,6 +362,7 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
     QByteArrayView bytes;
     if (!doc.OpenFileBytes(fileName, file, storage, bytes)) {
         baza.LastError = doc.lastError;
+        baza.BladOdczytu = doc.lastReadError;
         return false;
     }
     const GedcomSource source = PrepareGedcomSource(bytes);

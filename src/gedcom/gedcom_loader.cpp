@@ -1,15 +1,15 @@
 // Loading a GEDCOM file into cleaned lines, and splitting a line into level, tag and value.
 #include "gedcom/gedcom.h"
 #include "gedcom/gedcom_charset.h"
-#include "services/utilfunction.h"
+#include "services/regular_file.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 namespace {
 
 constexpr qsizetype kMaxValueChars = 1024;
-// Spans are 32-bit; larger files are no genealogy anybody has.
-constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
 
 constexpr QStringView kConc = u"CONC";
 constexpr QStringView kCont = u"CONT";
@@ -98,27 +98,14 @@ bool _Gedcom::OpenFileBytes(const QString& name, QFile& file, QByteArray& storag
     tokens_ = {};
     storage.clear();
     bytes = {};
-    file.setFileName(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        lastError = QStringLiteral("Nie można otworzyć pliku GEDCOM: %1").arg(name);
-        return false;
-    }
-    if (file.size() > kMaxFileBytes) {
-        lastError = QStringLiteral("Plik GEDCOM jest za duży: %1").arg(name);
+    lastReadError = 0;
+    if (!OtworzDoOdczytu(name, kDataFileMaxBytes, file, &lastReadError)) {
+        lastError = lastReadError == EFBIG ? QStringLiteral("Plik GEDCOM jest za duży: %1").arg(name)
+                                           : QStringLiteral("Nie można otworzyć pliku GEDCOM: %1").arg(name);
         return false;
     }
     // Read, not mapped: a file cut short by another program while it is read must not end the program.
-    const qint64 size = file.size();
-    storage = QByteArray(size, Qt::Uninitialized);
-    AdviseHugePages(storage.data(), size_t(size));
-    const qint64 got = size > 0 ? file.read(storage.data(), size) : 0;
-    if (got >= 0) {
-        storage.truncate(got);
-        if (!file.atEnd())
-            storage += file.readAll();
-    }
-    if (got < 0 || file.error() != QFileDevice::NoError) {
-        storage.clear();
+    if (!WczytajOtwarty(file, kDataFileMaxBytes, storage, &lastReadError)) {
         lastError = QStringLiteral("Nie można odczytać pliku GEDCOM: %1").arg(name);
         return false;
     }

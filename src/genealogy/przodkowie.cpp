@@ -4,6 +4,7 @@
 #include "genealogy/yk_zdjecia.h"
 #include "render/picture_file_check.h"
 #include "services/globalneunit.h"
+#include "services/regular_file.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -148,14 +149,15 @@ TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza,
     return TQ_WynikPrzodkow::Wczytano;
 }
 
-QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK, const QString& xref)
+QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK, const QString& xref, int bladOdczytu)
 {
     switch (wynik) {
     case TQ_WynikPrzodkow::Wczytano: return QStringLiteral("Dane przodków zostały wczytane!");
     case TQ_WynikPrzodkow::BrakProbanta: return QStringLiteral("Wybierz probanta!");
     case TQ_WynikPrzodkow::BladPliku:
-        return QStringLiteral("Nie można wczytać danych z pliku [") + plikYK +
-               QStringLiteral("].\n\nWskaż inny plik i ponownie wykonaj operację!");
+        return ZPowodemOdczytu(QStringLiteral("Nie można wczytać danych z pliku [") + plikYK + QStringLiteral("]."),
+                               bladOdczytu) +
+               QStringLiteral("\n\nWskaż inny plik i ponownie wykonaj operację!");
     case TQ_WynikPrzodkow::BrakOsoby: return QStringLiteral("Brak wskazanej osoby w bazie danych!");
     case TQ_WynikPrzodkow::PlikZmieniony:
         return QStringLiteral("Plik z danymi zmienił się od czasu wyboru probanta.\n\nWybierz probanta ponownie!");
@@ -173,8 +175,9 @@ TQ_WynikPrzodkow ImportZLiniiPolecen(TQ_TrivoletProjekt& projekt, YK_Baza& baza,
     const QString brakPliku = QStringLiteral("Nie można wczytać danych z pliku [") + linia.Plik + QStringLiteral("]!");
     bool idOk = false;
     const int id = linia.Osoba.trimmed().toInt(&idOk);
-    // The words come from outside: a missing file or a person id that is no number ends the import.
-    if (linia.Plik.isEmpty() || !QFileInfo(linia.Plik).isFile()) {
+    // The words come from outside: no file, a person id that is no number or a file that cannot be read ends the
+    // import; the reason on a line of its own when the file itself could not be read.
+    if (linia.Plik.isEmpty()) {
         *komunikat = brakPliku;
         return TQ_WynikPrzodkow::BladPliku;
     }
@@ -184,7 +187,7 @@ TQ_WynikPrzodkow ImportZLiniiPolecen(TQ_TrivoletProjekt& projekt, YK_Baza& baza,
     }
     baza.CzytajDrugieImie = true;
     if (!baza.Import(linia.Plik, true, linia.FolderCache)) {
-        *komunikat = brakPliku;
+        *komunikat = ZPowodemOdczytu(brakPliku, baza.BladOdczytu);
         return TQ_WynikPrzodkow::BladPliku;
     }
     const YK_Osoba* osoba = linia.PoId ? baza.FindOsoba(id) : baza.FindOsoba(-1, linia.Osoba);
@@ -206,7 +209,7 @@ TQ_WynikPrzodkow ImportZLiniiPolecen(TQ_TrivoletProjekt& projekt, YK_Baza& baza,
     import.ZmienTytul = linia.ZmienTytul;
     import.FolderCache = linia.FolderCache;
     const TQ_WynikPrzodkow wynik = WczytajDanePrzodkow(projekt, baza, import, pytania);
-    *komunikat = KomunikatPrzodkow(wynik, import.PlikYK, import.ProbantXref);
+    *komunikat = KomunikatPrzodkow(wynik, import.PlikYK, import.ProbantXref, baza.BladOdczytu);
     return wynik;
 }
 

@@ -57,8 +57,10 @@ TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza,
                                      TQ_PrzodkowiePytania& pytania);
 
 // The message the user sees for a result; empty for Przerwano, which ends silently. xref names the
-// cross-reference of XrefPowtorzony.
-QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK, const QString& xref = QString());
+// cross-reference of XrefPowtorzony; bladOdczytu is the database's BladOdczytu, the reason a data file that could
+// not be read gives on a line of its own.
+QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK, const QString& xref = QString(),
+                          int bladOdczytu = 0);
 
 // The command line's import into a project: the person named by id in a Yakronik file or by cross-reference
 // (with or without its "@"s) in a GEDCOM file. The program's main window and chart-import both run it.

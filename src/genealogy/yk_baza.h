@@ -108,6 +108,7 @@ public:
     bool CzytajMiejsca = false;   // would enable the place list; nothing sets it
     QStringList AtrybutyNazwy;    // extra person attributes the reader collects
     QString LastError;            // why the last import failed
+    int BladOdczytu = 0;          // the system's error number when the data file itself could not be read, else 0
     QString Pola[4];              // captions of the user fields Pole1..Pole4
     int32_t LicznikId = 0;        // highest person id read, then the last id handed out by NewId
     QString ImportowanyPlik;      // file of the last successful import

@@ -4,9 +4,9 @@
 #include "genealogy/yk_baza.h"
 #include "genealogy/yk_import_split.h"
 #include "genealogy/yk_text.h"
+#include "services/regular_file.h"
 #include "services/utilfunction.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
@@ -857,27 +857,6 @@ bool ReadInPieces(const QByteArray& bytes, const YK_Baza& baza, bool loadPhotos,
     return true;
 }
 
-// The file's content, read into one buffer made for it.
-QByteArray ReadAllBytes(QFile& file)
-{
-    const qint64 size = file.size();
-    if (size <= 0 || size >= std::numeric_limits<qsizetype>::max() / 2)
-        return file.readAll();
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    AdviseHugePages(bytes.data(), size_t(size));
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = file.read(bytes.data() + done, size - done);
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    bytes.resize(qsizetype(done));
-    if (done == size)
-        bytes += file.readAll(); // the file grew meanwhile
-    return bytes;
-}
-
 } // namespace
 
 bool ReadYKWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, QString& error)
@@ -901,6 +880,7 @@ bool ReadYKInPieces(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, qsi
 bool YK_Baza::Import(const QString& path, bool loadPhotos, const QString& photoCacheFolder)
 {
     Zrodlo = 0;
+    BladOdczytu = 0;
     FolderCache = photoCacheFolder;
     if (Wczytany.TenSam(path))
         return true;
@@ -939,14 +919,12 @@ bool YK_Baza::LoadYKFile(const QString& path, bool loadPhotos)
 {
     Clear();
     LicznikId = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LastError = QStringLiteral("Nie można otworzyć pliku [%1]: %2").arg(path, file.errorString());
+    // Read whole: the readers decode the bytes by the document's own encoding declaration.
+    QByteArray bytes;
+    if (!WczytajPlik(path, kDataFileMaxBytes, bytes, &BladOdczytu)) {
+        LastError = QStringLiteral("Nie można otworzyć pliku [%1]: %2").arg(path, OpisBleduOdczytu(BladOdczytu));
         return false;
     }
-    // Read whole: the readers decode the bytes by the document's own encoding declaration.
-    const QByteArray bytes = ReadAllBytes(file);
-    file.close();
     // Small files are read whole: splitting them would gain nothing.
     constexpr qsizetype kSplitMinBytes = 1 << 20;
     constexpr qsizetype kPieceBytes = 256 << 10;

@@ -3,6 +3,7 @@
 #include "render/miniaturyunit.h"
 #include "services/atomic_file.h"
 #include "services/http_manager.h"
+#include "services/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +29,10 @@ YK_Downloader DefaultDownloader()
 // The downloaded body counts only when it is a picture of a sane size.
 bool IsPictureFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= 0 || info.size() > kZdjecieMaxBytes)
+    QFile file;
+    if (!OtworzDoOdczytu(path, kZdjecieMaxBytes, file) || file.size() <= 0)
         return false;
-    QImageReader reader(path);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     return !reader.read().isNull();
 }

@@ -1,5 +1,7 @@
 #include "project/cryptograph.h"
 
+#include "services/regular_file.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QStringEncoder>
@@ -47,13 +49,17 @@ bool DecryptFileToStream(const QString& path, const QString& passphrase, QIODevi
 {
     if (path.isEmpty() || passphrase.isEmpty() || !stream)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OtworzDoOdczytu(path, kPictureFileMaxBytes, file))
         return false;
     Rc4 cipher(TemplateCipherKey(passphrase));
     QByteArray chunk;
+    qint64 total = 0;
     do {
         chunk = file.read(kChunkBytes);
+        total += chunk.size();
+        if (total > kPictureFileMaxBytes) // grown since it was opened
+            return false;
         cipher.Apply(chunk.data(), chunk.size());
         if (stream->write(chunk) != chunk.size())
             return false;

@@ -1,5 +1,7 @@
 #include "project/pp_settings.h"
 
+#include "services/regular_file.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QtEndian>
@@ -11,11 +13,8 @@
 
 bool PP_Settings::LoadFromFile(const QString& path, bool* utf16Text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!WczytajPlik(path, kProjectFileMaxBytes, bytes, &BladOdczytu))
         return false;
     const bool marked = bytes.startsWith("\xFF\xFE");
     if (marked)

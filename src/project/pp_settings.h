@@ -12,6 +12,7 @@ class PP_Settings
 public:
     QStringList Lines;         // every line of the file, in file order
     QStringList SectionCache;  // lines of the section being read; empty outside a section
+    int BladOdczytu = 0;       // the system's error number when LoadFromFile could not read the file, else 0
 
     // Replaces Lines with the file's lines; false (nothing changed) when it cannot be read. utf16Text, when
     // given, tells whether the file is UTF-16 LE text, as SaveToFile writes it, with or without the mark FF FE.

@@ -1,6 +1,7 @@
 #include "project/tq_projektplik.h"
 
 #include "services/globalneunit.h"
+#include "services/regular_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -450,7 +451,7 @@ bool WczytajProjekt(TQ_TrivoletProjekt& projekt, const QString& file, bool loadD
         bool utf16Text = false;
         if (!work.Settings.LoadFromFile(file, &utf16Text)) {
             if (error)
-                *error = QStringLiteral("Nie można odczytać pliku %1").arg(QDir::toNativeSeparators(file));
+                *error = OpisBleduOdczytu(work.Settings.BladOdczytu);
             return false;
         }
         if (!utf16Text || !HoldsProjectKey(work.Settings.Lines)) {

@@ -1,6 +1,7 @@
 #include "render/miniaturyunit.h"
 
 #include "services/atomic_file.h"
+#include "services/regular_file.h"
 #include "services/tmd5.h"
 
 #include <QBuffer>
@@ -40,7 +41,10 @@ QString MiniaturyUnit::MakeThumbnail(double aspect, const QString& source, const
 {
     const QString file = target.isEmpty() ? QDir(folder).filePath(UniqueTempFileName()) : target;
 
-    QImageReader reader(source);
+    QFile in;
+    if (!OtworzDoOdczytu(source, kPictureFileMaxBytes, in))
+        return {};
+    QImageReader reader(&in);
     reader.setAutoTransform(false);
     const QImage picture = reader.read();
     const int w = picture.width();

@@ -1,9 +1,9 @@
 #include "render/picture_file_check.h"
 
 #include "render/pdf/imagecodec.h"
+#include "services/regular_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -84,22 +84,22 @@ bool ReadsScaled(const QByteArray& format)
                        [&](const char* f) { return format == f; });
 }
 
-// A regular readable file with a picture header of a usable size; the reader is left on it.
-bool OpenHeader(QImageReader& reader, const QString& path)
+// A regular readable file within the size bound with a picture header of a usable size; the reader is left on
+// that opening of it.
+bool OpenHeader(QImageReader& reader, QFile& file, const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable())
+    if (!OtworzDoOdczytu(path, kPictureFileMaxBytes, file))
         return false;
-    reader.setFileName(path);
+    reader.setDevice(&file);
     reader.setAutoTransform(false);
     reader.setAllocationLimit(kPictureAllocationLimitMb);
     const QSize size = reader.size();
     return reader.canRead() && size.isValid() && !size.isEmpty();
 }
 
-bool OpenChecked(QImageReader& reader, const QString& path)
+bool OpenChecked(QImageReader& reader, QFile& file, const QString& path)
 {
-    return OpenHeader(reader, path) && FitsLimit(reader.size());
+    return OpenHeader(reader, file, path) && FitsLimit(reader.size());
 }
 
 QSize Divided(QSize size, int denominator)
@@ -118,12 +118,12 @@ int JpegDenominator(QSize part, QSize wanted)
 }
 
 // The part of a JPEG at 1/denominator, then scaled to the size asked for as Qt's reader scales.
-QImage ReadJpegReduced(const QString& path, const QRect& part, int denominator, QSize wanted)
+QImage ReadJpegReduced(QFile& file, const QRect& part, int denominator, QSize wanted)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!WczytajOtwarty(file, kPictureFileMaxBytes, bytes))
         return {};
-    const QImage reduced = pdfdraw::decodeJpegPart(file.readAll(), part, denominator, kLimitBytes);
+    const QImage reduced = pdfdraw::decodeJpegPart(bytes, part, denominator, kLimitBytes);
     if (reduced.isNull() || reduced.size() == wanted)
         return reduced;
     return reduced.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -133,20 +133,23 @@ QImage ReadJpegReduced(const QString& path, const QRect& part, int denominator, 
 
 bool IsReadablePictureFile(const QString& path)
 {
+    QFile file;
     QImageReader reader;
-    return OpenChecked(reader, path);
+    return OpenChecked(reader, file, path);
 }
 
 QSize ReadablePictureSize(const QString& path)
 {
+    QFile file;
     QImageReader reader;
-    return OpenChecked(reader, path) ? reader.size() : QSize();
+    return OpenChecked(reader, file, path) ? reader.size() : QSize();
 }
 
 QSize ScalablePictureSize(const QString& path)
 {
+    QFile file;
     QImageReader reader;
-    if (!OpenHeader(reader, path))
+    if (!OpenHeader(reader, file, path))
         return {};
     const QSize size = reader.size();
     const QByteArray format = reader.format();
@@ -156,8 +159,9 @@ QSize ScalablePictureSize(const QString& path)
 
 QImage ReadPictureLimited(const QString& path, const QRect& clip, const QSize& scaledSize)
 {
+    QFile file;
     QImageReader reader;
-    if (!OpenHeader(reader, path))
+    if (!OpenHeader(reader, file, path))
         return {};
     const QSize full = reader.size();
     // A crop stored for an earlier copy of the file may reach past this one's edges.
@@ -175,7 +179,7 @@ QImage ReadPictureLimited(const QString& path, const QRect& clip, const QSize& s
         const int denominator = JpegDenominator(part.size(), wanted);
         if (denominator > 1) {
             const DecodeBudget budget(PixelBytes(Divided(part.size(), denominator)) + PixelBytes(wanted));
-            const QImage reduced = ReadJpegReduced(path, part, denominator, wanted);
+            const QImage reduced = ReadJpegReduced(file, part, denominator, wanted);
             if (!reduced.isNull())
                 return reduced;
         }

@@ -11,7 +11,8 @@
 // Largest decoded picture we accept, in megabytes of pixels (a 1 m print at 600 dpi is well below).
 constexpr int kPictureAllocationLimitMb = 256;
 
-// A regular file whose header names a picture of a size that decodes whole within the limit.
+// A regular file of at most kPictureFileMaxBytes (opened once, without waiting on it) whose header names a picture
+// of a size that decodes whole within the limit. Every function here reads only such a file.
 bool IsReadablePictureFile(const QString& path);
 // The pixel size of such a file; an invalid size for anything else.
 QSize ReadablePictureSize(const QString& path);

@@ -9,6 +9,7 @@
 #include "project/tq_trivoletprojekt.h"
 #include "render/drawable_project.h"
 #include "render/pdf/imagecodec.h"
+#include "render/picture_file_check.h"
 #include "render/rotate.h"
 
 TQ_View* gTrivoletView = nullptr;
@@ -330,7 +331,7 @@ void TQ_View::PaintSelection(QPainter& p)
     const QPainterPath path = SectorPath(*cell);
     if (Project->Parametry.ShowsPhotos() && cell->PictureShow && !cell->Picture.isEmpty() && PhotoFile) {
         const QString file = PhotoFile(*cell);
-        const QImage photo = file.isEmpty() ? QImage() : QImage(file);
+        const QImage photo = file.isEmpty() ? QImage() : ReadPictureLimited(file);
         if (!photo.isNull()) {
             const QRectF r = PhotoRectOf(*cell);
             const QRectF target((kImagePerChart * r.left() - PanX) * Scale, (kImagePerChart * r.top() - PanY) * Scale,

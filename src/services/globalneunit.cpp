@@ -2,6 +2,7 @@
 
 #include "project/cryptograph.h"
 #include "services/atomic_file.h"
+#include "services/regular_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -94,15 +95,22 @@ QString MultimediaFilePath(const QString& name)
     return QDir(gMultimediaPath).filePath(name);
 }
 
-QString FileSha256Hex(const QString& file)
+namespace {
+
+// SHA-256 of what is left of an opened file from its start, in hexadecimal, each chunk also written to copy when
+// given; empty when a read or write fails or the file grows past the bound of pictures.
+QString Sha256HexFromStart(QFile& in, AtomicFile* copy)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.seek(0))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    while (!in.atEnd()) {
+    qint64 total = 0;
+    for (;;) {
         const QByteArray chunk = in.read(kHashChunkBytes);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+        if (chunk.isEmpty())
+            break;
+        total += chunk.size();
+        if (total > kPictureFileMaxBytes || (copy && !copy->Write(chunk)))
             return {};
         hash.addData(chunk);
     }
@@ -111,36 +119,34 @@ QString FileSha256Hex(const QString& file)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-namespace {
-
-// Copied whole or not at all: a copy cut short would stand for the photo under its digest for good.
-bool CopyWhole(const QString& source, const QString& target)
-{
-    QFile in(source);
-    AtomicFile out(target, NewFileMode::Private);
-    if (!in.open(QIODevice::ReadOnly) || !out.Open())
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kHashChunkBytes);
-        if ((chunk.isEmpty() && in.error() != QFileDevice::NoError) || !out.Write(chunk))
-            return false;
-    }
-    return in.error() == QFileDevice::NoError && out.Commit();
-}
-
 } // namespace
+
+QString FileSha256Hex(const QString& file)
+{
+    QFile in;
+    return OtworzDoOdczytu(file, kPictureFileMaxBytes, in) ? Sha256HexFromStart(in, nullptr) : QString();
+}
 
 QString MultimediaStorePhoto(const QString& sourceFile)
 {
-    // An unreadable source has no digest; storing it under its extension alone would let every such
-    // photo share one name.
-    const QString sha = FileSha256Hex(sourceFile);
-    if (sha.isEmpty() || gMultimediaPath.isEmpty())
+    // One opening for the digest and the copy, so that the stored bytes are those the name was made from.
+    // An unreadable source has no digest; storing it under its extension alone would let every such photo share
+    // one name.
+    QFile in;
+    if (gMultimediaPath.isEmpty() || !OtworzDoOdczytu(sourceFile, kPictureFileMaxBytes, in))
+        return {};
+    const QString sha = Sha256HexFromStart(in, nullptr);
+    if (sha.isEmpty())
         return {};
     const QString suffix = QFileInfo(sourceFile).suffix();
     const QString name = suffix.isEmpty() ? sha : sha + QLatin1Char('.') + suffix;
     const QString target = MultimediaFilePath(name);
-    if (!QFileInfo::exists(target))
-        CopyWhole(sourceFile, target); // an existing file holds the same content
+    if (QFileInfo::exists(target))
+        return name; // never overwritten: an existing file holds the same content
+    // Copied whole or not at all, and digested again: a copy cut short, or a file changed while it was read,
+    // would stand for the photo under its digest for good.
+    AtomicFile copy(target, NewFileMode::Private);
+    if (!copy.Open() || Sha256HexFromStart(in, &copy) != sha || !copy.Commit())
+        return {};
     return QFileInfo::exists(target) ? name : QString();
 }

@@ -3,6 +3,7 @@
 #include "genealogy/yk_nazwy.h"
 #include "genealogy/yk_zdjecia.h"
 #include "render/rotate.h"
+#include "services/regular_file.h"
 #include "ui/tuidialogs.h"
 
 #include <QAbstractTableModel>
@@ -359,7 +360,7 @@ void TFormListaOsobXQ::Zaladuj(const QString& plik)
         ostatni_.Zapamietaj(plik);
     } else {
         ostatni_.Zapomnij();
-        UiDialogs().Message(kBladWczytania);
+        UiDialogs().Message(ZPowodemOdczytu(kBladWczytania, Db()->BladOdczytu));
     }
     lista_.Przygotuj(*Db());
 }

@@ -260,7 +260,7 @@ void TFormUstawienia::WczytajDanePrzodkow(QObject* sender)
     import.FolderCache = gDownloadPath;
     TUiPrzodkowiePytania pytania;
     const TQ_WynikPrzodkow wynik = ::WczytajDanePrzodkow(*Projekt, *gBazaYK, import, pytania);
-    const QString komunikat = KomunikatPrzodkow(wynik, import.PlikYK, import.ProbantXref);
+    const QString komunikat = KomunikatPrzodkow(wynik, import.PlikYK, import.ProbantXref, gBazaYK->BladOdczytu);
     if (!komunikat.isEmpty())
         UiDialogs().Message(komunikat);
     if (wynik != TQ_WynikPrzodkow::Wczytano)

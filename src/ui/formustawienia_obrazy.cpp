@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "render/rotate.h"
+#include "services/regular_file.h"
 #include "ui/chartrenderer.h"
 #include "ui/formedycjadanychsingle.h"
 #include "ui/tuidialogs.h"
@@ -26,11 +28,20 @@ constexpr int kThumbColumns = 5;
 constexpr int kFitMarginPx = 1;
 constexpr TColor kWhite = 0xFFFFFF;
 
-QImage ReadPicture(const QString& file)
+// The picture in a file; *errnum tells why, when the file itself could not be read (else 0).
+QImage ReadPicture(const QString& file, int* errnum)
 {
-    QImageReader reader(file);
+    QFile in;
+    if (!OtworzDoOdczytu(file, kPictureFileMaxBytes, in, errnum))
+        return {};
+    QImageReader reader(&in);
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+void PictureNotRead(const QString& file, int errnum)
+{
+    UiDialogs().Message(ZPowodemOdczytu(QStringLiteral("Nie można wczytać pliku: ") + file, errnum));
 }
 
 // A built-in picture from the store the renderer reads, decoded at the thumbnail's size (it is shown stretched).
@@ -213,9 +224,10 @@ bool TWyborObrazu::PokazWlasny()
     own->UstawObraz(QImage());
     if (m_ownFile.isEmpty() || !QFileInfo::exists(m_ownFile))
         return true;
-    const QImage image = ReadPicture(m_ownFile);
+    int error = 0;
+    const QImage image = ReadPicture(m_ownFile, &error);
     if (image.isNull()) {
-        UiDialogs().Message(QStringLiteral("Nie można wczytać pliku: ") + m_ownFile);
+        PictureNotRead(m_ownFile, error);
         return false;
     }
     own->UstawObraz(image);
@@ -229,8 +241,9 @@ void TWyborObrazu::WybierzWlasny()
     if (file.isEmpty())
         return;
     // Only a readable picture becomes the own one; anything else would leave an empty picture in the chart.
-    if (ReadPicture(file).isNull()) {
-        UiDialogs().Message(QStringLiteral("Nie można wczytać pliku: ") + file);
+    int error = 0;
+    if (ReadPicture(file, &error).isNull()) {
+        PictureNotRead(file, error);
         return;
     }
     m_ownFile = file;

@@ -2,6 +2,7 @@
 
 #include "genealogy/yk_nazwy.h"
 #include "genealogy/yk_plik_builder.h"
+#include "support/special_files.h"
 #include "ui_test_support.h"
 
 #include <QCheckBox>
@@ -266,14 +267,30 @@ TEST_F(ChooserTest, AFileIsLoadedAgainOnlyWhenItChanged)
     EXPECT_EQ(Lista(), std::vector<int32_t>{7});
 }
 
+// The message, with the reason on a line of its own; a pipe given at once.
 TEST_F(ChooserTest, AFileThatCannotBeLoadedGivesTheMessage)
 {
-    plik = dir.filePath(QStringLiteral("brak.yk8"));
-    Pokaz();
-    EXPECT_EQ(dialogs.Messages,
-              QStringList{QStringLiteral("Wystąpił błąd podczas wczytywania danych. Proszę wybrać inny plik z danymi!")});
-    EXPECT_EQ(w.Wiersze(), 0);
-    EXPECT_EQ(w.LabelIlosc->text(), QStringLiteral("Liczba osób spełniających kryteria: 0 z 0"));
+    const QString pipe = dir.filePath(QStringLiteral("potok.yk8"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        QString file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("brak.yk8")), "Plik nie istnieje."},
+        {pipe, "To nie jest zwykły plik, lecz urządzenie, potok lub gniazdo."},
+    };
+    for (const Case& c : cases) {
+        plik = c.file;
+        dialogs.Messages.clear();
+        EXPECT_TRUE(EndsAtOnce([&] { Pokaz(); }, {{"pipe", pipe, ENODEV}}));
+        EXPECT_EQ(dialogs.Messages,
+                  QStringList{QStringLiteral("Wystąpił błąd podczas wczytywania danych. Proszę wybrać inny plik z "
+                                             "danymi!\n") + QString::fromUtf8(c.reason)});
+        EXPECT_EQ(w.Wiersze(), 0);
+        EXPECT_EQ(w.LabelIlosc->text(), QStringLiteral("Liczba osób spełniających kryteria: 0 z 0"));
+        w.hide();
+    }
 }
 
 TEST_F(ChooserTest, AnEmptyGedcomFileGivesTheMessageAndTheNextFileLoads)

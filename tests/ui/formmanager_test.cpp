@@ -32,6 +32,7 @@
 #include "render/tq_trivoletdraw.h"
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
+#include "support/special_files.h"
 #include "ui/formedycjadanychsingle.h"
 #include "ui/formlistaosobxq.h"
 #include "ui/formmanager.h"
@@ -377,7 +378,8 @@ TEST_F(Program, CommandLineImportChecksItsWords)
 {
     PreviousSettings("");
     Start({"veltrana", "NEWPROJECT", "YK", DocPath("brak.yk8"), "12"});
-    EXPECT_EQ(dialogs.Messages, QStringList{"Nie można wczytać danych z pliku [" + DocPath("brak.yk8") + "]!"});
+    EXPECT_EQ(dialogs.Messages,
+              QStringList{"Nie można wczytać danych z pliku [" + DocPath("brak.yk8") + "]!\nPlik nie istnieje."});
     TearDown();
     dialogs.Messages.clear();
     SetUp();
@@ -389,6 +391,18 @@ TEST_F(Program, CommandLineImportChecksItsWords)
     EXPECT_EQ(w.Argumenty[5], "extra");
     EXPECT_EQ(dialogs.Messages, QStringList{QString::fromUtf8("Nieprawidłowy identyfikator osoby [dwanaście]!")});
     EXPECT_EQ(gTrivoletProjekt->ProbantID, -1);
+
+    // A pipe as data file: refused at once, with the reason.
+    TearDown();
+    dialogs.Messages.clear();
+    SetUp();
+    PreviousSettings("");
+    QDir().mkpath(DocumentsFolder());
+    const QString pipe = DocPath("potok.yk8");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_TRUE(EndsAtOnce([&] { Start({"veltrana", "NEWPROJECT", "YK", pipe, "12"}); }, {{"pipe", pipe, ENODEV}}));
+    EXPECT_EQ(dialogs.Messages, QStringList{"Nie można wczytać danych z pliku [" + pipe +
+                                            "]!\nTo nie jest zwykły plik, lecz urządzenie, potok lub gniazdo."});
 }
 
 // "NEWPROJECT YK <file> <id>" places the person and the ancestors; with a GEDCOM file the id is the

@@ -16,6 +16,8 @@
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
+#include "services/regular_file.h"
+#include "support/special_files.h"
 #include "ui/formustawienia.h"
 #include "ui/formustawienia_kolory.h"
 #include "ui/formustawienia_naglowek.h"
@@ -416,6 +418,47 @@ TEST_F(Pages, OwnPictureThatCannotBeReadChangesNothing)
     TQ_TrivoletProjekt stored = projekt;
     Store(background, &stored);
     EXPECT_EQ(stored.Tlo.ZdjecieUserFileName, bad);
+}
+
+// A pipe, a device, a folder or a socket as own picture: refused at once with the reason, and a project naming one
+// opens its pages at once.
+TEST_F(Pages, OwnPictureThatIsNoRegularFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const std::vector<SpecialFile> files = MakeSpecialFiles(QDir(dir.path()), QStringLiteral(".png"));
+    ASSERT_FALSE(files.empty());
+    TUstawieniaTlo& background = *form->Strona<TUstawieniaTlo>();
+    TUstawieniaWykonczenie& finish = *form->Strona<TUstawieniaWykonczenie>();
+    for (TWyborObrazu* chooser : {background.Motyw, finish.Naroznik}) {
+        for (const SpecialFile& file : files) {
+            dialogs.Messages.clear();
+            dialogs.Files = {file.path};
+            EXPECT_TRUE(EndsAtOnce([&] { chooser->WybierzWlasny(); }, files)) << file.what;
+            EXPECT_TRUE(chooser->PlikWlasny().isEmpty()) << file.what;
+            EXPECT_EQ(dialogs.Messages, QStringList{QStringLiteral("Nie można wczytać pliku: ") + file.path +
+                                                    QLatin1Char('\n') + OpisBleduOdczytu(file.errnum)})
+                << file.what;
+        }
+    }
+    for (const SpecialFile& file : files) {
+        dialogs.Messages.clear();
+        projekt.Tlo.TypZdjecia = 0;
+        projekt.Tlo.ZdjecieUserFileName = file.path;
+        EXPECT_TRUE(EndsAtOnce([&] { Load<TUstawieniaTlo>(); }, files)) << file.what;
+        EXPECT_EQ(dialogs.Messages, QStringList{QStringLiteral("Nie można wczytać pliku: ") + file.path +
+                                                QLatin1Char('\n') + OpisBleduOdczytu(file.errnum)})
+            << file.what;
+        // The own corner is shown fitted, drawn from its file when the thumbnail is painted.
+        projekt.Narozniki.TypNaroznika = 0;
+        projekt.Narozniki.UserNaroznikFile = file.path;
+        EXPECT_TRUE(EndsAtOnce(
+            [&] {
+                Load<TUstawieniaWykonczenie>();
+                finish.Naroznik->Miniatura(TWyborObrazu::kOwnTag)->grab();
+            },
+            files))
+            << file.what;
+    }
 }
 
 } // namespace

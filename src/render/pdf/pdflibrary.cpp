@@ -5,6 +5,7 @@
 #include "render/pdf/pdffiles.h"
 #include "render/pdf/picturecache.h"
 #include "render/pdf/textshaper.h"
+#include "services/regular_file.h"
 
 #include <QFile>
 #include <QImage>
@@ -697,10 +698,11 @@ int PdfLibrary::ReleaseBuffer(int bufferId) { return d->buffers.erase(bufferId) 
 
 int PdfLibrary::AddImageFromFile(const QString& fileName, int)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return d->fail(QStringLiteral("nie można otworzyć pliku %1").arg(fileName));
-    return d->addPicture(file.readAll());
+    QByteArray bytes;
+    int error = 0;
+    if (!WczytajPlik(fileName, kPictureFileMaxBytes, bytes, &error))
+        return d->fail(QStringLiteral("nie można otworzyć pliku %1: %2").arg(fileName, OpisBleduOdczytu(error)));
+    return d->addPicture(bytes);
 }
 
 int PdfLibrary::AddImageFromString(const QByteArray& source, int) { return d->addPicture(source); }
