@@ -701,9 +701,8 @@ bool DoctypeDeclaresEntities(View text)
     bool subset = false;
     for (i += 9; i < n;) {
         const char16_t c = at(i);
-        if (c == u'"' || c == u'\'') {
-            const qsizetype quote = i;
-            i = quote + 1;
+        if (c == u'"' || c == u'\'') { // a literal may hold anything, also "]" and ">"
+            ++i;
             while (i < n && at(i) != c)
                 ++i;
             ++i;
