@@ -1,5 +1,7 @@
 #include "gedcom/gedcom_convert.h"
 
+#include "genealogy/yk_text.h"
+
 #include <algorithm>
 
 namespace {
@@ -113,18 +115,19 @@ GedcomPersonFields PrepareGedcomOsoba(_Osoba& g, bool agelongTree)
     g.SplitName(agelongTree);
     GedcomPersonFields p;
     YK_Osoba& y = p.osoba;
-    y.GedcomXref = g.xref;
-    y.Nazwisko = g.surname;
-    y.Rodowe = g.maidenName;
-    y.Imiona = GivenNames(g.givenNames);
+    // Texts joined from several lines may hold line breaks; the project keeps each on one line.
+    y.GedcomXref = BlankControls(g.xref);
+    y.Nazwisko = BlankControls(g.surname);
+    y.Rodowe = BlankControls(g.maidenName);
+    y.Imiona = GivenNames(BlankControls(g.givenNames));
     if (!g.marriedName.isEmpty())
-        y.Nazwisko = g.marriedName;
+        y.Nazwisko = BlankControls(g.marriedName);
     y.DataUr.FromText(g.birthDate);
     y.DataZg.FromText(g.deathDate);
-    y.MiejsceUr = g.birthPlace;
+    y.MiejsceUr = BlankControls(g.birthPlace);
     y.Zmarla = g.deceased ? 1 : 0;
-    y.MiejsceZg = g.deathPlace;
-    y.MiejscePochowku = g.burialPlace;
+    y.MiejsceZg = BlankControls(g.deathPlace);
+    y.MiejscePochowku = BlankControls(g.burialPlace);
     y.IdZdjecia = -1;
     y.Plec = SexCode(g.sex);
     p.media = g.media;
@@ -188,11 +191,11 @@ GedcomFamilyFields PrepareGedcomFam(const _Fam& f)
     YK_Rodzina& r = p.rodzina;
     r.SK_N = f.married != 0 ? QStringLiteral("Ślub") : QString();
     r.SK_D.FromText(f.marrDate);
-    r.SK_P = f.marrPlace;
+    r.SK_P = BlankControls(f.marrPlace);
     r.TYPE_F = f.married == 1 ? 1 : 0;
     r.END = f.endKind;
     r.END_D.FromText(f.endDate);
-    r.END_P = f.endPlace;
+    r.END_P = BlankControls(f.endPlace);
     p.husband = f.husband;
     p.wife = f.wife;
     p.children = f.children;

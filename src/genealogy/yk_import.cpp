@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -310,6 +311,10 @@ private:
         constexpr qsizetype kInternMax = 64;
         if (value.isEmpty())
             return QString();
+        if (HasControlChars(value)) {
+            blanked_ = BlankControls(value);
+            value = blanked_;
+        }
         if (value.size() > kInternMax)
             return value.toString();
         const auto it = pool_.constFind(value);
@@ -382,7 +387,7 @@ private:
         TextAttr(a, kMiejscezg, o.MiejsceZg);
         TextAttr(a, kMiejscepochowku, o.MiejscePochowku);
         if (a.Has(kIdentyfikator))
-            o.Identyfikator = a.Value(kIdentyfikator).toString(); // mostly unique: not pooled
+            o.Identyfikator = BlankControls(a.Value(kIdentyfikator)); // mostly unique: not pooled
         IntAttr(a, kPlec, u"Plec", o.Plec);
         int32_t rod = 0;
         if (IntAttr(a, kROD, u"ROD", rod))
@@ -406,7 +411,7 @@ private:
     QString AtrText(int slot, QStringView value)
     {
         if (slot == kID)
-            return value.toString();
+            return BlankControls(value);
         return Text(value);
     }
 
@@ -447,6 +452,7 @@ private:
     QHash<QStringView, QString> pool_; // keys view into their own values
     std::vector<QString> numbered_[3];
     QString joined_;
+    QString blanked_;
     QStringView element_;
     qint64 line_ = 0;
 };
@@ -569,7 +575,7 @@ void ReadCaptions(const QXmlStreamReader& xml, QString (&pola)[4])
         pola[i].clear();
         const QString name = QStringLiteral("Pole%1").arg(i + 1);
         if (attributes.hasAttribute(name))
-            pola[i] = attributes.value(name).toString();
+            pola[i] = BlankControls(attributes.value(name));
     }
 }
 
@@ -648,6 +654,89 @@ QString XmlErrorText(const QXmlStreamReader& xml, const QString& lastElement = Q
     return text;
 }
 
+char16_t Unit(char c)
+{
+    return uchar(c);
+}
+
+char16_t Unit(QChar c)
+{
+    return c.unicode();
+}
+
+// Whether the document type declaration before the root declares an entity. Read before the XML reader sees
+// the document: the reader expands every reference to a declared entity, and the expansions of a few small
+// ones can exceed any memory. Real data files declare none.
+template <typename View>
+bool DoctypeDeclaresEntities(View text)
+{
+    const qsizetype n = text.size();
+    const auto at = [&](qsizetype k) -> char16_t { return k < n ? Unit(text[k]) : 0; };
+    const auto startsWith = [&](qsizetype k, std::string_view s) {
+        for (size_t j = 0; j < s.size(); ++j) {
+            const char16_t c = at(k + qsizetype(j));
+            if ((c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c) != char16_t(s[j]))
+                return false;
+        }
+        return true;
+    };
+    const auto after = [&](qsizetype k, std::string_view s) {
+        while (k < n && !startsWith(k, s))
+            ++k;
+        return std::min(n, k + qsizetype(s.size()));
+    };
+    qsizetype i = at(0) == 0xFEFF ? 1 : 0;
+    for (;;) {
+        while (i < n && at(i) <= 0x20)
+            ++i;
+        if (startsWith(i, "<?"))
+            i = after(i + 2, "?>");
+        else if (startsWith(i, "<!--"))
+            i = after(i + 4, "-->");
+        else if (startsWith(i, "<!DOCTYPE"))
+            break;
+        else
+            return false; // the root, or what the XML reader refuses by itself
+    }
+    bool subset = false;
+    for (i += 9; i < n;) {
+        const char16_t c = at(i);
+        if (c == u'"' || c == u'\'') { // a literal may hold anything, also "]" and ">"
+            ++i;
+            while (i < n && at(i) != c)
+                ++i;
+            ++i;
+        } else if (!subset) {
+            if (c == u'>')
+                return false;
+            subset = c == u'[';
+            ++i;
+        } else if (startsWith(i, "<!--")) {
+            i = after(i + 4, "-->");
+        } else if (startsWith(i, "<?")) {
+            i = after(i + 2, "?>");
+        } else if (startsWith(i, "<!ENTITY")) {
+            return true;
+        } else {
+            subset = c != u']';
+            ++i;
+        }
+    }
+    return false;
+}
+
+bool DeclaresEntities(const QByteArray& bytes)
+{
+    const auto guessed = QStringConverter::encodingForData(bytes.first(std::min<qsizetype>(bytes.size(), 4)), u'<');
+    if (guessed && *guessed != QStringConverter::Utf8) {
+        const QString text = QStringDecoder(*guessed).decode(bytes);
+        return DoctypeDeclaresEntities(QStringView(text));
+    }
+    // Every other encoding the reader takes keeps ASCII.
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return DoctypeDeclaresEntities(QByteArrayView(bytes).sliced(bom));
+}
+
 // Reads the whole document with one XML reader, building the records on a second thread meanwhile.
 // Sets the captions when the root is found; on failure the error text says why.
 bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecords& records, QString& error)
@@ -655,6 +744,10 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
     // Room for the persons up front, guessed from the size (a person takes some 250 bytes or more);
     // capacity that stays unused is never touched.
     constexpr qsizetype kBytesPerPerson = 250;
+    if (DeclaresEntities(bytes)) {
+        error = QStringLiteral("Plik nie jest plikiem danych: deklaracja <!DOCTYPE> zawiera encje.");
+        return false;
+    }
     records.osoby.reserve(size_t(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)));
     QXmlStreamReader xml(bytes);
     xml.setNamespaceProcessing(false); // data files use no namespaces

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 // Trims leading and trailing characters up to U+0020 (blanks and control characters), and nothing else:
 // a no-break space inside a date or a name is kept.
 inline QStringView TrimControlView(QStringView text)
@@ -20,4 +22,26 @@ inline QString TrimControl(const QString& text)
 {
     const QStringView trimmed = TrimControlView(text);
     return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+inline bool IsControlChar(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// Control characters (below U+0020 and U+007F) as blanks: a text from a data file never carries a line
+// break into the one-line values of a project.
+inline QString BlankControls(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar& c : out) {
+        if (IsControlChar(c))
+            c = u' ';
+    }
+    return out;
+}
+
+inline bool HasControlChars(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), IsControlChar);
 }

@@ -1,6 +1,8 @@
 #include "project/pp_settings.h"
 
+#include "services/atomic_file.h"
 #include "services/regular_file.h"
+#include "services/utilfunction.h"
 
 #include <QFile>
 #include <QLocale>
@@ -8,8 +10,24 @@
 #include <QStringDecoder>
 #include <cmath>
 
-#include "services/atomic_file.h"
-#include "services/utilfunction.h"
+namespace {
+
+// A value holds no line break: one would end its line in the file and start another.
+bool IsLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+QString OneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (IsLineBreak(c))
+            c = u' ';
+    }
+    return text;
+}
+
+} // namespace
 
 bool PP_Settings::LoadFromFile(const QString& path, bool* utf16Text)
 {
@@ -55,7 +73,7 @@ bool PP_Settings::SaveToFile(const QString& path, QString* error) const
     bytes.append("\xFF\xFE", 2);
     for (const QString& line : Lines) {
         for (QChar c : line) {
-            const char16_t u = c.unicode();
+            const char16_t u = IsLineBreak(c) ? u' ' : c.unicode();
             bytes.append(char(u & 0xFF));
             bytes.append(char(u >> 8));
         }
@@ -158,7 +176,7 @@ bool PP_Settings::KeyExists(const QString& section, const QString& key) const
 
 void PP_Settings::Append(const QString& section, const QString& key, const QString& value)
 {
-    Lines.append(MakeName(section, key) + u'=' + value);
+    Lines.append(OneLine(MakeName(section, key) + u'=' + value));
 }
 
 void PP_Settings::SyncString(bool load, const QString& section, const QString& key, const QString& def,

@@ -154,6 +154,8 @@ private:
     bool RenderPreview();
     void DrawCellTexts(TQ_DaneItem* item, double cx, double cy, double A, double B, double R, double band,
                        double offsetY, int g, bool paternal, bool hasPhoto);
+    // The part of a text of that size that this page could show: laying out more only costs time and memory.
+    QString DrawnText(const QString& text, double textSizePt) const;
 };
 
 
@@ -177,6 +179,11 @@ bool IsShortDataRange(const TQ_Parametry& p);
 QString BirthDateText(const TQ_DaneItem* item, const QString& prefix);
 QString DeathDateText(const TQ_DaneItem* item, const QString& prefix);
 QString PersonCharacters(const TQ_DaneItem* item);
+// The most characters of a line of text of that size that a page of that size could ever show: no letter is
+// narrower than a fraction of the size, and no line on the page runs longer than the page's perimeter.
+qsizetype MaxDrawnChars(double pageWidthPt, double pageHeightPt, double textSizePt);
+// The text cut to at most max characters, never between the halves of a surrogate pair.
+QString CutToDrawn(const QString& text, qsizetype max);
 QString CollectUsedCharacters(const TQ_Dane& dane);
 
 // Where the renderer's messages go (the windows show them; by default they are dropped).

@@ -3,7 +3,9 @@
 #include "render/tq_trivoletdraw.h"
 
 #include "project/tq_trivoletprojekt.h"
+#include "render/drawable_project.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,19 +32,25 @@ struct CellTexts {
     QString datesLine;
 };
 
-CellTexts MakeTexts(const TQ_DaneItem* item, const TQ_Parametry& p)
+// Each text cut to max characters before anything lays it out.
+CellTexts MakeTexts(const TQ_DaneItem* item, const TQ_Parametry& p, qsizetype max)
 {
     CellTexts t;
     if (!item)
         return t;
-    t.givenName = item->Imie;
-    t.shownSurname = p.ShowNazwiskoRodowe ? item->NazwiskoRodowe : item->Nazwisko;
-    t.birthText = Trimmed(BirthDateText(item, p.PrefiksDlaDatyUr));
-    t.deathText = Trimmed(DeathDateText(item, p.PrefiksDlaDatyZg));
-    t.nameLine = Trimmed(Trimmed(t.givenName) + QLatin1Char(' ') + t.shownSurname);
-    t.datesLine = Trimmed(t.birthText + QLatin1Char(' ') + t.deathText);
+    t.givenName = CutToDrawn(item->Imie, max);
+    t.shownSurname = CutToDrawn(p.ShowNazwiskoRodowe ? item->NazwiskoRodowe : item->Nazwisko, max);
+    t.birthText = CutToDrawn(Trimmed(BirthDateText(item, p.PrefiksDlaDatyUr)), max);
+    t.deathText = CutToDrawn(Trimmed(DeathDateText(item, p.PrefiksDlaDatyZg)), max);
+    t.nameLine = CutToDrawn(Trimmed(Trimmed(t.givenName) + QLatin1Char(' ') + t.shownSurname), max);
+    t.datesLine = CutToDrawn(Trimmed(t.birthText + QLatin1Char(' ') + t.deathText), max);
     return t;
 }
+
+// The narrowest letter of a font, as a share of its size (a thin letter or a blank is some 0.25).
+constexpr double kNarrowestLetterPerSize = 0.15;
+// No page is larger than the largest sheet with the largest margins; no text smaller than the smallest size.
+constexpr double kLargestPageCm = kMaxSheetCm + 2 * kMaxMarginCm;
 
 TQ_Point PointAt(double cx, double cy, double a, double r)
 {
@@ -51,6 +59,30 @@ TQ_Point PointAt(double cx, double cy, double a, double r)
 }
 
 } // namespace
+
+qsizetype MaxDrawnChars(double pageWidthPt, double pageHeightPt, double textSizePt)
+{
+    constexpr double kPointsPerCm = 72.0 / 2.54;
+    constexpr double kMostChars = 4 * kLargestPageCm * kPointsPerCm / (kNarrowestLetterPerSize * kMinFontSizePt);
+    const double chars = 2 * (pageWidthPt + pageHeightPt) / (kNarrowestLetterPerSize * textSizePt);
+    // NaN and sizes below the smallest give the bound of the smallest.
+    return qsizetype(chars >= 0 && chars < kMostChars ? chars : kMostChars);
+}
+
+QString CutToDrawn(const QString& text, qsizetype max)
+{
+    if (text.size() <= max)
+        return text;
+    qsizetype end = std::max<qsizetype>(max, 0);
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}
+
+QString TQ_TrivoletDraw::DrawnText(const QString& text, double textSizePt) const
+{
+    return CutToDrawn(text, MaxDrawnChars(PageWidth, PageHeight, textSizePt));
+}
 
 QString BirthDateText(const TQ_DaneItem* item, const QString& prefix)
 {
@@ -114,7 +146,7 @@ void TQ_TrivoletDraw::DrawCellTexts(TQ_DaneItem* item, double cx, double cy, dou
     if (g == 1 && p.ViewType == 1)
         return;
 
-    const CellTexts t = MakeTexts(item, p);
+    const CellTexts t = MakeTexts(item, p, MaxDrawnChars(PageWidth, PageHeight, dpl.GetTextSize()));
     SetTextColour(Project->Kolory.GetNapisyKolor());
     SetLineColour(Project->Kolory.GetNapisyObrysKolor());
     dpl.SetLineWidth(0.5);

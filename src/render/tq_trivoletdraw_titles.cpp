@@ -35,13 +35,13 @@ void TQ_TrivoletDraw::DrawSideCaptions()
 {
     PdfLibrary& dpl = *PdfLib;
     const TQ_Parametry& p = Project->Parametry;
-    const QString father = p.NapisPrzodkowieOjca + QLatin1Char(' ');
-    const QString mother = p.NapisPrzodkowieMatki;
     if (!IsDrawableFontSize(p.Napis_FontSize)) {
         // The header shadows after this layer take its text mode.
         dpl.SetTextMode(kTextModeFill);
         return;
     }
+    const QString father = DrawnText(p.NapisPrzodkowieOjca, p.Napis_FontSize) + QLatin1Char(' ');
+    const QString mother = DrawnText(p.NapisPrzodkowieMatki, p.Napis_FontSize);
 
     const int font = dpl.AddTrueTypeSubsettedFont(FontNameWithStyle(p.Napis_FontName, p.Napis_Bold, p.Napis_Italic),
                                                   father + mother, 0);
@@ -76,13 +76,13 @@ void TQ_TrivoletDraw::DrawHeaderItem(const TQ_NaglowekItem& item, double extraCm
     if (item.Tresc.isEmpty() || !IsDrawableFontSize(item.FontSize))
         return;
     PdfLibrary& dpl = *PdfLib;
-    const int font = dpl.AddTrueTypeSubsettedFont(FontNameWithStyle(item.FontName, item.Bold, item.Italic),
-                                                  item.Tresc, 0);
+    const QString text = DrawnText(item.Tresc, item.FontSize);
+    const int font = dpl.AddTrueTypeSubsettedFont(FontNameWithStyle(item.FontName, item.Bold, item.Italic), text, 0);
     dpl.SelectFont(font);
     dpl.SetTextSize(item.FontSize);
 
     const double ascent = dpl.GetTextAscent();
-    const double width = dpl.GetTextWidth(item.Tresc);
+    const double width = dpl.GetTextWidth(text);
     const double x = FanCenterX;
     double y = 0;
     switch (item.Pozycja) {
@@ -108,12 +108,12 @@ void TQ_TrivoletDraw::DrawHeaderItem(const TQ_NaglowekItem& item, double extraCm
     if (item.Cien) {
         // The shadow keeps the text mode and line colour of what was drawn before it.
         SetTextColour(item.KolorCien);
-        dpl.DrawText(x + kShadowOffsetPt, y + kShadowOffsetPt, item.Tresc);
+        dpl.DrawText(x + kShadowOffsetPt, y + kShadowOffsetPt, text);
     }
     dpl.SetTextMode(kTextModeFillOutline);
     SetLineColour(item.KolorObrys);
     SetTextColour(item.KolorWypenienie);
-    dpl.DrawText(x, y, item.Tresc);
+    dpl.DrawText(x, y, text);
 }
 
 void TQ_TrivoletDraw::DrawHeaderFrame(int pozycja, double textWidth, double ascent, double x, double y, double pad,

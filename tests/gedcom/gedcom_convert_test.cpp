@@ -166,6 +166,35 @@ TEST(GedcomConvert, PersonRules)
     }
 }
 
+// Texts that the records join from several lines may hold line breaks; the database gets each on one line.
+TEST(GedcomConvert, ControlCharactersInPersonTextsBecomeBlanks)
+{
+    _Osoba g;
+    g.xref = "@I\n1@";
+    g.name = "Jan\r\nMaria /Nowak\tKowal/";
+    g.marriedName = "Lis\x7F";
+    g.maidenName = "Wrona\nTQ_DaneItem_1_Imie=Zły";
+    g.birthPlace = "Nowy\nSącz";
+    g.deathPlace = "Kraków\r";
+    g.burialPlace = "\x01Rakowice";
+    const YK_Osoba o = PrepareGedcomOsoba(g, false).osoba;
+    EXPECT_EQ(o.GedcomXref, "@I 1@");
+    EXPECT_EQ(o.Imiona, "Jan Maria");
+    EXPECT_EQ(o.Nazwisko, "Lis ");
+    EXPECT_EQ(o.Rodowe, "Wrona TQ_DaneItem_1_Imie=Zły");
+    EXPECT_EQ(o.MiejsceUr, "Nowy Sącz");
+    EXPECT_EQ(o.MiejsceZg, "Kraków ");
+    EXPECT_EQ(o.MiejscePochowku, " Rakowice");
+
+    _Fam f;
+    f.married = 1;
+    f.marrPlace = "Nowy\r\nTarg";
+    f.endPlace = "Gdańsk\n";
+    const YK_Rodzina r = PrepareGedcomFam(f).rodzina;
+    EXPECT_EQ(r.SK_P, "Nowy  Targ");
+    EXPECT_EQ(r.END_P, "Gdańsk ");
+}
+
 TEST(GedcomConvert, PhotoEntriesFromLinks)
 {
     auto c = Convert("0 @I1@ INDI\n1 OBJE\n2 FILE a.pdf\n1 OBJE\n2 FILE b.jpg\n1 OBJE\n2 FILE c.png\n"

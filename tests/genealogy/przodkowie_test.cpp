@@ -197,6 +197,96 @@ TEST_F(PrzodkowieTest, ChildOfTwoFamiliesTakesTheFirst)
     EXPECT_EQ(Imie(3), QStringLiteral("Opiekunka"));
 }
 
+// A data file's texts as the XML of its one person, references and all, so that a text can hold any character.
+QByteArray JednaOsoba(const QString& imie, const QString& drugie, const QString& nazwisko)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BazaYK8>"
+                          "<Osoby><Osoba ID=\"1\" ImiePierwsze=\"%1\" ImieDrugie=\"%2\" Nazwisko=\"%3\" Plec=\"1\"/>"
+                          "</Osoby></BazaYK8>\n")
+        .arg(imie, drugie, nazwisko)
+        .toUtf8();
+}
+
+// No text reaches a project file with a line break in it: a name from a data file, or any value set in the
+// program, is written on its own line and reopens whole, and a key hidden after a break sets nothing.
+TEST_F(PrzodkowieTest, ControlCharactersInTextsBecomeBlanksAndTheSavedProjectReopensWhole)
+{
+    struct Case {
+        const char* name;
+        QString plik;          // the data file's name
+        QByteArray dane;       // its content
+        QString imie;          // the proband's names as imported
+        QString nazwisko;
+        QString tytul;         // a raw value set in the program after the import (empty: none)
+        QString oczekiwanyTytul;
+    };
+    const QString klucz = QStringLiteral("TQ_DaneItem_1_Imie=Zły&#13;TQ_Parametry_PokoleniaNum=3");
+    const Case cases[] = {
+        {"line feed", "lf.yk8", JednaOsoba("Józef&#10;Maria", "", "Nowak"), "Józef Maria", "Nowak", "", ""},
+        {"CR LF", "crlf.yk8", JednaOsoba("Józef&#13;&#10;Maria", "", "Nowak"), "Józef  Maria", "Nowak", "", ""},
+        {"tab", "tab.yk8", JednaOsoba("Józef&#9;Maria", "", "Nowak"), "Józef Maria", "Nowak", "", ""},
+        {"DEL", "del.yk8", JednaOsoba("Józef&#127;Maria", "", "Nowak"), "Józef Maria", "Nowak", "", ""},
+        {"key hidden in the surname", "klucz.yk8", JednaOsoba("Józef", "", "Nowak&#10;" + klucz), "Józef",
+         "Nowak TQ_DaneItem_1_Imie=Zły TQ_Parametry_PokoleniaNum=3", "", ""},
+        {"second name", "drugie.yk8", JednaOsoba("Józef", "Maria&#10;TQ_DaneItem_1_Nazwisko=Zły", "Nowak"),
+         "Józef Maria TQ_DaneItem_1_Nazwisko=Zły", "Nowak", "", ""},
+        {"GEDCOM name", "dane.ged", "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Józef\tMaria /Nowak\tKowal/\r\n"
+                                    "1 SEX M\r\n0 TRLR\r\n",
+         "Józef Maria", "Nowak Kowal", "", ""},
+        {"raw values set in the program", "surowe.yk8", JednaOsoba("Józef", "", "Nowak"), "Józef", "Nowak",
+         "Wywód\r\nTQ_Parametry_PokoleniaNum=3\rTQ_Tlo_GradientType=3\n", "Wywód  TQ_Parametry_PokoleniaNum=3 "
+                                                                           "TQ_Tlo_GradientType=3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plik_ = dir_.filePath(c.plik);
+        QFile f(plik_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.dane);
+        f.close();
+        TQ_ImportPrzodkow import;
+        import.PlikYK = plik_;
+        import.ProbantID = 1;
+        import.ProbantXref = QStringLiteral("@I1@");
+        import.ProbantOpis = c.imie + QLatin1Char(' ') + c.nazwisko;
+        import.ZmienTytul = true;
+        ASSERT_EQ(WczytajDanePrzodkow(projekt_, baza_, import, pytania_), TQ_WynikPrzodkow::Wczytano);
+        EXPECT_EQ(Imie(1), c.imie);
+        EXPECT_EQ(projekt_.Dane.GetItem(0)->Nazwisko, c.nazwisko);
+        QString tytul = projekt_.Naglowek.Item(2).Tresc;
+        if (!c.tytul.isEmpty()) {
+            projekt_.Naglowek.Item(2).Tresc = c.tytul;
+            projekt_.Dane.GetItem(1)->Imie = c.tytul;
+            tytul = c.oczekiwanyTytul;
+        }
+
+        const QByteArray zapis = Zapis();
+        TQ_TrivoletProjekt otwarty;
+        QString error;
+        ASSERT_TRUE(WczytajProjekt(otwarty, dir_.filePath(QStringLiteral("projekt.tqp")), true, false, &error))
+            << error.toStdString();
+        const TQ_DaneItem& probant = *otwarty.Dane.GetItem(0);
+        EXPECT_EQ(probant.Imie, c.imie);
+        EXPECT_EQ(probant.Nazwisko, c.nazwisko);
+        EXPECT_EQ(otwarty.ProbantOpis, import.ProbantOpis);
+        EXPECT_EQ(otwarty.Naglowek.Item(1).Tresc, import.ProbantOpis);
+        EXPECT_EQ(otwarty.Naglowek.Item(2).Tresc, tytul);
+        if (!c.tytul.isEmpty()) {
+            EXPECT_EQ(otwarty.Dane.GetItem(1)->Imie, tytul);
+        }
+        EXPECT_EQ(otwarty.Parametry.PokoleniaNum, projekt_.Parametry.PokoleniaNum);
+        EXPECT_EQ(otwarty.Tlo.GradientType, projekt_.Tlo.GradientType);
+        // Whole: the reopened project saves the very same file, every line of which is one key and its value.
+        projekt_ = otwarty;
+        EXPECT_EQ(Zapis(), zapis);
+        const QStringList linie = QString::fromUtf16(reinterpret_cast<const char16_t*>(zapis.constData() + 2),
+                                                     (zapis.size() - 2) / 2)
+                                      .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (const QString& linia : linie)
+            ASSERT_TRUE(linia.startsWith(QStringLiteral("TQ_")) && linia.contains(u'=')) << linia.toStdString();
+    }
+}
+
 // The couple layout: a proband with several unions.
 YkPlikBuilder Malzenstwa(int zwiazki, int plecProbanta = 1)
 {

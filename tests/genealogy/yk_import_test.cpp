@@ -1,4 +1,5 @@
 #include "genealogy/yk_baza.h"
+#include "genealogy/yk_import.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -235,6 +236,101 @@ TEST_F(YKImportTest, ReadsTheSmallCases)
                                   "<Zdjecia><Zdjecie ID=\"9\" Plik=\"a.jpg\"/></Zdjecia>");
     ASSERT_TRUE(baza_.Import(path, false, QString()));
     EXPECT_EQ(baza_.FindMultimedia(9)->Plik, QString());
+}
+
+// A data file of the given prolog and persons; padded past the size from which the reader reads in pieces.
+QByteArray YKDocument(const QByteArray& prolog, const QByteArray& osoby, bool large)
+{
+    QByteArray xml = prolog + "<BazaYK8 Pole1=\"Parafia&#10;TQ_Tlo_GradientType=3\"><Osoby>" + osoby;
+    for (int id = 100; large && xml.size() < (3 << 19); ++id)
+        xml += "<Osoba ID=\"" + QByteArray::number(id) + "\" ImiePierwsze=\"Wypełniacz\" Nazwisko=\"Nowak\"/>\n";
+    return xml + "</Osoby></BazaYK8>\n";
+}
+
+// Each text of the reader becomes one line: control characters are blanks, whether the file is read whole or
+// in pieces.
+TEST_F(YKImportTest, ControlCharactersInEveryTextBecomeBlanks)
+{
+    const QByteArray osoba =
+        "<Osoba ID=\"1\" ImiePierwsze=\"Józef&#10;Maria\" ImieDrugie=\"Jan&#13;&#10;Paweł\" Nazwisko=\"Nowak&#9;Lis\" "
+        "Rodowe=\"Wrona&#127;\" Miejsceur=\"Nowy&#10;Sącz\" Miejscezg=\"&#9;Kraków\" Miejscepochowku=\"Rakowice&#13;\" "
+        "Identyfikator=\"12&#10;a\" Email=\"a&#10;TQ_X_Y=1\"/>";
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "in pieces" : "whole");
+        const QByteArray bytes = YKDocument("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", osoba, large);
+        YK_Baza baza;
+        baza.CzytajDrugieImie = true;
+        QString error;
+        ASSERT_TRUE(large ? ReadYKInPieces(bytes, baza, true, 256 << 10) : ReadYKWhole(bytes, baza, true, error))
+            << error.toStdString();
+        const YK_Osoba* o = baza.FindOsoba(1);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(baza.Pola[0], QStringLiteral("Parafia TQ_Tlo_GradientType=3"));
+        EXPECT_EQ(o->Imiona, QStringLiteral("Józef Maria Jan  Paweł"));
+        EXPECT_EQ(o->Nazwisko, QStringLiteral("Nowak Lis"));
+        EXPECT_EQ(o->Rodowe, QStringLiteral("Wrona "));
+        EXPECT_EQ(o->MiejsceUr, QStringLiteral("Nowy Sącz"));
+        EXPECT_EQ(o->MiejsceZg, QStringLiteral(" Kraków"));
+        EXPECT_EQ(o->MiejscePochowku, QStringLiteral("Rakowice "));
+        EXPECT_EQ(o->Identyfikator, QStringLiteral("12 a"));
+        for (const auto& atrybut : o->Atrybuty)
+            EXPECT_FALSE(atrybut.Value.contains(u'\n') || atrybut.Value.contains(u'\r')) << atrybut.Name.toStdString();
+        ASSERT_EQ(o->Atrybuty.size(), 3u);
+        EXPECT_EQ(o->Atrybuty[0].Value, QStringLiteral("1"));
+        EXPECT_EQ(o->Atrybuty[2].Value, QStringLiteral("a TQ_X_Y=1"));
+    }
+}
+
+// Entities declared in the document type are refused before any is expanded (their expansions are not bounded);
+// the predefined ones and character references read, and so does a document type that declares no entity.
+TEST_F(YKImportTest, DocumentTypeWithEntitiesIsRefused)
+{
+    const QByteArray xmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray odwolania = "<Osoba ID=\"1\" ImiePierwsze=\"&x;&x;&x;\" Nazwisko=\"Nowak\"/>";
+    const QByteArray zwykla = "<Osoba ID=\"1\" ImiePierwsze=\"K&amp;K &#321;&lt;&#x141;\" Nazwisko=\"Nowak\"/>";
+    struct Case {
+        const char* name;
+        QByteArray prolog;
+        QByteArray osoby;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"internal entity", xmlDecl + "<!DOCTYPE BazaYK8 [<!ENTITY x \"xxxxxxxxxx\">]>\n", odwolania, true},
+        {"parameter entity", xmlDecl + "<!DOCTYPE BazaYK8 [<!ENTITY % p \"<!ENTITY x 'xx'>\"> %p;]>\n", odwolania, true},
+        {"external entity", xmlDecl + "<!DOCTYPE BazaYK8 [<!ENTITY x SYSTEM \"/etc/hostname\">]>\n", odwolania, true},
+        {"after a comment and a quoted bracket",
+         xmlDecl + "<!-- a --><!DOCTYPE BazaYK8 [<!-- ] --><!ATTLIST Osoba Uwagi CDATA \"]>\"><!ENTITY x \"y\">]>\n",
+         odwolania, true},
+        {"entity unused", xmlDecl + "<!DOCTYPE BazaYK8 [\n<!ENTITY x \"xx\">\n]>\n", zwykla, true},
+        {"no document type", xmlDecl, zwykla, false},
+        {"document type without entities", xmlDecl + "<!DOCTYPE BazaYK8>\n", zwykla, false},
+        {"declarations without entities",
+         xmlDecl + "<!DOCTYPE BazaYK8 [<!-- <!ENTITY x \"y\"> --><!ELEMENT Osoby ANY>]>\n", zwykla, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (large ? ", over 1 MB" : ""));
+            const QString path = Write(QStringLiteral("dtd%1.yk8").arg(n++), YKDocument(c.prolog, c.osoby, large));
+            const bool read = baza_.Import(path, true, QString());
+            EXPECT_EQ(read, !c.refused) << baza_.LastError.toStdString();
+            if (c.refused) {
+                EXPECT_EQ(baza_.LastError,
+                          QStringLiteral("Plik nie jest plikiem danych: deklaracja <!DOCTYPE> zawiera encje."));
+                EXPECT_EQ(baza_.GetOsobaCount(), 0);
+            } else if (read) {
+                EXPECT_EQ(baza_.FindOsoba(1)->Imiona, QStringLiteral("K&K Ł<Ł"));
+            }
+        }
+    }
+    // The same in UTF-16, which declares itself by its first bytes.
+    const QString utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+                                         "<!DOCTYPE BazaYK8 [<!ENTITY x \"xx\">]>\n"
+                                         "<BazaYK8><Osoby><Osoba ID=\"1\" ImiePierwsze=\"&x;\"/></Osoby></BazaYK8>\n");
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    EXPECT_FALSE(baza_.Import(Write(QStringLiteral("utf16.yk8"), bytes), true, QString()));
+    EXPECT_EQ(baza_.LastError, QStringLiteral("Plik nie jest plikiem danych: deklaracja <!DOCTYPE> zawiera encje."));
 }
 
 // A file cut off anywhere either reads completely or fails with an empty database.

@@ -185,6 +185,28 @@ TEST(PP_Settings, LoadSplitsAtAnyLineEnd)
     EXPECT_EQ(s.Lines, QStringList({"A=1", "B=2", "C=3", "D=4"}));
 }
 
+// A value with a line break would end its line and start another, which could set any key.
+TEST(PP_Settings, LineBreaksInValuesAreWrittenAsBlanks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("breaks.tqp");
+    PP_Settings s;
+    QString value = "Józef\nTQ_X_Y=1\r\nZ\r";
+    s.SyncString(false, "S", "Imie", QString(), value);
+    s.Lines.append("S_Wprost=a\nTQ_X_Y=2"); // a line added directly
+    ASSERT_TRUE(s.SaveToFile(path));
+
+    PP_Settings back;
+    ASSERT_TRUE(back.LoadFromFile(path));
+    EXPECT_EQ(back.Lines, QStringList({"S_Imie=Józef TQ_X_Y=1  Z ", "S_Wprost=a TQ_X_Y=2"}));
+    EXPECT_FALSE(back.KeyExists("TQ_X", "Y"));
+    // Tabs and other characters are values' own.
+    QString tab = "a\tb";
+    PP_Settings t;
+    t.SyncString(false, "S", "T", QString(), tab);
+    EXPECT_EQ(t.Lines, QStringList({"S_T=a\tb"}));
+}
+
 TEST(PP_Settings, MissingFileChangesNothing)
 {
     PP_Settings s = StoreOf({"S_A=1"});

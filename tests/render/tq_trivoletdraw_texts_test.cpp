@@ -1,4 +1,5 @@
 // Cell texts: the text rules, and where the letters land in the PDF (arc direction, radial orientation).
+#define POINTERHOLDER_TRANSITION 4
 #include "render_fixture.h"
 
 #include <QTemporaryDir>
@@ -6,6 +7,11 @@
 #include <gtest/gtest.h>
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <cmath>
 
 using namespace render_test;
 
@@ -57,6 +63,35 @@ TEST(CellTextRules, GenerationLabels)
     EXPECT_EQ(r.GenerationLabel(2), QStringLiteral("1."));
     EXPECT_EQ(r.GenerationLabel(11), QStringLiteral("10."));
     EXPECT_EQ(r.GenerationLabel(12), QString());
+}
+
+TEST(CellTextRules, HugeTextsAreCutToWhatThePageCouldShow)
+{
+    // An A4 page's perimeter over 0.15 of a 10-point text.
+    EXPECT_EQ(MaxDrawnChars(595, 842, 10), 1916);
+    EXPECT_EQ(MaxDrawnChars(595, 842, 20), 958);
+    // Never more than 1-point text on the largest page (160 cm square) could show, whatever the values.
+    constexpr qsizetype kMost = 120944;
+    for (const double size : {0.5, 0.0, -3.0, std::nan("")})
+        EXPECT_EQ(MaxDrawnChars(4535.4, 4535.4, size), kMost) << size;
+    EXPECT_EQ(MaxDrawnChars(1e9, 1e9, 1), kMost);
+
+    struct Case {
+        QString text;
+        qsizetype max;
+        QString drawn;
+    };
+    const QString grinning = QString::fromUtf8("\xF0\x9F\x98\x80"); // two halves of a surrogate pair
+    const Case cases[] = {
+        {"Kowalski", 8, "Kowalski"},
+        {"Kowalski", 3, "Kow"},
+        {"Kowalski", 0, ""},
+        {"a" + grinning + grinning, 2, "a"},
+        {"a" + grinning + grinning, 3, "a" + grinning},
+        {"a" + grinning + grinning, 4, "a" + grinning},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutToDrawn(c.text, c.max), c.drawn) << c.text.toStdString() << " " << c.max;
 }
 
 // Centres of the glyphs of one letter, in PDF page points (y down).
@@ -127,6 +162,72 @@ TEST_F(TextPlacement, RadialLinesReadTowardsTheCentreOnTheFathersSideAndOutwards
     const auto [q2, z2] = Ends(26);
     EXPECT_LT(q2.x(), z2.x());
     EXPECT_GT(q2.y(), z2.y());
+}
+
+// How often a letter is shown in the page's text strings. The content stream holds every glyph that the page
+// shows (what lies wholly outside the page is left out), also where letters overlap and a text extractor would
+// take them for one.
+int LetterCount(const QString& pdf, char letter)
+{
+    const std::string name = pdf.toStdString();
+    QPDF doc; // keeps the file name it was given
+    doc.processFile(name.c_str());
+    Pl_Buffer buffer("content");
+    QPDFPageObjectHelper(doc.getAllPages().at(0)).pipeContents(&buffer);
+    std::unique_ptr<Buffer> content(buffer.getBuffer());
+    const auto* bytes = reinterpret_cast<const char*>(content->getBuffer());
+    const size_t size = content->getSize();
+    int count = 0;
+    int depth = 0; // within a string in parentheses (they nest)
+    for (size_t i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (depth > 0 && c == '\\') {
+            ++i;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && depth > 0) {
+            --depth;
+        } else if (depth > 0 && c == letter) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// A name of 1.2 million letters is drawn no further than its page could show it, in every kind of line, and the
+// project keeps it whole. Texts along an arc stay on the page however long they are, so their letters count
+// exactly what was laid out; of a straight line the PDF keeps only the letters on the page.
+TEST_F(TextPlacement, AHugeNameIsDrawnOnlyAsFarAsThePageCouldShowAndKeptWhole)
+{
+    constexpr qsizetype kHuge = 1'200'000;
+    struct Case {
+        const char* name;
+        char letter;
+        QString* text;
+        int size;
+    };
+    project->Parametry.PrefiksDlaDatyUr.clear();
+    project->Naglowek.Item(1).FontSize = 36;
+    project->Naglowek.Item(1).Cien = false; // a shadow would draw the title twice
+    project->Parametry.Napis_FontSize = 14;
+    const Case cases[] = {
+        {"proband: a horizontal line", 'W', &project->Dane.GetItem(0)->Imie, 14},
+        {"generation 3: an arc", 'X', &project->Dane.GetItem(3)->Imie, 14},
+        {"generation 5: a radial line", 'Y', &project->Dane.GetItem(20)->Imie, 12},
+        {"the title", 'Z', &project->Naglowek.Item(1).Tresc, 36},
+        {"the father's side caption", 'V', &project->Parametry.NapisPrzodkowieOjca, 14},
+    };
+    for (const Case& c : cases)
+        *c.text = QString(kHuge, QLatin1Char(c.letter));
+    const QString out = dir.path() + QStringLiteral("/huge.pdf");
+    ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), out, 1, dir.path()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int drawn = LetterCount(out, c.letter);
+        EXPECT_GT(drawn, 0);
+        EXPECT_LE(drawn, MaxDrawnChars(r.PageWidth, r.PageHeight, c.size));
+        EXPECT_EQ(*c.text, QString(kHuge, QLatin1Char(c.letter)));
+    }
 }
 
 } // namespace

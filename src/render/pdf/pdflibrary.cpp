@@ -555,6 +555,11 @@ int PdfLibrary::SetTextSize(double size)
     return 1;
 }
 
+double PdfLibrary::GetTextSize() const
+{
+    return d->textSize;
+}
+
 int PdfLibrary::SetTextMode(int mode)
 {
     if (mode < 0 || mode > 3)

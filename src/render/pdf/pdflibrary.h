@@ -93,6 +93,7 @@ public:
     // Family name of the face that a font id resolved to (e.g. "Liberation Sans" for "Arial").
     QString FontFamilyLoaded(int fontId) const;
     int SetTextSize(double size);
+    double GetTextSize() const;
     // 0 fill, 1 outline, 2 fill then outline (line colour and width), 3 invisible.
     int SetTextMode(int mode);
     // 0 left, 1 centre, 2 right: where the x of DrawText/DrawRotatedText lies on the line.
