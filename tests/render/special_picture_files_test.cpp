@@ -71,7 +71,10 @@ bool DownloadedPhotoKept(const QString& path, const QDir& dir)
     baza.OstatniPlik = QStringLiteral("/dane/drzewo.yk8");
     baza.TakNaWszystkie = true;
     baza.TakNaWszystkiePlik = baza.OstatniPlik;
-    baza.Pobieranie = [path](const QString&, const QString& local) { return QFile::link(path, local); };
+    // The download lands in the side file made for it: the test's stands in as a link to the file.
+    baza.Pobieranie = [path](const QString&, const QString& local) {
+        return QFile::remove(local) && QFile::link(path, local);
+    };
     baza.AddMultimedia({1, QStringLiteral("https://example.org/zdjecie.jpg")});
     return baza.GetZdjecieFile(1, true).startsWith(cache);
 }

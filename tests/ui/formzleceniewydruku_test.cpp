@@ -223,10 +223,10 @@ TEST_F(PrintOrderWindow, BothConsentsEnableTheOrder)
                                                                "\n\nAby ją wyświetlić, wpisz w przeglądarce adres:\n"
                                                                "https://") + gWebServerHost + "/regulamin/"});
     dialogs_.OpenUrlResult = true;
+    dialogs_.Opened.clear();
     // The plain plotter PDF, not the encrypted copy.
     w.ButtonPokazPlikPDF->click();
-    EXPECT_EQ(dialogs_.Opened,
-              (QList<QUrl>{QUrl("https://" + gWebServerHost + "/regulamin/"), QUrl::fromLocalFile(pdf_)}));
+    EXPECT_EQ(dialogs_.Opened, QList<QUrl>{QUrl::fromLocalFile(pdf_)});
 }
 
 TEST_F(PrintOrderWindow, OrderSendsAnEncryptedCopyAndLinksToTheShop)
