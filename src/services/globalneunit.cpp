@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
+
+#include <mutex>
 
 const QString gProgramTitle = QStringLiteral("Veltrana");
 QString gFormatPrefiksDataUrGlobal = QStringLiteral("*");
@@ -110,6 +113,29 @@ QString FileSha256Hex(const QString& file)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+namespace {
+
+// Stored photo name -> the file it was copied from, for this run.
+QHash<QString, QString>& PhotoSources()
+{
+    static QHash<QString, QString> sources;
+    return sources;
+}
+
+std::mutex& PhotoSourcesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+void NotePhotoSource(const QString& storedName, const QString& sourceFile)
+{
+    const std::lock_guard lock(PhotoSourcesMutex());
+    PhotoSources().insert(storedName, QFileInfo(sourceFile).absoluteFilePath());
+}
+
+} // namespace
+
 QString MultimediaStorePhoto(const QString& sourceFile)
 {
     // An unreadable source has no digest; storing it under its extension alone would let every such
@@ -122,5 +148,14 @@ QString MultimediaStorePhoto(const QString& sourceFile)
     const QString target = MultimediaFilePath(name);
     if (!QFileInfo::exists(target))
         QFile::copy(sourceFile, target); // never overwrites: an existing file holds the same content
-    return QFileInfo::exists(target) ? name : QString();
+    if (!QFileInfo::exists(target))
+        return {};
+    NotePhotoSource(name, sourceFile);
+    return name;
+}
+
+QString MultimediaPhotoSource(const QString& storedName)
+{
+    const std::lock_guard lock(PhotoSourcesMutex());
+    return PhotoSources().value(storedName);
 }
