@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <malloc.h>
+
 #include <algorithm>
 
 namespace {
@@ -155,6 +157,9 @@ DecodeBudget::Hold DecodeBudget::Reserve(qint64 bytes)
 
 void DecodeBudget::Give(qint64 bytes)
 {
+    // What the decode freed goes back to the system: the allocator would otherwise keep a large free block in each
+    // thread's own heap, and the process would grow with the number of threads, not with the budget.
+    malloc_trim(0);
     {
         std::lock_guard lock(mutex_);
         held_ -= bytes;
