@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -95,47 +96,50 @@ qint64 WholeImageBytes(const QByteArray& jpeg)
 TEST(DecodeBudget, ServesRequestsInTheOrderAsked)
 {
     DecodeBudget budget(100);
+    // Declared first, so that a failed check lets the first go before it waits for the others.
+    std::optional<Request> large, small;
     DecodeBudget::Hold first = budget.Reserve(60);
-    Request large(budget, 50);
+    large.emplace(budget, 50);
     ASSERT_TRUE(WaitForWaiting(budget, 1));
     // This one would fit beside the first, but a request asked before it is waiting.
-    Request small(budget, 10);
-    ASSERT_TRUE(WaitForWaiting(budget, 2));
+    small.emplace(budget, 10);
     std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(small.Served());
+    EXPECT_FALSE(small->Served());
+    EXPECT_EQ(budget.Waiting(), 2);
     EXPECT_EQ(budget.HeldBytes(), 60);
 
     first.Release();
     ASSERT_TRUE(WaitForWaiting(budget, 0));
-    while (!large.Served() || !small.Served())
+    while (!large->Served() || !small->Served())
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(budget.HeldBytes(), 60);
-    large.LetGo();
-    small.LetGo();
+    large->LetGo();
+    small->LetGo();
     EXPECT_EQ(budget.HeldBytes(), 0);
 }
 
 TEST(DecodeBudget, ARequestLargerThanTheWholeBudgetRunsAlone)
 {
     DecodeBudget budget(100);
+    std::optional<Request> huge, next;
     DecodeBudget::Hold small = budget.Reserve(10);
-    Request huge(budget, 500);
+    huge.emplace(budget, 500);
     ASSERT_TRUE(WaitForWaiting(budget, 1));
     std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(huge.Served()) << "it waits until nothing else is held";
+    EXPECT_FALSE(huge->Served()) << "it waits until nothing else is held";
 
     small.Release();
     ASSERT_TRUE(WaitForWaiting(budget, 0));
-    while (!huge.Served())
+    while (!huge->Served())
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(budget.HeldBytes(), 500);
-    Request next(budget, 1);
+    next.emplace(budget, 1);
     ASSERT_TRUE(WaitForWaiting(budget, 1));
     std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(next.Served()) << "nothing runs beside it";
-    huge.LetGo();
+    EXPECT_FALSE(next->Served()) << "nothing runs beside it";
+    huge->LetGo();
     ASSERT_TRUE(WaitForWaiting(budget, 0));
-    while (!next.Served())
+    while (!next->Served())
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(budget.HeldBytes(), 1);
 }

@@ -526,7 +526,7 @@ TEST(CellPhotos, FailureMessageNamesEachPhotoByItsCellsThenItsFile)
         SetRenderMessageHandler(nullptr);
         gMultimediaPath = oldMultimedia;
         ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join('\n'));
-        EXPECT_EQ(messages[0], c.expected.arg(chart.dir.path()));
+        EXPECT_EQ(messages[0].toStdString(), c.expected.arg(chart.dir.path()).toStdString());
     }
 }
 
@@ -555,6 +555,7 @@ TEST(CellPhotos, FailureMessageNamesTheFileTheUserChoseForAStoredPhoto)
     SetRenderMessageHandler(nullptr);
     gMultimediaPath = oldMultimedia;
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("Nie można wczytać zdjęcia z pozycji 2 (Józef Nowak), plik: ") +
-                               dir.filePath("wybrane/dziadek.jpg"));
+    EXPECT_EQ(messages[0].toStdString(),
+              (QStringLiteral("Nie można wczytać zdjęcia z pozycji 2 (Józef Nowak), plik: ") +
+               dir.filePath("wybrane/dziadek.jpg")).toStdString());
 }
