@@ -13,10 +13,12 @@ foreach(n RANGE 1 8)
 endforeach()
 
 # The generator is pure number crunching: built optimised and without sanitizers in every build tree, so that
-# drawing takes seconds; it needs only cairo and libjpeg-turbo.
-add_executable(make-template-art ${CMAKE_SOURCE_DIR}/tools/art/make-template-art.cpp)
+# drawing takes seconds; it needs only cairo, libjpeg-turbo and the program's atomic writer.
+add_executable(make-template-art ${CMAKE_SOURCE_DIR}/tools/art/make-template-art.cpp
+  ${VELTRANA_SRC}/services/atomic_file.cpp)
 set_target_properties(make-template-art PROPERTIES COMPILE_OPTIONS "-O2;-Wall;-Wextra" LINK_OPTIONS "" AUTOMOC OFF)
-target_link_libraries(make-template-art PRIVATE PkgConfig::DRAWLIBS PkgConfig::TURBOJPEG Threads::Threads)
+target_include_directories(make-template-art PRIVATE ${VELTRANA_SRC})
+target_link_libraries(make-template-art PRIVATE PkgConfig::DRAWLIBS PkgConfig::TURBOJPEG Qt6::Core Threads::Threads)
 
 add_custom_command(
   OUTPUT ${VELTRANA_TEMPLATE_PICTURES}
@@ -28,7 +30,8 @@ add_custom_command(
 # The enciphered store the program reads is made here, once, with the program's own cipher: the program never
 # writes into its folder, which an installation need not let it do.
 add_executable(encipher-template-art ${CMAKE_SOURCE_DIR}/tools/art/encipher-template-art.cpp
-  ${VELTRANA_SRC}/project/cryptograph.cpp ${VELTRANA_SRC}/project/tq_filetemplates.cpp)
+  ${VELTRANA_SRC}/project/cryptograph.cpp ${VELTRANA_SRC}/project/tq_filetemplates.cpp
+  ${VELTRANA_SRC}/services/atomic_file.cpp)
 set_target_properties(encipher-template-art PROPERTIES COMPILE_OPTIONS "-O2;-Wall;-Wextra" LINK_OPTIONS "" AUTOMOC OFF)
 target_include_directories(encipher-template-art PRIVATE ${VELTRANA_SRC})
 target_link_libraries(encipher-template-art PRIVATE Qt6::Core)

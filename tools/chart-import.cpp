@@ -1,4 +1,5 @@
-// Developer tool: a new project filled from a data file as the program's command-line import fills it.
+// Developer tool: a new project filled from a data file by the program's command-line import, with the
+// user's settings.
 //   chart-import DATA PERSON OUT.tqp [--layout 0|1|2] [--union N] [--photos] [--template FILE.stqp]
 // PERSON is the numeric id in a Yakronik file and the cross-reference (with or without its "@"s) in a GEDCOM
 // file. The no-union question is answered Yes; with several unions --union N takes the N-th listed one.
@@ -10,7 +11,6 @@
 // and saves the project to OUT; questions are answered as above.
 #include "genealogy/przodkowie.h"
 #include "genealogy/yk_baza.h"
-#include "genealogy/yk_nazwy.h"
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
@@ -18,6 +18,7 @@
 #include "ui/formmanager.h"
 #include "ui/formustawienia.h"
 #include "ui/formustawienia_import.h"
+#include "ui/programsettings.h"
 #include "ui/programstart.h"
 #include "ui/tuidialogs.h"
 
@@ -208,10 +209,13 @@ int main(int argc, char** argv)
             return Usage();
     }
 
-    // As in the program: photos go into the user's Multimedia folder, where chart-render finds them.
+    // As in the program: photos go into the user's Multimedia folder, where chart-render finds them, and the
+    // user's settings give the date format and whether the title takes the proband's name.
     SetProgramFolders(UserAppDataFolder(), UserDocumentsFolder());
     QDir().mkpath(gMultimediaPath);
     gFormatDatyGlobal = QStringLiteral("dd-MMM-yyyy"); // the program's default date format
+    QString lastProject;
+    ProgramSettings::Read(gIniFile, gYKIniFile, lastProject);
 
     TQ_TrivoletProjekt projekt;
     QString error;
@@ -221,30 +225,19 @@ int main(int argc, char** argv)
     projekt.Parametry.ViewType = layout;
 
     YK_Baza baza;
-    baza.CzytajDrugieImie = true;
-    if (!baza.Import(data, true, gDownloadPath))
-        return Fail(QStringLiteral("Nie można wczytać danych z pliku [") + data + QStringLiteral("]!"));
-    bool idOk = true;
-    const YK_Osoba* osoba =
-        IsYakronikFile(data) ? baza.FindOsoba(person.toInt(&idOk)) : baza.FindOsoba(-1, person);
-    if (!osoba || !idOk)
-        return Fail(QStringLiteral("Brak wskazanej osoby w bazie danych!"));
-
-    TQ_ImportPrzodkow import;
-    import.PlikYK = data;
-    import.ProbantID = osoba->ID;
-    import.ProbantXref = osoba->GedcomXref;
-    import.ProbantOpis = FormatOsobaName(*osoba, 4);
-    import.PokazZdjecia = photos;
-    import.ZmienTytul = gImportYKGedcomZmienTytul;
-    import.FolderCache = gDownloadPath;
+    TQ_ImportZLinii linia;
+    linia.Plik = data;
+    linia.Osoba = person;
+    linia.PoId = IsYakronikFile(data);
+    linia.PokazZdjecia = photos;
+    linia.ZmienTytul = gImportYKGedcomZmienTytul;
+    linia.FolderCache = gDownloadPath;
     Odpowiedzi odpowiedzi(zwiazek);
-    const TQ_WynikPrzodkow wynik = WczytajDanePrzodkow(projekt, baza, import, odpowiedzi);
-    if (wynik != TQ_WynikPrzodkow::Wczytano) {
+    QString komunikat;
+    if (ImportZLiniiPolecen(projekt, baza, linia, odpowiedzi, &komunikat) != TQ_WynikPrzodkow::Wczytano) {
         if (!odpowiedzi.Partnerzy.isEmpty())
             return Fail(UnionList(odpowiedzi.Partnerzy));
-        const QString text = KomunikatPrzodkow(wynik, data);
-        return Fail(text.isEmpty() ? QStringLiteral("the proband has no partner to place") : text);
+        return Fail(komunikat.isEmpty() ? QStringLiteral("the proband has no partner to place") : komunikat);
     }
     if (!ZapiszProjekt(projekt, out, false, &error))
         return Fail(QStringLiteral("cannot write %1: %2").arg(out, error));

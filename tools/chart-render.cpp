@@ -8,13 +8,14 @@
 #include "project/tq_trivoletprojekt.h"
 #include "render/template_folder.h"
 #include "render/tq_trivoletdraw.h"
+#include "services/atomic_file.h"
 #include "services/globalneunit.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -99,6 +100,13 @@ int main(int argc, char** argv)
     TQ_FileTemplates templates;
     templates.SetFolder(BuiltInTemplatesFolder());
     templates.SetPassphrase(gTemplatePassphrase);
+    // Photo cuts go to a private folder of this run, removed at the end: nothing in the shared temporary folder
+    // is trusted or written.
+    QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("chart-render-XXXXXX")));
+    if (!work.isValid()) {
+        std::fprintf(stderr, "chart-render: cannot make a working folder: %s\n", qPrintable(work.errorString()));
+        return 1;
+    }
     TQ_TrivoletDraw renderer;
     renderer.Templates = &templates;
     renderer.NoUpscale = false;
@@ -106,16 +114,14 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     const bool ok = renderer.GenerateView(plotter, plotter ? QStringLiteral("AX") : QString(), &project,
-                                          preview ? QString() : outFile, mode, QDir::tempPath());
+                                          preview ? QString() : outFile, mode, work.path());
     const qint64 ms = timer.elapsed();
     if (!ok) {
         std::fprintf(stderr, "chart-render: failed: %s\n", qPrintable(renderer.LastError));
         return 1;
     }
     if (preview) {
-        QFile out(outFile);
-        if (!renderer.PreviewStream || !out.open(QIODevice::WriteOnly)
-            || out.write(*renderer.PreviewStream) != renderer.PreviewStream->size()) {
+        if (!renderer.PreviewStream || !WriteFileAtomically(outFile, *renderer.PreviewStream)) {
             std::fprintf(stderr, "chart-render: cannot write %s\n", qPrintable(outFile));
             return 1;
         }

@@ -27,6 +27,7 @@
 #include "ui/formpicturescaler.h"
 #include "ui/formstartprogram.h"
 #include "ui/formzleceniewydruku.h"
+#include "ui/pobieraniezdjec.h"
 #include "ui/formustawienia.h"
 #include "ui/formustawienia_page.h"
 #include "ui/programstart.h"
@@ -134,6 +135,13 @@ std::optional<QList<QImage>> ShotAbout(const ShotOptions&)
     return QList<QImage>{Grab(FormOProgramie)};
 }
 
+// The window shown while a photo takes long to download.
+std::optional<QList<QImage>> ShotPhotoDownload(const ShotOptions&)
+{
+    TFormPobieranieZdjecia window;
+    return QList<QImage>{Grab(&window)};
+}
+
 // The print-order window that the launch opens on --project: waiting for the server, with the quote of the
 // built-in prices, with both consents given, and after an order with its link. The shot asks no server.
 std::optional<QList<QImage>> ShotPrintOrder(const ShotOptions& options)
@@ -227,6 +235,7 @@ const ShotEntry kShots[] = {
     {"printorder", ShotPrintOrder},
     {"settings", ShotSettings},
     {"chooser", ShotChooser},
+    {"photodownload", ShotPhotoDownload},
 };
 
 int Usage()

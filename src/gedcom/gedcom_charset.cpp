@@ -15,6 +15,10 @@ constexpr qsizetype kRepairLookAhead = 10;
 // Below this many bytes outside ASCII a guess between the Latin code pages is not sure: the Polish letters
 // of windows-1250 are valid windows-1252 bytes, and the detector takes a few of them for Western text.
 constexpr qsizetype kSureGuessBytes = 16;
+// The letters that tell the two Latin code pages apart in a short text; a byte that reads alike in both
+// (ó é ü ö ä ß, and also â î ô ë ç) tells nothing.
+constexpr char16_t kCentralLetters[] = u"ąćęłńśźżĄĆĘŁŃŚŹŻ";
+constexpr char16_t kWesternLetters[] = u"àèìòùâêîôûëïñçÀÈÌÒÙÂÊÎÔÛËÏÑÇ";
 
 // ANSEL bytes 0xA1 to 0xFE; 0 marks an undefined byte. 0xE0 and above are combining marks.
 constexpr char16_t kAnselHigh[0xFF - 0xA0] = {
@@ -81,6 +85,17 @@ bool validCp1250(QByteArrayView bytes)
     return true;
 }
 
+// No byte that windows-1252 leaves undefined.
+bool validCp1252(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            return false;
+    }
+    return true;
+}
+
 bool allAnsel(QByteArrayView bytes)
 {
     for (char c : bytes)
@@ -141,6 +156,53 @@ GedcomCharset codePageFromName(const QByteArray& name, bool* known)
         return GedcomCharset::Cp1252;
     *known = false;
     return GedcomCharset::Cp1250;
+}
+
+// What one byte above ASCII tells about the language of a short text.
+struct LatinByte {
+    bool central = false;  // a letter of the Central European list in windows-1250, read otherwise in 1252
+    bool western = false;  // a letter of the Western list in windows-1252, read otherwise in 1250
+    bool nLetter = false;  // ń / ñ
+    bool vowel = false;    // a vowel in windows-1252 (accented or not)
+};
+
+std::array<LatinByte, 256> latinBytes()
+{
+    std::array<LatinByte, 256> table{};
+    QStringDecoder central("windows-1250");
+    QStringDecoder western("windows-1252");
+    if (!central.isValid() || !western.isValid())
+        return table;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        const char byte = char(b);
+        const QString c = central.decode(QByteArrayView(&byte, 1));
+        const QString w = western.decode(QByteArrayView(&byte, 1));
+        if (c.size() != 1 || w.size() != 1)
+            continue;
+        LatinByte& entry = table[size_t(b)];
+        entry.vowel = QStringView(u"aeiouy").contains(w.normalized(QString::NormalizationForm_D).front().toLower());
+        if (c == w)
+            continue;
+        entry.central = QStringView(kCentralLetters).contains(c.front());
+        entry.western = QStringView(kWesternLetters).contains(w.front());
+        entry.nLetter = c.front().toLower() == u'ń';
+    }
+    return table;
+}
+
+// A short text is Central European unless its Western reading gives more letters of Western languages.
+// Polish never writes ń before a vowel, while Spanish ñ mostly stands there ("Muñoz").
+bool readsWestern(QByteArrayView bytes)
+{
+    static const std::array<LatinByte, 256> table = latinBytes();
+    qsizetype central = 0, western = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const LatinByte& b = table[static_cast<unsigned char>(bytes[i])];
+        const bool beforeVowel = i + 1 < bytes.size() && table[static_cast<unsigned char>(bytes[i + 1])].vowel;
+        central += b.central && !(b.nLetter && beforeVowel) ? 1 : 0;
+        western += b.western ? 1 : 0;
+    }
+    return western > central;
 }
 
 }  // namespace
@@ -373,10 +435,11 @@ GedcomSource PrepareGedcomSource(QByteArrayView bytes)
     if (invalid == 0)
         return utf8(GedcomCharset::Utf8, bytes);
     charset = DetectCodePage(bytes);
-    // A file that says ANSI or nothing, with too few letters for a sure guess, is Central European
-    // text where its bytes allow. Cyrillic is told apart from a few words, and kept.
-    if (charset == GedcomCharset::Cp1252 && (charValue.isEmpty() || charValue == "ANSI")
+    // A file that says ANSI or nothing, with too few letters for a sure guess, is read in the Latin code
+    // page whose letters it holds more of, Central European on a tie and where only its bytes allow.
+    // Cyrillic is told apart from a few words, and kept.
+    if (charset != GedcomCharset::Cp1251 && (charValue.isEmpty() || charValue == "ANSI")
         && countHighBytes(bytes) < kSureGuessBytes && validCp1250(bytes))
-        charset = GedcomCharset::Cp1250;
+        charset = validCp1252(bytes) && readsWestern(bytes) ? GedcomCharset::Cp1252 : GedcomCharset::Cp1250;
     return whole(charset, decodeCodePage(charset, bytes));
 }

@@ -6,6 +6,7 @@
 #include "services/globalneunit.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <vector>
 
 const QString kPytanieBezZwiazku = QStringLiteral(
@@ -82,11 +83,38 @@ bool UstalPare(YK_Baza& baza, const YK_Osoba& probant, TQ_PrzodkowiePytania& pyt
     return true;
 }
 
-const YK_Osoba* ZnajdzProbanta(YK_Baza& baza, const TQ_ImportPrzodkow& import)
+// The person the user chose: the one with the stored id, while the chooser shows it as it did then.
+bool TenSamWybor(const YK_Osoba* osoba, const TQ_ImportPrzodkow& import)
 {
-    if (!JestPlikiemGedcom(import.PlikYK))
-        return baza.FindOsoba(import.ProbantID);
-    return baza.FindOsobaJedyna(import.ProbantXref);
+    return osoba && osoba->ID == import.ProbantID && FormatOsobaName(*osoba, 4) == import.ProbantOpis;
+}
+
+TQ_WynikPrzodkow ZnajdzProbanta(YK_Baza& baza, const TQ_ImportPrzodkow& import, const YK_Osoba*& probant)
+{
+    probant = nullptr;
+    if (!JestPlikiemGedcom(import.PlikYK)) {
+        probant = baza.FindOsoba(import.ProbantID);
+        return probant ? TQ_WynikPrzodkow::Wczytano : TQ_WynikPrzodkow::BrakOsoby;
+    }
+    if (import.ProbantXref.isEmpty()) {
+        const YK_Osoba* osoba = baza.FindOsoba(import.ProbantID);
+        if (!TenSamWybor(osoba, import))
+            return TQ_WynikPrzodkow::PlikZmieniony;
+        probant = osoba;
+        return TQ_WynikPrzodkow::Wczytano;
+    }
+    const std::vector<YK_Osoba*> osoby = baza.FindOsobyXref(import.ProbantXref);
+    if (osoby.empty())
+        return TQ_WynikPrzodkow::BrakOsoby;
+    if (osoby.size() == 1) {
+        probant = osoby.front();
+        return TQ_WynikPrzodkow::Wczytano;
+    }
+    const auto wybrany = [&](const YK_Osoba* osoba) { return TenSamWybor(osoba, import); };
+    if (std::count_if(osoby.begin(), osoby.end(), wybrany) != 1)
+        return TQ_WynikPrzodkow::XrefPowtorzony;
+    probant = *std::find_if(osoby.begin(), osoby.end(), wybrany);
+    return TQ_WynikPrzodkow::Wczytano;
 }
 
 } // namespace
@@ -99,9 +127,10 @@ TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza,
     baza.CzytajDrugieImie = true;
     if (!baza.Import(import.PlikYK, true, import.FolderCache))
         return TQ_WynikPrzodkow::BladPliku;
-    const YK_Osoba* probant = ZnajdzProbanta(baza, import);
+    const YK_Osoba* probant = nullptr;
+    const TQ_WynikPrzodkow znaleziony = ZnajdzProbanta(baza, import, probant);
     if (!probant)
-        return TQ_WynikPrzodkow::BrakOsoby;
+        return znaleziony;
     bool para = projekt.Parametry.ViewType == kUkladPara;
     int32_t spouseId = -1;
     if (!UstalPare(baza, *probant, pytania, para, spouseId))
@@ -119,7 +148,7 @@ TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza,
     return TQ_WynikPrzodkow::Wczytano;
 }
 
-QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK)
+QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK, const QString& xref)
 {
     switch (wynik) {
     case TQ_WynikPrzodkow::Wczytano: return QStringLiteral("Dane przodków zostały wczytane!");
@@ -128,9 +157,57 @@ QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK)
         return QStringLiteral("Nie można wczytać danych z pliku [") + plikYK +
                QStringLiteral("].\n\nWskaż inny plik i ponownie wykonaj operację!");
     case TQ_WynikPrzodkow::BrakOsoby: return QStringLiteral("Brak wskazanej osoby w bazie danych!");
+    case TQ_WynikPrzodkow::PlikZmieniony:
+        return QStringLiteral("Plik z danymi zmienił się od czasu wyboru probanta.\n\nWybierz probanta ponownie!");
+    case TQ_WynikPrzodkow::XrefPowtorzony:
+        return QStringLiteral("Identyfikator [") + xref +
+               QStringLiteral("] występuje w pliku z danymi więcej niż raz.\n\nWybierz probanta z listy osób!");
     case TQ_WynikPrzodkow::Przerwano: break;
     }
     return QString();
+}
+
+TQ_WynikPrzodkow ImportZLiniiPolecen(TQ_TrivoletProjekt& projekt, YK_Baza& baza, const TQ_ImportZLinii& linia,
+                                     TQ_PrzodkowiePytania& pytania, QString* komunikat)
+{
+    const QString brakPliku = QStringLiteral("Nie można wczytać danych z pliku [") + linia.Plik + QStringLiteral("]!");
+    bool idOk = false;
+    const int id = linia.Osoba.trimmed().toInt(&idOk);
+    // The words come from outside: a missing file or a person id that is no number ends the import.
+    if (linia.Plik.isEmpty() || !QFileInfo(linia.Plik).isFile()) {
+        *komunikat = brakPliku;
+        return TQ_WynikPrzodkow::BladPliku;
+    }
+    if (linia.PoId && !idOk) {
+        *komunikat = QStringLiteral("Nieprawidłowy identyfikator osoby [") + linia.Osoba + QStringLiteral("]!");
+        return TQ_WynikPrzodkow::BrakOsoby;
+    }
+    baza.CzytajDrugieImie = true;
+    if (!baza.Import(linia.Plik, true, linia.FolderCache)) {
+        *komunikat = brakPliku;
+        return TQ_WynikPrzodkow::BladPliku;
+    }
+    const YK_Osoba* osoba = linia.PoId ? baza.FindOsoba(id) : baza.FindOsoba(-1, linia.Osoba);
+    if (!osoba) {
+        *komunikat = KomunikatPrzodkow(TQ_WynikPrzodkow::BrakOsoby, linia.Plik);
+        return TQ_WynikPrzodkow::BrakOsoby;
+    }
+    // A cross-reference that several persons hold names none of them.
+    if (!linia.PoId && baza.FindOsobyXref(osoba->GedcomXref).size() > 1) {
+        *komunikat = KomunikatPrzodkow(TQ_WynikPrzodkow::XrefPowtorzony, linia.Plik, osoba->GedcomXref);
+        return TQ_WynikPrzodkow::XrefPowtorzony;
+    }
+    TQ_ImportPrzodkow import;
+    import.PlikYK = linia.Plik;
+    import.ProbantID = osoba->ID;
+    import.ProbantXref = osoba->GedcomXref;
+    import.ProbantOpis = FormatOsobaName(*osoba, 4);
+    import.PokazZdjecia = linia.PokazZdjecia;
+    import.ZmienTytul = linia.ZmienTytul;
+    import.FolderCache = linia.FolderCache;
+    const TQ_WynikPrzodkow wynik = WczytajDanePrzodkow(projekt, baza, import, pytania);
+    *komunikat = KomunikatPrzodkow(wynik, import.PlikYK, import.ProbantXref);
+    return wynik;
 }
 
 TQ_Wstawianie::TQ_Wstawianie(TQ_TrivoletProjekt& projekt, YK_Baza& baza, bool pokazZdjecia)

@@ -29,30 +29,50 @@ struct TQ_ImportPrzodkow {
     QString PlikYK;
     int ProbantID = -1;
     QString ProbantXref;        // the proband's cross-reference, by which a GEDCOM proband is found
-    QString ProbantOpis;        // becomes the project's ProbantOpis (and the title when ZmienTytul)
+    QString ProbantOpis;        // as the chooser showed the proband; becomes the project's ProbantOpis (and the
+                                // title when ZmienTytul)
     bool PokazZdjecia = false;  // "Pokaż zdjęcia"
     bool ZmienTytul = false;    // gImportYKGedcomZmienTytul
     QString FolderCache;        // downloaded photos
 };
 
 enum class TQ_WynikPrzodkow {
-    Wczytano,     // cells filled
-    BrakProbanta, // no proband chosen
-    BladPliku,    // the data file could not be loaded
-    BrakOsoby,    // the database holds no such person, or cannot tell which one it is
-    Przerwano,    // the user refused or cancelled a question, or no partner could be listed
+    Wczytano,       // cells filled
+    BrakProbanta,   // no proband chosen
+    BladPliku,      // the data file could not be loaded
+    BrakOsoby,      // the database holds no such person
+    PlikZmieniony,  // no cross-reference stored, and the stored id no longer shows the stored description
+    XrefPowtorzony, // several persons hold the cross-reference, and the stored choice tells none apart
+    Przerwano,      // the user refused or cancelled a question, or no partner could be listed
 };
 
 // Loads the data file (a no-op when it is the one loaded last and unchanged), settles the couple layout's
 // questions and only then empties the cells and places the persons. Every result but Wczytano leaves the
-// project as it was. A Yakronik proband is found by its id; a GEDCOM one by its cross-reference alone, since
-// the file may have changed since the choice and given the id to another person. On success the project
-// holds the proband's id in the database as loaded now, and its cross-reference.
+// project as it was. A Yakronik proband is found by its id; a GEDCOM one by its cross-reference, since the
+// file may have changed since the choice and given the id to another person. Where the cross-reference does
+// not tell (several persons hold it, or a project saved without it), the person with the stored id is taken
+// while the chooser still shows that person as ProbantOpis. On success the project holds the proband's id in
+// the database as loaded now, and its cross-reference.
 TQ_WynikPrzodkow WczytajDanePrzodkow(TQ_TrivoletProjekt& projekt, YK_Baza& baza, const TQ_ImportPrzodkow& import,
                                      TQ_PrzodkowiePytania& pytania);
 
-// The message the user sees for a result; empty for Przerwano, which ends silently.
-QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK);
+// The message the user sees for a result; empty for Przerwano, which ends silently. xref names the
+// cross-reference of XrefPowtorzony.
+QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK, const QString& xref = QString());
+
+// The command line's import into a project: the person named by id in a Yakronik file or by cross-reference
+// (with or without its "@"s) in a GEDCOM file. The program's main window and chart-import both run it.
+struct TQ_ImportZLinii {
+    QString Plik;
+    QString Osoba;
+    bool PoId = false;          // the person is named by id
+    bool PokazZdjecia = false;
+    bool ZmienTytul = false;    // gImportYKGedcomZmienTytul
+    QString FolderCache;
+};
+// The result and, in *komunikat, the message to show (empty when the import ends silently).
+TQ_WynikPrzodkow ImportZLiniiPolecen(TQ_TrivoletProjekt& projekt, YK_Baza& baza, const TQ_ImportZLinii& linia,
+                                     TQ_PrzodkowiePytania& pytania, QString* komunikat);
 
 // The placement itself, on a loaded database; one instance per import, so that a photo reached through
 // several persons is hashed and stored once.

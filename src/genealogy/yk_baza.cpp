@@ -271,19 +271,20 @@ YK_Osoba* YK_Baza::FindOsoba(int32_t id, const QString& xref)
     return index < 0 ? nullptr : &osoby_[size_t(index)];
 }
 
-YK_Osoba* YK_Baza::FindOsobaJedyna(const QString& xref)
+std::vector<YK_Osoba*> YK_Baza::FindOsobyXref(const QString& xref)
 {
+    std::vector<YK_Osoba*> found;
     if (xref.isEmpty())
-        return nullptr;
-    // The index keeps the first holder only: a second one is looked for past it.
+        return found;
+    // The index keeps the first holder only: the others are looked for past it.
     const auto it = osobaByXref_.constFind(xref);
     if (it == osobaByXref_.cend())
-        return nullptr;
-    for (size_t i = size_t(*it) + 1; i < osoby_.size(); ++i) {
+        return found;
+    for (size_t i = size_t(*it); i < osoby_.size(); ++i) {
         if (osoby_[i].GedcomXref == xref)
-            return nullptr;
+            found.push_back(&osoby_[i]);
     }
-    return &osoby_[size_t(*it)];
+    return found;
 }
 
 YK_Miltimedia* YK_Baza::FindMultimedia(int32_t id)

@@ -136,8 +136,8 @@ public:
 
     // With a non-empty xref the id is ignored and the xref is matched with or without its "@"s.
     YK_Osoba* FindOsoba(int32_t id, const QString& xref = QString());
-    // The one person whose cross-reference is exactly xref; null when none or several hold it.
-    YK_Osoba* FindOsobaJedyna(const QString& xref);
+    // Every person whose cross-reference is exactly xref, in file order (real files may hold one twice).
+    std::vector<YK_Osoba*> FindOsobyXref(const QString& xref);
     YK_Miltimedia* FindMultimedia(int32_t id);
     YK_Rodzina* FindRodzina(int32_t id);
     YK_Rodzina* FindRodzinaDziecka(int32_t personId);

@@ -1,6 +1,7 @@
 #include "genealogy/yk_zdjecia.h"
 
 #include "render/miniaturyunit.h"
+#include "services/atomic_file.h"
 #include "services/http_manager.h"
 
 #include <QDir>
@@ -104,10 +105,12 @@ QString YK_Baza::GetZdjecieFile(int32_t id, bool allowDownload)
     if (!download)
         return address;
 
-    // Into a side file first: an error page or a cut-off body never takes the photo's name.
+    // Into a side file first, of a name nobody could have made beforehand: an error page or a cut-off body
+    // never takes the photo's name.
     const YK_Downloader fetch = Pobieranie ? Pobieranie : DefaultDownloader();
-    const QString part = QDir(FolderCache).filePath(stem + QStringLiteral(".part"));
-    QFile::remove(part);
+    const QString part = CreateUniqueFile(FolderCache, QStringLiteral(".") + stem + QStringLiteral(".part-"));
+    if (part.isEmpty())
+        return address;
     const bool fetched = fetch && fetch(address, part) && IsPictureFile(part);
     if (fetched)
         QFile::rename(part, local);

@@ -2,10 +2,11 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include <utility>
+
+#include "services/atomic_file.h"
 
 namespace {
 constexpr qsizetype kChunkBytes = 1000;
@@ -67,22 +68,16 @@ bool EncryptFile(const QString& source, const QString& target, const QString& pa
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFile out(target);
+    if (!out.Open())
         return false;
     Rc4 cipher(TemplateCipherKey(passphrase));
     QByteArray chunk;
     do {
         chunk = in.read(kChunkBytes);
         cipher.Apply(chunk.data(), chunk.size());
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
+        if (!out.Write(chunk))
             return false;
-        }
     } while (chunk.size() == kChunkBytes);
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return in.error() == QFileDevice::NoError && out.Commit();
 }

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QtEndian>
 #include <QStringDecoder>
 #include <cmath>
+
+#include "services/atomic_file.h"
+#include "services/utilfunction.h"
 
 bool PP_Settings::LoadFromFile(const QString& path, bool* utf16Text)
 {
@@ -59,11 +61,10 @@ bool PP_Settings::SaveToFile(const QString& path, QString* error) const
         bytes.append("\r\0\n\0", 4);
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    int errnum = 0;
+    if (!WriteFileAtomically(path, bytes, NewFileMode::Shared, &errnum)) {
         if (error)
-            *error = file.errorString();
-        file.cancelWriting();
+            *error = OpisBleduPliku(errnum);
         return false;
     }
     return true;

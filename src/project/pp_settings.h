@@ -16,8 +16,8 @@ public:
     // Replaces Lines with the file's lines; false (nothing changed) when it cannot be read. utf16Text, when
     // given, tells whether the file is UTF-16 LE text with its byte-order mark, as SaveToFile writes it.
     bool LoadFromFile(const QString& path, bool* utf16Text = nullptr);
-    // Writes Lines as UTF-16 LE with BOM and CR LF through a temporary file renamed over the
-    // target, so a failed write leaves the old file in place.
+    // Writes Lines as UTF-16 LE with BOM and CR LF, whole or not at all (AtomicFile); error, when given,
+    // receives the reason as a Polish sentence.
     bool SaveToFile(const QString& path, QString* error = nullptr) const;
     void Clear();
 

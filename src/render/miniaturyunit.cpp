@@ -1,7 +1,9 @@
 #include "render/miniaturyunit.h"
 
+#include "services/atomic_file.h"
 #include "services/tmd5.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -85,7 +87,10 @@ QString MiniaturyUnit::MakeThumbnail(double aspect, const QString& source, const
         // A copy of the part keeps the smoothing from blending in pixels beyond the crop.
         painter.drawImage(QRectF(0, 0, outWidth, outHeight), picture.copy(sourceRect));
     }
-    if (!thumbnail.save(file, "BMP"))
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    if (!thumbnail.save(&buffer, "BMP") || !WriteFileAtomically(file, bmp, NewFileMode::Private))
         return {};
     AddTempFile(file);
     return file;

@@ -1,12 +1,13 @@
 #include "render/rotate.h"
 
 #include "render/picture_file_check.h"
+#include "services/atomic_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QTransform>
 
 #include <algorithm>
@@ -110,20 +111,16 @@ void AddArc(QPainterPath& path, double cx, double cy, double r, double from, dou
     path.arcTo(circle, from, sweep);
 }
 
-// Written under a temporary name and renamed when complete: a failed write never leaves a half file behind.
+// Written whole or not at all: a failed write never leaves a half file behind.
 bool SaveImage(const QImage& image, const QString& path, const QByteArray& format)
 {
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(image) && WriteFileAtomically(path, bytes, NewFileMode::Private);
 }
 
 enum class Turn { Rotate90, Rotate270, Rotate180, FlipX, Rotate180FlipX };

@@ -4,6 +4,7 @@
 #include "project/tq_trivoletprojekt.h"
 #include "render/drawable_project.h"
 #include "render/rotate.h"
+#include "services/atomic_file.h"
 #include "services/globalneunit.h"
 #include "services/utilfunction.h"
 
@@ -12,10 +13,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 
 TQ_TrivoletDraw* gTrivoletDraw = nullptr;
@@ -44,24 +41,17 @@ std::function<void(const QString&)>& MessageHandler()
     return handler;
 }
 
-QString PartFileOf(const QString& target)
-{
-    const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
-}
-
-// Whether a file can be made at path; the reason when not, from the system's error number (its own text is
-// English).
+// Whether a file can be made in the folder of path; the reason when not, from the system's error number (its
+// own text is English). The probe has a name nobody could have made beforehand, and is removed at once.
 bool CanCreate(const QString& path, QString* reason)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        *reason = OpisBleduPliku(errno);
+    int errnum = 0;
+    const QString probe = CreateUniqueFile(QFileInfo(path).absolutePath(), QStringLiteral(".probe-"), &errnum);
+    if (probe.isEmpty()) {
+        *reason = OpisBleduPliku(errnum);
         return false;
     }
-    ::close(fd);
-    ::unlink(name.constData());
+    QFile::remove(probe);
     return true;
 }
 
@@ -256,9 +246,9 @@ bool TQ_TrivoletDraw::DrawPlotterLayout(const QString& format)
     return true;
 }
 
-// Writes through a file beside the target, renamed over the target when complete, so that a failed write
-// never leaves a half-written file there. The folder is tried first: a failure of the drawing layer after
-// that is the drawing's, and is not blamed on the disk.
+// The drawing layer writes the target whole or not at all, so that a failed write never leaves a half-written
+// file there. The folder is tried first: a failure of the drawing layer after that is the drawing's, and is
+// not blamed on the disk.
 bool TQ_TrivoletDraw::WriteOutput(const QString& outFile, const QString& kind,
                                   const std::function<bool(const QString&)>& write)
 {
@@ -271,12 +261,10 @@ bool TQ_TrivoletDraw::WriteOutput(const QString& outFile, const QString& kind,
     };
     if (outFile.isEmpty())
         return writingFailed(QString());
-    const QString part = PartFileOf(outFile);
     QString reason;
-    if (!CanCreate(part, &reason))
+    if (!CanCreate(outFile, &reason))
         return writingFailed(reason);
-    if (!write(part) || !QFileInfo(part).isFile() || QFileInfo(part).size() == 0) {
-        QFile::remove(part);
+    if (!write(outFile)) {
         // Anything but a failed write went wrong before the disk.
         if (PdfLib->LastFailureWasWriting())
             return writingFailed(OpisBleduPliku(PdfLib->LastSystemError()));
@@ -286,11 +274,6 @@ bool TQ_TrivoletDraw::WriteOutput(const QString& outFile, const QString& kind,
         if (!detail.isEmpty())
             LastError += QStringLiteral("\n") + detail;
         return false;
-    }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(outFile).constData()) != 0) {
-        const QString why = OpisBleduPliku(errno);
-        QFile::remove(part);
-        return writingFailed(why);
     }
     return true;
 }

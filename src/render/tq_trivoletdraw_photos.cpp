@@ -8,13 +8,13 @@
 #include "render/photo_cache.h"
 #include "render/pdf/displaylist.h"
 #include "render/picture_file_check.h"
+#include "services/atomic_file.h"
 #include "services/globalneunit.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -36,8 +36,8 @@ constexpr TColor kPhotoOutlineGrey = 0x808080;
 constexpr double kThumbnailFactor = 3.0;
 constexpr int kCacheJpegQuality = 90;
 
-// The JPEG written under a temporary name and renamed only when complete, so a file cut short (a crash, a full
-// disk) never stands under the name that later drawings trust. Empty when it was not written.
+// The JPEG written whole or not at all, so a file cut short (a crash, a full disk) never stands under the name
+// that later drawings trust. Empty when it was not written: the next drawing makes the cut again.
 QByteArray SaveJpegAtomically(const QImage& image, const QString& path)
 {
     QByteArray jpeg;
@@ -47,12 +47,7 @@ QByteArray SaveJpegAtomically(const QImage& image, const QString& path)
     writer.setQuality(kCacheJpegQuality);
     if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
         return {};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size()) {
-        file.cancelWriting();
-        return {};
-    }
-    return file.commit() ? jpeg : QByteArray();
+    return WriteFileAtomically(path, jpeg, NewFileMode::Private) ? jpeg : QByteArray();
 }
 
 // The crop rectangle, measured on the photo enlarged by Zoom, in pixels of the source.

@@ -1,6 +1,7 @@
 #include "services/globalneunit.h"
 
 #include "project/cryptograph.h"
+#include "services/atomic_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -115,6 +116,21 @@ QString FileSha256Hex(const QString& file)
 
 namespace {
 
+// Copied whole or not at all: a copy cut short would stand for the photo under its digest for good.
+bool CopyWhole(const QString& source, const QString& target)
+{
+    QFile in(source);
+    AtomicFile out(target, NewFileMode::Private);
+    if (!in.open(QIODevice::ReadOnly) || !out.Open())
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kHashChunkBytes);
+        if ((chunk.isEmpty() && in.error() != QFileDevice::NoError) || !out.Write(chunk))
+            return false;
+    }
+    return in.error() == QFileDevice::NoError && out.Commit();
+}
+
 // Stored photo name -> the file it was copied from, for this run.
 QHash<QString, QString>& PhotoSources()
 {
@@ -147,7 +163,7 @@ QString MultimediaStorePhoto(const QString& sourceFile)
     const QString name = suffix.isEmpty() ? sha : sha + QLatin1Char('.') + suffix;
     const QString target = MultimediaFilePath(name);
     if (!QFileInfo::exists(target))
-        QFile::copy(sourceFile, target); // never overwrites: an existing file holds the same content
+        CopyWhole(sourceFile, target); // an existing file holds the same content
     if (!QFileInfo::exists(target))
         return {};
     NotePhotoSource(name, sourceFile);

@@ -1,8 +1,10 @@
 #include "services/http_manager.h"
+#include "services/atomic_file.h"
 
 #include "services/waitcursor.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -14,11 +16,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -28,10 +30,96 @@ UTILStrStrList gHttpKeys;
 HttpResponse gHttpResponse;
 HttpProgress gHttpProgress;
 
-int gHttpTimeoutMs = 30000;
-qint64 gHttpDownloadMaxBytes = 64LL * 1024 * 1024;
+int gHttpTimeoutMs = kHttpTimeLimitMs;
+qint64 gHttpDownloadMaxBytes = kHttpDownloadLimitBytes;
+HttpSlowDownload gHttpSlowDownload;
+int gHttpSlowDownloadDelayMs = 600;
 
 const QString kHttpUploadFailedMsg = QStringLiteral("Nie można wczytać pliku!");
+
+QString HttpUnexpectedReplyMsg(int statusCode, const QString& reason)
+{
+    // The reason phrase comes from the server: one short line of it at most.
+    constexpr qsizetype kReasonMaxChars = 80;
+    QString shown = reason.left(kReasonMaxChars);
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char(' ');
+    shown = shown.simplified();
+    return QStringLiteral("Serwer nie udzielił oczekiwanej odpowiedzi: HTTP %1%2.")
+        .arg(QString::number(statusCode), shown.isEmpty() ? QString() : QLatin1Char(' ') + shown);
+}
+
+HttpReplyLimits::HttpReplyLimits(QNetworkReply& reply, qint64 maxBytes, int timeLimitMs, Sink sink)
+    : m_reply(reply), m_maxBytes(maxBytes), m_timeLimitMs(timeLimitMs), m_sink(std::move(sink))
+{
+    // Qt stops reading from the network while this much waits to be taken, so nothing piles up unseen.
+    constexpr qint64 kReadBufferBytes = 1024 * 1024;
+    reply.setReadBufferSize(std::min(maxBytes + 1, kReadBufferBytes));
+    m_clock.setSingleShot(true);
+    QObject::connect(&m_clock, &QTimer::timeout, &m_clock, [this] { Stop(Over::Time); });
+    QObject::connect(&reply, &QNetworkReply::readyRead, &m_clock, [this] { Take(); });
+    // An announced length over the limit is refused before any of it comes.
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &m_clock, [this] {
+        const QVariant length = m_reply.header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_maxBytes)
+            Stop(Over::Size);
+    });
+}
+
+void HttpReplyLimits::StartClock()
+{
+    if (!m_clock.isActive() && m_over == Over::None && !m_reply.isFinished())
+        m_clock.start(std::max(0, m_timeLimitMs));
+}
+
+void HttpReplyLimits::Finish()
+{
+    Take();
+    m_clock.stop();
+}
+
+void HttpReplyLimits::Take()
+{
+    while (m_over == Over::None && m_reply.bytesAvailable() > 0) {
+        // One byte past the limit is enough to know it is over.
+        const QByteArray chunk = m_reply.read(std::min<qint64>(m_reply.bytesAvailable(), m_maxBytes - m_received + 1));
+        if (chunk.isEmpty())
+            return;
+        m_received += chunk.size();
+        if (m_received > m_maxBytes) {
+            Stop(Over::Size);
+            return;
+        }
+        if (m_sink)
+            m_sink(chunk);
+        else
+            m_body += chunk;
+    }
+}
+
+void HttpReplyLimits::Stop(Over over)
+{
+    if (m_over != Over::None)
+        return;
+    m_over = over;
+    m_clock.stop();
+    if (!m_reply.isFinished())
+        m_reply.abort();
+}
+
+QString HttpReplyLimits::FailureMsg() const
+{
+    switch (m_over) {
+    case Over::Size:
+        return QStringLiteral("Serwer nie udzielił oczekiwanej odpowiedzi: odpowiedź jest za duża.");
+    case Over::Time:
+        return QStringLiteral("Serwer nie udzielił odpowiedzi w ciągu %1 s.").arg((m_timeLimitMs + 999) / 1000);
+    case Over::None:
+        break;
+    }
+    return {};
+}
 
 namespace {
 
@@ -45,13 +133,6 @@ QUrl HttpsUrl(const QString& host, const QString& path)
     url.setAuthority(host, QUrl::StrictMode);
     url.setPath(path, QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() ? url : QUrl();
-}
-
-QNetworkRequest MakeRequest(const QUrl& url)
-{
-    QNetworkRequest request(url);
-    request.setTransferTimeout(gHttpTimeoutMs);
-    return request;
 }
 
 // Quotes a form-data name or file name: quotes and line breaks cannot end the header early.
@@ -124,18 +205,29 @@ QString TextOf(const QJsonValue& value)
     return value.toVariant().toString();
 }
 
-void ReadStatusAndMessage(const QJsonObject& reply)
+// A reply without the service's status is some other server's page (a proxy's, a web server's in front of the
+// service): its HTTP status is what there is to say.
+void ReadStatusAndMessage(const QJsonObject& reply, int statusCode, const QString& reason)
 {
     gHttpStatus = TextOf(reply.value(QStringLiteral("status")));
-    gHttpMsg = TextOf(reply.value(QStringLiteral("msg")));
+    gHttpMsg = gHttpStatus.isEmpty() ? HttpUnexpectedReplyMsg(statusCode, reason)
+                                     : TextOf(reply.value(QStringLiteral("msg")));
 }
 
-void WaitFor(QNetworkReply* reply)
+QString ReasonOf(const QNetworkReply& reply)
+{
+    return reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+}
+
+// Waits at most waitMs (for ever when negative) for the reply to finish.
+void WaitFor(QNetworkReply* reply, int waitMs = -1)
 {
     if (reply->isFinished())
         return;
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (waitMs >= 0)
+        QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -158,14 +250,21 @@ QString HttpPostForm(const QString& host, const QString& path, const UTILStrStrL
     std::unique_ptr<QHttpMultiPart> multiPart = BuildMultiPart({path, FieldParts(fields), {}});
 
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.post(MakeRequest(url), multiPart.get()));
+    std::unique_ptr<QNetworkReply> reply(manager.post(QNetworkRequest(url), multiPart.get()));
+    HttpReplyLimits limits(*reply, kHttpFormReplyMaxBytes, gHttpTimeoutMs);
+    limits.StartClock();
     WaitFor(reply.get());
+    limits.Finish();
+    if (limits.Exceeded() != HttpReplyLimits::Over::None) {
+        gHttpMsg = limits.FailureMsg();
+        return {};
+    }
     if (IsTransportFailure(*reply))
         return {};
 
     const int statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QJsonObject json = JsonObjectOf(reply->readAll());
-    ReadStatusAndMessage(json);
+    const QJsonObject json = JsonObjectOf(limits.Body());
+    ReadStatusAndMessage(json, statusCode, ReasonOf(*reply));
     if (statusCode != 200)
         return {};
     if (fillKeys)
@@ -191,10 +290,10 @@ QString HttpUploadFile(const HttpProgress& progress, const QString& host, const 
     file.close();
     if (!readable || !HttpSendAsync(request, host)) {
         gHttpStatus = QStringLiteral("ERROR");
-        gHttpMsg = kHttpUploadFailedMsg;
+        gHttpMsg = gHttpResponse.failure.isEmpty() ? kHttpUploadFailedMsg : gHttpResponse.failure;
         return {};
     }
-    ReadStatusAndMessage(JsonObjectOf(gHttpResponse.body));
+    ReadStatusAndMessage(JsonObjectOf(gHttpResponse.body), gHttpResponse.statusCode, gHttpResponse.reason);
     return {};
 }
 
@@ -214,15 +313,33 @@ bool HttpSendAsync(const HttpRequest& request, const QString& host)
         return false;
 
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.post(MakeRequest(url), multiPart.get()));
+    std::unique_ptr<QNetworkReply> reply(manager.post(QNetworkRequest(url), multiPart.get()));
+    // A large file on a slow line may take long to send, so only a stall ends the sending; the reply's clock runs
+    // from when the request is out, or from the first of the reply.
+    HttpReplyLimits limits(*reply, kHttpFormReplyMaxBytes, gHttpTimeoutMs);
     int percent = 0;
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), [&percent](qint64 sent, qint64 total) {
+    bool sending = true;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    const auto replyBegins = [&] {
+        sending = false;
+        limits.StartClock();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), [&](qint64 sent, qint64 total) {
+        sinceProgress.restart();
         if (total > 0)
             percent = int(std::min<qint64>(100, sent * 100 / total));
+        if (total > 0 && sent >= total)
+            replyBegins();
     });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), replyBegins);
 
     SetProgress(0);
     while (!reply->isFinished()) {
+        if (sending && sinceProgress.hasExpired(gHttpTimeoutMs)) {
+            reply->abort();
+            break;
+        }
         SetProgress(int(std::trunc(percent * kRunningProgressShare)));
         QEventLoop loop;
         QTimer::singleShot(kPollIntervalMs, &loop, &QEventLoop::quit);
@@ -230,12 +347,15 @@ bool HttpSendAsync(const HttpRequest& request, const QString& host)
         loop.exec();
     }
     SetProgress(100);
+    limits.Finish();
 
-    const bool loaded = !IsTransportFailure(*reply);
+    gHttpResponse.failure = limits.FailureMsg();
+    const bool loaded = limits.Exceeded() == HttpReplyLimits::Over::None && !IsTransportFailure(*reply);
     if (loaded) {
         gHttpResponse.loaded = true;
         gHttpResponse.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        gHttpResponse.body = reply->readAll();
+        gHttpResponse.reason = ReasonOf(*reply);
+        gHttpResponse.body = limits.Body();
     }
     QCoreApplication::processEvents();
     return loaded;
@@ -253,31 +373,30 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
         return false;
 
     TWaitCursor wait;
-    QSaveFile out(localFile);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFile out(localFile, NewFileMode::Private);
+    if (!out.Open())
         return false;
 
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.get(MakeRequest(address)));
-    qint64 received = 0;
-    bool tooLong = false;
+    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(address)));
     bool writeFailed = false;
-    const auto take = [&]() {
-        if (tooLong)
-            return;
-        const QByteArray chunk = reply->readAll();
-        received += chunk.size();
-        if (received > gHttpDownloadMaxBytes) {
-            tooLong = true;
-            reply->abort();
-            return;
-        }
-        if (out.write(chunk) != chunk.size())
+    HttpReplyLimits limits(*reply, gHttpDownloadMaxBytes, gHttpTimeoutMs, [&](const QByteArray& chunk) {
+        if (!out.Write(chunk))
             writeFailed = true;
-    };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
-    WaitFor(reply.get());
-    take();
+    });
+    limits.StartClock();
+    // A short download goes unnoticed; a long one shows that it runs and can be stopped.
+    WaitFor(reply.get(), gHttpSlowDownload ? gHttpSlowDownloadDelayMs : -1);
+    bool stopped = false;
+    if (!reply->isFinished()) {
+        stopped = !gHttpSlowDownload(*reply);
+        if (stopped)
+            reply->abort();
+        WaitFor(reply.get());
+    }
+    limits.Finish();
+    const qint64 received = limits.Received();
+    const bool withinLimits = limits.Exceeded() == HttpReplyLimits::Over::None && !stopped;
 
     const int statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // A body cut off before its announced length is no file; compressed bodies are checked by the decoder.
@@ -285,11 +404,11 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
     const bool compressed = !reply->rawHeader("Content-Encoding").isEmpty();
     const bool complete = compressed || !announced.isValid() || announced.toLongLong() == received;
     const bool ok = reply->error() == QNetworkReply::NoError && statusCode >= 200 && statusCode < 300 && complete
-                    && !tooLong && !writeFailed;
+                    && withinLimits && !writeFailed;
     if (!ok) {
-        out.cancelWriting();
+        out.Cancel();
         return false;
     }
-    return out.commit();
+    return out.Commit();
 }
 

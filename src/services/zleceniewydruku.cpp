@@ -2,6 +2,7 @@
 
 #include "services/utilfunction.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -134,13 +135,11 @@ QString HasloZlecenia(QRandomGenerator& random)
     return password;
 }
 
-QString ZaszyfrowanaKopia(const QString& pdfFile)
+QString ZaszyfrowanaKopia(const QString& pdfFile, const QString& folder)
 {
-    const QFileInfo info(pdfFile);
-    const QString stem = info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-                             ? pdfFile.left(pdfFile.size() - 4)
-                             : pdfFile;
-    return stem + QStringLiteral("_encrypt.pdf");
+    const QString name = QFileInfo(pdfFile).fileName();
+    const QString stem = name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
+    return QDir(folder).filePath(stem + QStringLiteral("_encrypt.pdf"));
 }
 
 UTILStrStrList PolaCennika(const QString& user)

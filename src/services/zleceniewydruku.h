@@ -47,8 +47,9 @@ QString RozmiarWydruku(double widthCm, double heightCm);
 // 10 to 14 letters and digits, each drawn from the generator.
 QString HasloZlecenia(QRandomGenerator& random);
 
-// Where the encrypted copy of the print file is written: beside it, "_encrypt" added to its name.
-QString ZaszyfrowanaKopia(const QString& pdfFile);
+// Where the encrypted copy of the print file is written in folder: its name with "_encrypt" added, the name
+// the print server receives.
+QString ZaszyfrowanaKopia(const QString& pdfFile, const QString& folder);
 
 // The form fields of the price-list request and of the order request.
 UTILStrStrList PolaCennika(const QString& user);

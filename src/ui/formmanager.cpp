@@ -25,6 +25,7 @@
 #include "ui/chartrenderer.h"
 #include "render/tq_view.h"
 #include "services/globalneunit.h"
+#include "services/utilfunction.h"
 #include "services/waitcursor.h"
 #include "ui/formedycjadanychsingle.h"
 #include "ui/formlistaosobxq.h"
@@ -225,10 +226,14 @@ void TFormManager::UstawFoldery()
 
 void TFormManager::UstawieniaIni(bool read)
 {
-    if (read)
+    if (read) {
         ProgramSettings::Read(gIniFile, gYKIniFile, LastProject);
-    else
-        ProgramSettings::Write(gIniFile, AktualnyPlik, QCoreApplication::applicationFilePath());
+        return;
+    }
+    int errnum = 0;
+    if (!ProgramSettings::Write(gIniFile, AktualnyPlik, QCoreApplication::applicationFilePath(), &errnum))
+        UiDialogs().Message(QStringLiteral("Nie można zapisać pliku [") + gIniFile + QStringLiteral("]!\n\n")
+                            + OpisBleduPliku(errnum));
 }
 
 void TFormManager::SetArguments(const QStringList& arguments)
@@ -290,43 +295,21 @@ void TFormManager::FormResize()
 void TFormManager::ImportZLiniiPolecen()
 {
     Argumenty[1].clear();
-    if (FormUstawienia)
+    if (FormUstawienia) {
         FormUstawienia->UstawTryb(1);
-    const QString file = Argumenty[3];
-    const bool byId = Argumenty[2] == QStringLiteral("YK");
-    bool idOk = false;
-    const int id = Argumenty[4].trimmed().toInt(&idOk);
-    // The words come from outside: a missing file or a person id that is no number ends the import with a message.
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        UiDialogs().Message(QStringLiteral("Nie można wczytać danych z pliku [") + file + QStringLiteral("]!"));
-        return;
-    }
-    if (byId && !idOk) {
-        UiDialogs().Message(QStringLiteral("Nieprawidłowy identyfikator osoby [") + Argumenty[4] +
-                            QStringLiteral("]!"));
-        return;
-    }
-    if (!gBazaYK || !gBazaYK->Import(file, true, gDownloadPath)) {
-        UiDialogs().Message(QStringLiteral("Nie można wczytać danych z pliku [") + file + QStringLiteral("]!"));
-        return;
-    }
-    YK_Osoba* osoba = byId ? gBazaYK->FindOsoba(id) : gBazaYK->FindOsoba(-1, Argumenty[4]);
-    if (!osoba) {
-        UiDialogs().Message(QStringLiteral("Brak wskazanej osoby w bazie danych!"));
-        return;
-    }
-    TQ_ImportPrzodkow import;
-    import.PlikYK = file;
-    import.ProbantID = osoba->ID;
-    import.ProbantXref = osoba->GedcomXref;
-    import.ProbantOpis = FormatOsobaName(*osoba, 4);
-    import.ZmienTytul = gImportYKGedcomZmienTytul;
-    import.FolderCache = gDownloadPath;
-    if (FormUstawienia)
         FormUstawienia->UstawProjekt(Projekt);
+    }
+    if (!gBazaYK)
+        return;
+    TQ_ImportZLinii linia;
+    linia.Plik = Argumenty[3];
+    linia.Osoba = Argumenty[4];
+    linia.PoId = Argumenty[2] == QStringLiteral("YK");
+    linia.ZmienTytul = gImportYKGedcomZmienTytul;
+    linia.FolderCache = gDownloadPath;
     TUiPrzodkowiePytania pytania;
-    const TQ_WynikPrzodkow wynik = WczytajDanePrzodkow(*Projekt, *gBazaYK, import, pytania);
-    const QString komunikat = KomunikatPrzodkow(wynik, file);
+    QString komunikat;
+    const TQ_WynikPrzodkow wynik = ::ImportZLiniiPolecen(*Projekt, *gBazaYK, linia, pytania, &komunikat);
     if (!komunikat.isEmpty())
         UiDialogs().Message(komunikat);
     if (wynik == TQ_WynikPrzodkow::Wczytano) {

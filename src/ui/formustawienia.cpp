@@ -260,13 +260,14 @@ void TFormUstawienia::WczytajDanePrzodkow(QObject* sender)
     import.FolderCache = gDownloadPath;
     TUiPrzodkowiePytania pytania;
     const TQ_WynikPrzodkow wynik = ::WczytajDanePrzodkow(*Projekt, *gBazaYK, import, pytania);
-    const QString komunikat = KomunikatPrzodkow(wynik, import.PlikYK);
+    const QString komunikat = KomunikatPrzodkow(wynik, import.PlikYK, import.ProbantXref);
     if (!komunikat.isEmpty())
         UiDialogs().Message(komunikat);
     if (wynik != TQ_WynikPrzodkow::Wczytano)
         return;
-    // A file read again may have given the proband another id.
+    // A file read again may have given the proband another id; an older project gets its cross-reference.
     ProbantID = Projekt->ProbantID;
+    ProbantXref = Projekt->ProbantXref;
     Zastosowano = true;
     if (!sender)
         return;

@@ -1,6 +1,7 @@
 #include "ui/formzleceniewydruku.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -272,7 +274,9 @@ void TFormZlecenieWydruku::Timer1Timer()
     for (const QString& key : TCennikWydruku::Keys())
         gHttpKeys.Add(key, QString());
     if (TekstCennika.isEmpty() && !PobierzCennik()) {
-        UiDialogs().Message(kNoPriceList);
+        // When some other server answered, or the reply was over a limit, the message says so.
+        const bool explained = gHttpStatus.isEmpty() && !gHttpMsg.isEmpty();
+        UiDialogs().Message(explained ? kNoPriceList + QStringLiteral("\n\n") + gHttpMsg : kNoPriceList);
         AdvCircularProgress1->hide();
         QMetaObject::invokeMethod(this, &TFormZlecenieWydruku::reject, Qt::QueuedConnection);
         return;
@@ -326,14 +330,18 @@ void TFormZlecenieWydruku::ButtonZamowWydrukClick()
         return;
     // The password exists only here and in the request: never shown, logged or kept.
     QString password = HasloZlecenia(*QRandomGenerator::system());
-    const QString copy = ZaszyfrowanaKopia(PlikPdf);
+    // The copy is made in a private folder inside the program's temporary folder and goes with it: nothing
+    // beside the user's PDF is written or removed.
+    QDir().mkpath(ProgramTempPath());
+    QTemporaryDir folder(QDir(ProgramTempPath()).filePath(QStringLiteral("zlecenie-XXXXXX")));
+    const QString copy = folder.isValid() ? ZaszyfrowanaKopia(PlikPdf, folder.path()) : QString();
     const auto cleanup = qScopeGuard([&] {
-        QFile::remove(copy);
         password.fill(QLatin1Char('0'));
         password.clear();
     });
     const int printOnly = PdfLibrary::EncodePermissions(1, 0, 0, 0, 0, 0, 0, 1);
-    if (!PdfLibrary::EncryptFile(PlikPdf, copy, password, password, PdfLibrary::kStrengthAes256, printOnly)) {
+    if (copy.isEmpty()
+        || !PdfLibrary::EncryptFile(PlikPdf, copy, password, password, PdfLibrary::kStrengthAes256, printOnly)) {
         UiDialogs().Message(kEncryptionFailed);
         return;
     }

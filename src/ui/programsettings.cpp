@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUuid>
 
 #include <optional>
 
+#include "services/atomic_file.h"
 #include "services/globalneunit.h"
 
 namespace {
@@ -99,15 +99,15 @@ public:
         }
     }
 
-    bool Save() const
+    // False with the system's error number in errnum (when given) when the file could not be written.
+    bool Save(int* errnum = nullptr) const
     {
         const QString eol = crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
         QString text;
         for (const QString& line : lines_)
             text += line + eol;
         QDir().mkpath(QFileInfo(path_).absolutePath());
-        QSaveFile file(path_);
-        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+        return WriteFileAtomically(path_, text.toUtf8(), NewFileMode::Private, errnum);
     }
 
 private:
@@ -222,7 +222,7 @@ void Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject
         gPlikYK = ReadYKDataFile(ykIniFile);
 }
 
-bool Write(const QString& iniFile, const QString& lastProject, const QString& programFile)
+bool Write(const QString& iniFile, const QString& lastProject, const QString& programFile, int* errnum)
 {
     IniPlik ini = IniPlik::FromFile(iniFile);
     const QString foldery = QStringLiteral("Foldery");
@@ -244,7 +244,7 @@ bool Write(const QString& iniFile, const QString& lastProject, const QString& pr
                  QString(gFormatPrefiksDataZgGlobal).replace(QStringLiteral(" "), kBlankMark));
     ini.SetValue(ogolne, QStringLiteral("gFormatPrefiksDataUrGlobal"),
                  QString(gFormatPrefiksDataUrGlobal).replace(QStringLiteral(" "), kBlankMark));
-    return ini.Save();
+    return ini.Save(errnum);
 }
 
 QString IniTextValue(const QString& text, const QString& section, const QString& key)

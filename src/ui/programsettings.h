@@ -10,8 +10,9 @@ namespace ProgramSettings {
 // Reads every key into the program-wide variables; a missing file or key keeps the current value.
 // lastProject receives Baza/LastProject.
 void Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject);
-// Writes the keys of the file in their fixed order; false when the file could not be written.
-bool Write(const QString& iniFile, const QString& lastProject, const QString& programFile);
+// Writes the keys of the file in their fixed order, whole or not at all; false when the file could not be
+// written, errnum (when given) then holding the system's error number.
+bool Write(const QString& iniFile, const QString& lastProject, const QString& programFile, int* errnum = nullptr);
 
 // Both files are read by the rules of Windows INI files: a text value is what stands after its "=", commas,
 // semicolons and backslashes included, without the blanks around it and one pair of enclosing quotes. A write

@@ -9,6 +9,7 @@
 #include "project/tq_trivoletprojekt.h"
 #include "ui/chartrenderer.h"
 #include "render/tq_view.h"
+#include "services/http_manager.h"
 #include "ui/formedycjadanychsingle.h"
 #include "ui/formlistaosobxq.h"
 #include "ui/formmanager.h"
@@ -38,10 +39,12 @@ void CreateProgramObjects()
     if (!gBazaYK)
         ImportykStartup();
     gBazaYK->Pytania = &PhotoQuestions();
+    gHttpSlowDownload = CzekajNaPobranieZdjecia;
 }
 
 void DestroyProgramObjects()
 {
+    gHttpSlowDownload = nullptr;
     delete gTrivoletView;
     gTrivoletView = nullptr;
     ChartRenderer::Destroy();

@@ -3,23 +3,29 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-namespace {
-
-constexpr qint64 kMaxReplyBytes = 4096;
-
-} // namespace
-
 TVersionCheck::TVersionCheck(QObject* parent) : QObject(parent) {}
+
+TVersionCheck::~TVersionCheck()
+{
+    // A reply still running goes first and silently, before the limits that read it.
+    for (QNetworkReply* reply : m_network.findChildren<QNetworkReply*>()) {
+        reply->disconnect(this);
+        delete reply;
+    }
+}
 
 void TVersionCheck::Start(const QUrl& url, int timeoutMs)
 {
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "text/html, */*");
-    request.setTransferTimeout(timeoutMs);
     QNetworkReply* reply = m_network.get(request);
+    m_limits = std::make_unique<HttpReplyLimits>(*reply, kHttpVersionReplyMaxBytes, timeoutMs);
+    m_limits->StartClock();
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        const bool ok = reply->error() == QNetworkReply::NoError;
-        const QByteArray body = ok ? reply->read(kMaxReplyBytes) : QByteArray();
+        m_limits->Finish();
+        const bool ok = reply->error() == QNetworkReply::NoError
+                        && m_limits->Exceeded() == HttpReplyLimits::Over::None;
+        const QByteArray body = ok ? m_limits->Body() : QByteArray();
         reply->deleteLater();
         emit Finished(ok, body);
         deleteLater();

@@ -1,19 +1,23 @@
 #pragma once
-// One asynchronous GET of a short text with a time limit; any failure (no network, an error status, the time
-// limit) ends it silently with an empty reply.
+// One asynchronous GET of a short text within a size limit and a time limit for the whole reply; any failure
+// (no network, an error status, a reply over a limit) ends it silently with an empty reply.
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
+#include <memory>
+
+#include "services/http_manager.h"
 
 class QNetworkReply;
 
 class TVersionCheck : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kTimeoutMs = 10000;
+    static constexpr int kTimeoutMs = kHttpTimeLimitMs;
 
     explicit TVersionCheck(QObject* parent = nullptr);
+    ~TVersionCheck() override;
     void Start(const QUrl& url, int timeoutMs = kTimeoutMs);
 
 signals:
@@ -22,4 +26,5 @@ signals:
 
 private:
     QNetworkAccessManager m_network;
+    std::unique_ptr<HttpReplyLimits> m_limits;
 };

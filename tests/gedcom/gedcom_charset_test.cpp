@@ -46,7 +46,9 @@ TEST(GedcomCharset, CyrillicAndWesternCodePages)
     EXPECT_EQ(doc->persons.at(0).name, QString::fromUtf8("François /Müller/"));
 }
 
-TEST(GedcomCharset, AFewLettersWithoutASureGuessAreCentralEuropean)
+// A file with too few letters for a sure guess is read in the code page whose letters it holds more of;
+// a tie, and a text whose letters read alike in both, is Central European.
+TEST(GedcomCharset, AFewLettersPickTheCodePageOfTheirLanguage)
 {
     struct ShortCase {
         const char* label;
@@ -57,8 +59,22 @@ TEST(GedcomCharset, AFewLettersWithoutASureGuessAreCentralEuropean)
         const char* name;
     };
     const ShortCase cases[] = {
-        {"ANSI", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Łucja /Żółw/\r\n", GedcomCharset::Cp1250, "Łucja /Żółw/"},
-        {"undeclared", "windows-1250", "", "1 NAME Łucja /Żółw/\r\n", GedcomCharset::Cp1250, "Łucja /Żółw/"},
+        {"Polish, ANSI", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Łucja /Żółw/\r\n", GedcomCharset::Cp1250,
+         "Łucja /Żółw/"},
+        {"Polish, undeclared", "windows-1250", "", "1 NAME Łucja /Żółw/\r\n", GedcomCharset::Cp1250, "Łucja /Żółw/"},
+        // ń before a consonant and ę are ñ and ê in the other reading: a tie.
+        {"Polish ń and ę", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Stefania /Gdańska/\r\n1 NOTE Zięba\r\n",
+         GedcomCharset::Cp1250, "Stefania /Gdańska/"},
+        {"French", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME Hélène /Lefèvre/\r\n", GedcomCharset::Cp1252,
+         "Hélène /Lefèvre/"},
+        {"French, undeclared", "windows-1252", "", "1 NAME Hélène /Lefèvre/\r\n", GedcomCharset::Cp1252,
+         "Hélène /Lefèvre/"},
+        {"Spanish", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME José /Muñoz/\r\n", GedcomCharset::Cp1252,
+         "José /Muñoz/"},
+        {"Spanish capitals", "windows-1252", "", "1 NAME JOSÉ /MUÑOZ/\r\n", GedcomCharset::Cp1252, "JOSÉ /MUÑOZ/"},
+        // German letters read alike in both code pages.
+        {"German", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME Jürgen /Schäfer/\r\n1 NOTE Groß, Köln\r\n",
+         GedcomCharset::Cp1250, "Jürgen /Schäfer/"},
         // Cyrillic is told apart from a few words.
         {"Cyrillic", "windows-1251", "1 CHAR ANSI\r\n", "1 NAME Иван /Петров/\r\n", GedcomCharset::Cp1251,
          "Иван /Петров/"},

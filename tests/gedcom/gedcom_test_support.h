@@ -9,18 +9,6 @@
 #include <QStringEncoder>
 #include <vector>
 #include <memory>
-#include <ostream>
-
-// Readable test failures for texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(QStringLiteral("\n")).toStdString() << ']';
-}
 
 // Reads GEDCOM lines given as UTF-8 text (LF between lines, written as CR LF) into a new document.
 inline std::unique_ptr<_Gedcom> ParseGedcomText(const QString& text)

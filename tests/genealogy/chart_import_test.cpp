@@ -1,12 +1,15 @@
 // The developer tool chart-import, run as a program: a Yakronik and a GEDCOM file into a new project.
 #include "genealogy/yk_plik_builder.h"
+#include "project/pp_settings.h"
 #include "project/tq_projektplik.h"
 #include "support/shared_testdata.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -186,6 +189,118 @@ TEST(ChartImport, AgainReadsTheProjectsFileForTheSameProband)
     run = ChartImport({QStringLiteral("--again"), yk, out}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("15"));
+}
+
+const QString kFileChanged =
+    QStringLiteral("Plik z danymi zmienił się od czasu wyboru probanta.\n\nWybierz probanta ponownie!");
+
+// The title's first line follows the user's "Użyj danych probanta w tytule trivoleta", as the program's
+// command-line import does; it is on when the settings file does not say.
+TEST(ChartImport, TitleFollowsTheUsersSetting)
+{
+    struct Case {
+        const char* what;
+        QByteArray settings; // empty: no settings file
+        QString title;
+    };
+    const Case cases[] = {
+        {"no settings file", {}, QStringLiteral("Jan Kowalski")},
+        {"on", "[Ogolne]\r\nImportYKGedcomZmienTytul=1\r\n", QStringLiteral("Jan Kowalski")},
+        {"off", "[Ogolne]\r\nImportYKGedcomZmienTytul=0\r\n", QStringLiteral("Imię i nazwisko probanta")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString ged = dir.filePath(QStringLiteral("rodzina.ged"));
+        WriteRodzina(ged);
+        if (!c.settings.isEmpty()) {
+            const QString ini = dir.filePath(QStringLiteral(".config/zelvort/Veltrana/Veltrana.ini"));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).path()));
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.settings);
+        }
+        const QString out = dir.filePath(QStringLiteral("jan.tqp"));
+        const ImportRun run = ChartImport({ged, QStringLiteral("@I1@"), out}, dir.path());
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        TQ_TrivoletProjekt projekt;
+        ASSERT_TRUE(WczytajProjekt(projekt, out, true, false));
+        EXPECT_EQ(projekt.Naglowek.Item(1).Tresc, c.title);
+        EXPECT_EQ(projekt.ProbantOpis, QStringLiteral("Jan Kowalski"));
+    }
+}
+
+// A cross-reference that two persons hold names neither: refused with the program's message, nothing written.
+TEST(ChartImport, CrossReferenceHeldTwiceIsRefused)
+{
+    struct Case {
+        const char* person;
+        QString message; // empty: imported
+    };
+    const QString twice = QStringLiteral(
+        "Identyfikator [@I1@] występuje w pliku z danymi więcej niż raz.\n\nWybierz probanta z listy osób!");
+    const Case cases[] = {{"@I1@", twice}, {"I1", twice}, {"@I2@", {}}};
+    QTemporaryDir dir;
+    const QString ged = dir.filePath(QStringLiteral("podwojny.ged"));
+    WriteRodzina(ged, "0 @I1@ INDI\n1 NAME Inny /Podwojny/\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.person);
+        const QString out = dir.filePath(QStringLiteral("%1.tqp").arg(QString::fromLatin1(c.person).remove(u'@')));
+        const ImportRun run = ChartImport({ged, QString::fromLatin1(c.person), out}, dir.path());
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(out));
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errors.contains(c.message)) << run.errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
+// A project saved before the cross-reference was kept: "--again" takes the person with the stored id while
+// the file still shows that person as the project does, and keeps the cross-reference from then on; when the
+// file changed under the id it asks for the proband again and writes nothing.
+TEST(ChartImport, AgainOnAnOlderProjectTakesTheSamePersonOrAsksToChooseAgain)
+{
+    QTemporaryDir dir;
+    const QString ged = dir.filePath(QStringLiteral("rodzina.ged"));
+    const QString older = dir.filePath(QStringLiteral("older.tqp"));
+    WriteRodzina(ged);
+    ASSERT_EQ(ChartImport({ged, QStringLiteral("@I1@"), older}, dir.path()).exitCode, 0);
+    PP_Settings lines;
+    ASSERT_TRUE(lines.LoadFromFile(older));
+    lines.Lines = lines.Lines.filter(QRegularExpression(QStringLiteral("^(?!TQ_TrivoletProjekt_ProbantXref=)")));
+    ASSERT_TRUE(lines.SaveToFile(older));
+
+    struct Case {
+        const char* what;
+        QByteArray top;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"unchanged", {}, true},
+        {"a person added at the top", "0 @I9@ INDI\n1 NAME Zofia /Wstawiona/\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRodzina(ged, c.top);
+        const QString out = dir.filePath(QStringLiteral("again-%1.tqp").arg(c.placed));
+        const ImportRun run = ChartImport({QStringLiteral("--again"), older, out}, dir.path());
+        if (!c.placed) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.errors.contains(kFileChanged)) << run.errors.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out));
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.out, QStringLiteral("3"));
+        TQ_TrivoletProjekt projekt;
+        ASSERT_TRUE(WczytajProjekt(projekt, out, true, false));
+        EXPECT_EQ(projekt.Dane.GetItem(0)->Imie, QStringLiteral("Jan"));
+        EXPECT_EQ(projekt.ProbantID, 1);
+        EXPECT_EQ(projekt.ProbantXref, QStringLiteral("@I1@"));
+    }
 }
 
 } // namespace

@@ -251,6 +251,36 @@ TEST_F(PrzodkowieTest, CoupleLayoutOffersSeveralUnionsOnce)
     EXPECT_EQ(Imie(6), QStringLiteral("OjciecZ3"));
 }
 
+TEST_F(PrzodkowieTest, CoupleLayoutFillsBothSidesToTheNinthGeneration)
+{
+    // The proband and the spouse, each with ten known generations: persons k and kZona + k, the father of k
+    // being 2k and the mother 2k + 1, as in a full tree.
+    constexpr int kPokolenia = 10;
+    constexpr int kZona = 10000;
+    const int ostatni = (1 << kPokolenia) - 1;
+    YkPlikBuilder b;
+    for (int strona : {0, kZona}) {
+        for (int k = 1; k <= ostatni; ++k)
+            b.AddOsoba(strona + k, QStringLiteral("Imie%1").arg(strona + k), QStringLiteral("Nazwisko"),
+                       k == 1 ? (strona == 0 ? 1 : 0) : (k % 2 == 0 ? 1 : 0));
+        for (int k = 1; 2 * k + 1 <= ostatni; ++k)
+            b.AddRodzina(strona + k, strona + 2 * k, strona + 2 * k + 1, {strona + k});
+    }
+    b.AddRodzina(3 * kZona, 1, kZona + 1, {});
+    ASSERT_EQ(Wczytaj(b, 1, 1), TQ_WynikPrzodkow::Wczytano);
+    EXPECT_EQ(Zajete(), Zakres(2, 511));
+    // Position n of generation g (2^g <= n < 2^(g+1)): the proband's ancestors fill the first half of it,
+    // the spouse's the second.
+    for (int g = 1; g <= 8; ++g) {
+        const int start = 1 << g;
+        const int polowa = start / 2;
+        for (int n = start; n < 2 * start; ++n) {
+            const int osoba = n < start + polowa ? n - start + polowa : kZona + n - start;
+            EXPECT_EQ(Imie(n), QStringLiteral("Imie%1").arg(osoba)) << "position " << n;
+        }
+    }
+}
+
 TEST_F(PrzodkowieTest, CoupleLayoutWithoutUnionAnsweredYesPlacesTheProbandInTheCentre)
 {
     YkPlikBuilder b = YkPlikBuilder::PelneDrzewo(3);

@@ -4,13 +4,6 @@
 #include "genealogy/yk_plik_builder.h"
 
 #include <gtest/gtest.h>
-#include <ostream>
-
-// Readable test failures for texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -67,10 +60,16 @@ protected:
     void SetUp() override
     {
         baza_.AddOsoba(Osoba(1, "Jan", "Kowalski", 1, "1950"));
-        baza_.AddOsoba(Osoba(2, "Anna", "Kowalska", 0, "1960"));
-        baza_.AddOsoba(Osoba(3, "Piotr", "Nowak", 1, "1950"));
+        YK_Osoba zona = Osoba(2, "Anna", "Kowalska", 0, "1960");
+        zona.Rodowe = QStringLiteral("Wrona");
+        baza_.AddOsoba(zona);
+        // A living person whose death date was entered all the same: it is not searched.
+        YK_Osoba zyjacy = Osoba(3, "Piotr", "Nowak", 1, "1950");
+        zyjacy.DataZg.FromText(QStringLiteral("1999"));
+        baza_.AddOsoba(zyjacy);
         YK_Osoba dziecko = Osoba(4, "Kowalina", "Zięba", 2, "1950");
         dziecko.Zmarla = 1;
+        dziecko.DataZg.FromText(QStringLiteral("2001"));
         baza_.AddOsoba(dziecko);
         YK_Osoba xref = Osoba(5, "Ewa", "Lis", 0);
         xref.GedcomXref = QStringLiteral("@I77@");
@@ -116,6 +115,9 @@ TEST_F(ListaOsobTest, WordsAndFiltersNarrowTheList)
         {"question mark", f("j?n"), {1}},
         {"star", f("ko*ska"), {2}},
         {"xref", f("i77"), {5}},
+        {"maiden name", f("wrona"), {2}},
+        {"death date of the deceased", f("2001"), {4}},
+        {"no death date of the living", f("1999"), {}},
         {"numeric id", f("3"), {3}},
         {"no match", f("xyz abc"), {}},
         {"trailing blank matches all", f("nowak "), {3}},

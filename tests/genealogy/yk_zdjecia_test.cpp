@@ -1,13 +1,17 @@
 #include "genealogy/yk_zdjecia.h"
 
 #include "render/miniaturyunit.h"
+#include "services/http_manager.h"
+#include "support/https_test_server.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +180,42 @@ TEST_F(YKZdjeciaTest, OnlyAPictureBodyCounts)
     }
 }
 
+// The side file once had a name anyone could foresee: a file or link planted there was removed or written.
+TEST_F(YKZdjeciaTest, DownloadNeverTouchesWhatLiesUnderTheOldSideNameAndAFailureLeavesNothing)
+{
+    questions_.answer = kOdpTak;
+    const QString mine = dir_.filePath(QStringLiteral("moje.txt"));
+    const QString a = QStringLiteral("http://host/a.png");
+    const QString b = QStringLiteral("http://host/b.png");
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("moje");
+    file.close();
+    ASSERT_TRUE(QFile::link(mine, CacheName(a, QStringLiteral(".part"))));
+    QFile planted(CacheName(b, QStringLiteral(".part")));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("obce");
+    planted.close();
+    auto entries = [this] {
+        return QDir(cache_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(a), true), CacheName(a, QStringLiteral(".png")));
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(b), true), CacheName(b, QStringLiteral(".png")));
+    EXPECT_TRUE(QFileInfo(CacheName(a, QStringLiteral(".part"))).isSymLink());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "moje");
+    ASSERT_TRUE(planted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(planted.readAll(), "obce");
+    const QStringList before = entries();
+    EXPECT_EQ(before.size(), 4);
+
+    serverOk_ = false;
+    const QString c = QStringLiteral("http://host/c.png");
+    EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(c), true), c);
+    EXPECT_EQ(entries(), before) << "a failed download leaves nothing behind";
+}
+
 TEST_F(YKZdjeciaTest, AnswersForAllPhotos)
 {
     // "Nie" asks again for the next photo.
@@ -289,6 +329,57 @@ TEST_F(YKZdjeciaTest, DownloadsThroughHttpOnlyRealPictures)
         EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(address), true), address);
     }
     EXPECT_EQ(CacheFiles(), QStringList{QFileInfo(local).fileName()});
+}
+
+// An endless, too large or dripping photo is a failed download as any other: the address stays, nothing is
+// kept, and the server sees its client go.
+TEST_F(YKZdjeciaTest, ADownloadOverItsLimitsFailsAsAnyOther)
+{
+    using testhttps::TestServer;
+    baza_.Pobieranie = nullptr; // the program's HTTP download
+    questions_.answer = kOdpTak;
+    const qint64 savedLimit = gHttpDownloadMaxBytes;
+    const int savedTime = gHttpTimeoutMs;
+    gHttpDownloadMaxBytes = 100000;
+    struct Case {
+        const char* name;
+        QByteArray response;
+        TestServer::Tail tail;
+        int timeLimitMs;
+        bool kept;
+    };
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n";
+    const Case kCases[] = {
+        {"a picture within the limits", testhttps::HttpReply(200, body_, "image/png"), TestServer::Tail::None, 30000,
+         true},
+        {"endless", head + "\r\n", TestServer::Tail::Endless, 30000, false},
+        {"announced too large", testhttps::HttpReply(200, QByteArray(100001, 'x'), "image/png"), TestServer::Tail::None,
+         30000, false},
+        {"dripping", head + "Content-Length: " + QByteArray::number(body_.size()) + "\r\n\r\n",
+         TestServer::Tail::Drip, 1000, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestServer server;
+        ASSERT_TRUE(server.Start());
+        server.response = c.response;
+        server.tail = c.tail;
+        server.drip = body_;
+        server.dripMs = 100;
+        gHttpTimeoutMs = c.timeLimitMs;
+        const QString address = "http://" + server.Host() + "/zdj/" + QString::fromUtf8(c.name).replace(' ', '_') + ".png";
+        const QString got = baza_.GetZdjecieFile(AddPhoto(address), true);
+        EXPECT_EQ(got, c.kept ? CacheName(address, QStringLiteral(".png")) : address);
+        EXPECT_EQ(CacheFiles().size(), c.kept ? 1 : 0);
+        QDir(cache_).removeRecursively();
+        QDir().mkpath(cache_);
+        if (c.tail != TestServer::Tail::None) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 20000))
+                << "the server stops sending once its client has gone";
+        }
+    }
+    gHttpDownloadMaxBytes = savedLimit;
+    gHttpTimeoutMs = savedTime;
 }
 
 } // namespace

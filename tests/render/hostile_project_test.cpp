@@ -102,13 +102,14 @@ struct Look {
 // A read mode of a template: the flags of WczytajProjekt.
 struct Mode {
     const char* name;
+    const char* label; // the test's name
     bool loadData;
     bool newFromTemplate;
 };
 constexpr Mode kTemplateModes[] = {
-    {"opened as a project", true, false},
-    {"new project from it", false, true},
-    {"applied to a project", false, false},
+    {"opened as a project", "OpenedAsAProject", true, false},
+    {"new project from it", "NewProjectFromIt", false, true},
+    {"applied to a project", "AppliedToAProject", false, false},
 };
 
 class HostileProject : public ::testing::Test {
@@ -214,10 +215,18 @@ protected:
     }
 };
 
-TEST_F(HostileProject, EveryKeyWithEveryHostileValueDraws)
+// The sweep over every key is cut into parts of every kKeyParts-th key, so that each part stays short on a
+// busy machine; together they draw every case.
+constexpr int kKeyParts = 8;
+
+class HostileProjectKeys : public HostileProject, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HostileProjectKeys, EveryKeyWithEveryHostileValueDraws)
 {
     const QString file = Path(QStringLiteral("hostile.tqp"));
-    for (const QString& key : NonCellKeys(projectLines)) {
+    const QStringList keys = NonCellKeys(projectLines);
+    for (int k = GetParam(); k < keys.size(); k += kKeyParts) {
+        const QString& key = keys[k];
         // Values that the reader turns into the same project draw the same page: each is drawn once.
         std::vector<Look> drawn;
         for (const char* value : kHostileValues) {
@@ -234,6 +243,8 @@ TEST_F(HostileProject, EveryKeyWithEveryHostileValueDraws)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEighthKey, HostileProjectKeys, ::testing::Range(0, kKeyParts));
 
 TEST_F(HostileProject, EveryKeyAtOnceGivesThePreviewAndThePdf)
 {
@@ -255,41 +266,43 @@ TEST_F(HostileProject, EveryKeyAtOnceGivesThePreviewAndThePdf)
     }
 }
 
-TEST_F(HostileProject, TemplateInEveryModeDraws)
+// One test per read mode of the template.
+class HostileTemplate : public HostileProject, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HostileTemplate, EveryKeyDrawsInTheReadMode)
 {
     const QString file = Path(QStringLiteral("hostile.stqp"));
     const QStringList keys = NonCellKeys(templateLines);
     constexpr int kValues = int(std::size(kHostileValues));
-    for (int m = 0; m < int(std::size(kTemplateModes)); ++m) {
-        const Mode& mode = kTemplateModes[m];
-        auto drawWith = [&](const QStringList& lines, const std::string& what) {
-            WriteLines(file, lines);
-            TQ_TrivoletProjekt p = CurrentProject();
-            ASSERT_TRUE(WczytajProjekt(p, file, mode.loadData, mode.newFromTemplate)) << what;
-            DrawPage(p, what);
-        };
-        // Every key, each with another hostile value in each mode.
-        for (int k = 0; k < keys.size(); ++k) {
-            const char* value = kHostileValues[(k + m) % kValues];
-            drawWith(WithValue(templateLines, keys[k], QString::fromLatin1(value)),
-                     std::string(mode.name) + ", " + keys[k].toStdString() + "=" + value);
-            if (HasFatalFailure())
-                return;
-        }
-        for (const char* value : kHostileValues) {
-            drawWith(AllWithValue(templateLines, QString::fromLatin1(value)),
-                     std::string(mode.name) + ", every key=" + value);
-            if (HasFatalFailure())
-                return;
-        }
-        // The outputs once per mode, from the largest numbers.
-        WriteLines(file, AllWithValue(templateLines, QStringLiteral("2147483647")));
+    const int m = GetParam();
+    const Mode& mode = kTemplateModes[m];
+    auto drawWith = [&](const QStringList& lines, const std::string& what) {
+        WriteLines(file, lines);
         TQ_TrivoletProjekt p = CurrentProject();
-        ASSERT_TRUE(WczytajProjekt(p, file, mode.loadData, mode.newFromTemplate));
-        MakeOutputs(p, mode.name);
+        ASSERT_TRUE(WczytajProjekt(p, file, mode.loadData, mode.newFromTemplate)) << what;
+        DrawPage(p, what);
+    };
+    // Every key, each with another hostile value in each mode.
+    for (int k = 0; k < keys.size(); ++k) {
+        const char* value = kHostileValues[(k + m) % kValues];
+        drawWith(WithValue(templateLines, keys[k], QString::fromLatin1(value)),
+                 std::string(mode.name) + ", " + keys[k].toStdString() + "=" + value);
         if (HasFatalFailure())
             return;
     }
+    for (const char* value : kHostileValues) {
+        drawWith(AllWithValue(templateLines, QString::fromLatin1(value)), std::string(mode.name) + ", every key=" + value);
+        if (HasFatalFailure())
+            return;
+    }
+    // The outputs once per mode, from the largest numbers.
+    WriteLines(file, AllWithValue(templateLines, QStringLiteral("2147483647")));
+    TQ_TrivoletProjekt p = CurrentProject();
+    ASSERT_TRUE(WczytajProjekt(p, file, mode.loadData, mode.newFromTemplate));
+    MakeOutputs(p, mode.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryReadMode, HostileTemplate, ::testing::Range(0, int(std::size(kTemplateModes))),
+                         [](const ::testing::TestParamInfo<int>& info) { return kTemplateModes[info.param].label; });
 
 } // namespace

@@ -1,6 +1,7 @@
 // Output modes read back with independent readers: qpdf for the encryption, poppler for the page size and
 // its text, Qt for the images.
 #include "render_fixture.h"
+#include "support/failing_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -201,6 +202,41 @@ TEST_F(Output, FailedWriteIsAFailureAndLeavesNothingBehind)
     EXPECT_FALSE(r.GenerateView(false, QString(), project.get(), folder, 1, dir.path()));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Exports once wrote through a fixed side file beside the target, opened without O_EXCL or O_NOFOLLOW.
+TEST_F(Output, ExportLeavesWhatLiesUnderTheOldSideNameAndAFailedWriteKeepsTheOldFile)
+{
+    auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QString mine = Path(QStringLiteral("moje.txt"));
+    ASSERT_TRUE(write(mine, "moje"));
+    ASSERT_TRUE(QFile::link(mine, Path(QStringLiteral(".chart.png.part"))));
+    ASSERT_TRUE(write(Path(QStringLiteral(".chart.pdf.part")), "obce"));
+    ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), Path(QStringLiteral("chart.png")), 2, dir.path()));
+    ASSERT_TRUE(r.GenerateView(false, QString(), project.get(), Path(QStringLiteral("chart.pdf")), 1, dir.path()));
+    EXPECT_EQ(read(mine), "moje");
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral(".chart.png.part"))).isSymLink());
+    EXPECT_EQ(read(Path(QStringLiteral(".chart.pdf.part"))), "obce");
+
+    const QString png = Path(QStringLiteral("chart.png"));
+    const QByteArray old = read(png);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    project->Parametry.PokoleniaNum = 5;
+    {
+        failing_disk::FileSizeLimit limit(1000);
+        EXPECT_FALSE(r.GenerateView(false, QString(), project.get(), png, 2, dir.path()));
+    }
+    EXPECT_EQ(r.LastFailure, TQ_RenderFailure::Writing);
+    EXPECT_EQ(r.LastError, QStringLiteral("Nie można zapisać pliku [") + png + QStringLiteral("]!\n\nPlik jest za duży."));
+    EXPECT_EQ(read(png), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 TEST_F(Output, UnknownFontsFallBackAndKeepTheNames)

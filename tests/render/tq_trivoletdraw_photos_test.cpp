@@ -4,6 +4,7 @@
 #include "services/globalneunit.h"
 
 #include "render/render_fixture.h"
+#include "support/failing_disk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -558,4 +559,39 @@ TEST(CellPhotos, FailureMessageNamesTheFileTheUserChoseForAStoredPhoto)
     EXPECT_EQ(messages[0].toStdString(),
               (QStringLiteral("Nie można wczytać zdjęcia z pozycji 2 (Józef Nowak), plik: ") +
                dir.filePath("wybrane/dziadek.jpg")).toStdString());
+}
+
+TEST(CellPhotos, CutThatCannotBeStoredIsNotKeptAndIsMadeAgainByTheNextDrawing)
+{
+    FatherPhotoChart chart(QStringLiteral("father.jpg"));
+    WriteSolidJpeg(QDir(chart.dir.path()), "father.jpg", QColor(kFatherPhoto));
+    const QStringList before = QDir(chart.dir.path()).entryList(QDir::Files | QDir::Hidden);
+    auto drawPreview = [&] {
+        const QString oldMultimedia = gMultimediaPath;
+        gMultimediaPath = chart.dir.path();
+        SetRenderMessageHandler([&](const QString& text) { chart.messages << text; });
+        const bool drawn =
+            chart.renderer.GenerateView(false, QString(), chart.project.get(), QString(), kModePreview, chart.dir.path());
+        SetRenderMessageHandler(nullptr);
+        gMultimediaPath = oldMultimedia;
+        return drawn ? QImage::fromData(*chart.renderer.PreviewStream, "JPEG") : QImage();
+    };
+
+    QImage preview;
+    {
+        // No JPEG is this small: the cut cannot be stored.
+        failing_disk::FileSizeLimit limit(200);
+        preview = drawPreview();
+    }
+    ASSERT_FALSE(preview.isNull());
+    const double r1 = chart.project->Dane.GetItem(0)->OuterRadius;
+    const double r2 = chart.project->Dane.GetItem(1)->OuterRadius;
+    EXPECT_EQ(QDir(chart.dir.path()).entryList(QDir::Files | QDir::Hidden), before) << "nothing half written is kept";
+    EXPECT_TRUE(Near(PixelAt(preview, PagePoint(chart.renderer, 270, (r1 + r2) / 2)), kFatherColour));
+    ASSERT_EQ(chart.messages.size(), 1);
+    EXPECT_TRUE(chart.messages[0].contains("father.jpg")) << qPrintable(chart.messages[0]);
+
+    preview = drawPreview();
+    EXPECT_TRUE(IsColour(PixelAt(preview, PagePoint(chart.renderer, 270, (r1 + r2) / 2)), kFatherPhoto));
+    EXPECT_EQ(QDir(chart.dir.path()).entryList(QDir::Files).size(), before.size() + 1) << "the cut is made";
 }

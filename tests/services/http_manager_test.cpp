@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -84,6 +85,12 @@ protected:
     int savedTimeout_ = 0;
 };
 
+// The message for a reply of the test server, whose reason phrase is always "X".
+QString Unexpected(int code)
+{
+    return QString::fromUtf8("Serwer nie udzielił oczekiwanej odpowiedzi: HTTP %1 X.").arg(code);
+}
+
 QTemporaryDir* HttpServices::folder_ = nullptr;
 Certificate* HttpServices::trusted_ = nullptr;
 Certificate* HttpServices::untrusted_ = nullptr;
@@ -124,9 +131,9 @@ TEST_F(HttpServices, ReadsJsonRepliesWithNumbersAsText)
          R"({"status":"OK","msg":"Cennik","Tuba":10,"Wysylka":"20","CenaZaMetr":12.5,"token":7})", "OK", "Cennik", "7",
          {"10", "20", "12.5"}, {}},
         {"a missing key is empty", 200, R"({"status":"OK","Tuba":10})", "OK", "", "", {"10", "", ""}, {}},
-        {"not JSON", 200, "<html>blad</html>", "", "", "", {"", "", ""}, {}},
-        {"empty body", 200, "", "", "", "", {"", "", ""}, {}},
-        {"a top-level array", 200, R"([{"status":"OK"}])", "", "", "", {"", "", ""}, {}},
+        {"not JSON", 200, "<html>blad</html>", "", Unexpected(200), "", {"", "", ""}, {}},
+        {"empty body", 200, "", "", Unexpected(200), "", {"", "", ""}, {}},
+        {"a top-level array", 200, R"([{"status":"OK"}])", "", Unexpected(200), "", {"", "", ""}, {}},
         {"null, bool and nested values", 200, R"({"status":true,"msg":null,"Tuba":{"a":1},"Wysylka":[1],"CenaZaMetr":false})",
          "true", "", "", {"", "", "false"}, {}},
         {"large whole number", 200, R"({"status":"OK","Tuba":12345678901234567})", "OK", "", "",
@@ -139,7 +146,7 @@ TEST_F(HttpServices, ReadsJsonRepliesWithNumbersAsText)
         {"server error with JSON", 500, R"({"status":"ERR","msg":"awaria","Tuba":99,"ceny":[1]})", "ERR", "awaria", "",
          untouched, {}},
         {"404 with a body", 404, R"({"status":"NOTFOUND","msg":"brak"})", "NOTFOUND", "brak", "", untouched, {}},
-        {"404 with an HTML body", 404, "<h1>Not Found</h1>", "", "", "", untouched, {}},
+        {"404 with an HTML body", 404, "<h1>Not Found</h1>", "", Unexpected(404), "", untouched, {}},
         // Qt names these codes protocol and proxy errors; the server's reply is still a reply.
         {"400 with a body", 400, R"({"status":"BADREQ","msg":"Zły rozmiar"})", "BADREQ", "Zły rozmiar", "", untouched, {}},
         {"401 with a body", 401, R"({"status":"AUTH","msg":"brak dostępu"})", "AUTH", "brak dostępu", "", untouched, {}},
@@ -220,7 +227,92 @@ TEST_F(HttpServices, ASilentServerTimesOut)
     gHttpTimeoutMs = 3000;
     EXPECT_EQ(HttpPostForm(server_.Host(), "/ykprint.php", {}, nullptr, {}, false), "");
     EXPECT_EQ(gHttpStatus, "");
-    EXPECT_EQ(gHttpMsg, "");
+    EXPECT_EQ(gHttpMsg, QString::fromUtf8("Serwer nie udzielił odpowiedzi w ciągu 3 s."));
+}
+
+TEST_F(HttpServices, AReplyThatIsNotTheServicesNamesItsHttpStatus)
+{
+    const QString kStart = QString::fromUtf8("Serwer nie udzielił oczekiwanej odpowiedzi: HTTP ");
+    struct Case {
+        const char* name;
+        QByteArray statusLine, type, body;
+        QString msg;
+    };
+    const QByteArray longReason(200, 'A');
+    const Case kCases[] = {
+        {"a proxy's refusal", "403 Forbidden", "text/html", "<html><body><h1>Forbidden</h1></body></html>",
+         kStart + "403 Forbidden."},
+        {"a proxy asking to log in", "407 Proxy Authentication Required", "text/html", "<html>Login</html>",
+         kStart + "407 Proxy Authentication Required."},
+        {"a page with 200", "200 OK", "text/html", "<html></html>", kStart + "200 OK."},
+        {"JSON without its status", "502 Bad Gateway", "application/json", R"({"msg":"upstream"})",
+         kStart + "502 Bad Gateway."},
+        {"no reason phrase", "500 ", "text/plain", "", kStart + "500."},
+        {"a long reason phrase is cut", "403 " + longReason, "text/html", "", kStart + "403 " + QString(80, 'A') + "."},
+    };
+    for (const bool upload : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (upload ? ", upload" : ", price list"));
+            server_.response = "HTTP/1.1 " + c.statusLine + "\r\nContent-Type: " + c.type + "\r\nContent-Length: "
+                               + QByteArray::number(c.body.size()) + "\r\nConnection: close\r\n\r\n" + c.body;
+            if (upload)
+                HttpUploadFile({}, server_.Host(), "/ykprint.php", {}, WriteFile("a.pdf", "%PDF-1.4"), "zlecenie");
+            else
+                HttpPostForm(server_.Host(), "/ykprint.php", {}, nullptr, {}, true);
+            EXPECT_EQ(gHttpStatus, "");
+            EXPECT_EQ(gHttpMsg, c.msg);
+        }
+    }
+}
+
+// Endless, too large and dripping replies to a post and to an upload; once a limit is passed the client goes,
+// and the server sees it go.
+TEST_F(HttpServices, RepliesOverTheirLimitsFail)
+{
+    const QString kTooLarge = QString::fromUtf8("Serwer nie udzielił oczekiwanej odpowiedzi: odpowiedź jest za duża.");
+    const QByteArray answer = R"({"status":"OK","msg":"ok"})";
+    QByteArray atTheLimit = answer;
+    atTheLimit.append(kHttpFormReplyMaxBytes - answer.size(), ' ');
+    struct Case {
+        const char* name;
+        QByteArray response;
+        TestServer::Tail tail;
+        int timeLimitMs;
+        QString status, msg; // of a post; an upload over a limit has "ERROR"
+    };
+    const Case kCases[] = {
+        {"endless", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n", TestServer::Tail::Endless, 30000, "",
+         kTooLarge},
+        {"announced too large", HttpReply(200, QByteArray(kHttpFormReplyMaxBytes + 1, ' ')), TestServer::Tail::None,
+         30000, "", kTooLarge},
+        {"too large without a length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + atTheLimit + " ",
+         TestServer::Tail::None, 30000, "", kTooLarge},
+        {"dripping", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                         + QByteArray::number(answer.size()) + "\r\n\r\n",
+         TestServer::Tail::Drip, 2000, "", QString::fromUtf8("Serwer nie udzielił odpowiedzi w ciągu 2 s.")},
+        {"whole at the limit", HttpReply(200, atTheLimit), TestServer::Tail::None, 30000, "OK", "ok"},
+    };
+    server_.drip = answer;
+    server_.dripMs = 300;
+    for (const bool upload : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (upload ? ", upload" : ", post"));
+            server_.response = c.response;
+            server_.tail = c.tail;
+            gHttpTimeoutMs = c.timeLimitMs;
+            const int gone = server_.clientsGone;
+            if (upload)
+                HttpUploadFile({}, server_.Host(), "/ykprint.php", {}, WriteFile("a.pdf", "%PDF-1.4"), "zlecenie");
+            else
+                HttpPostForm(server_.Host(), "/ykprint.php", {}, nullptr, {}, true);
+            EXPECT_EQ(gHttpStatus, upload && c.status.isEmpty() ? "ERROR" : c.status);
+            EXPECT_EQ(gHttpMsg, c.msg);
+            if (c.tail != TestServer::Tail::None) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return server_.clientsGone == gone + 1; }, 20000))
+                    << "the server stops sending once its client has gone";
+            }
+        }
+    }
 }
 
 TEST_F(HttpServices, UploadsFieldsFileNameAndFileWithProgress)
@@ -361,7 +453,7 @@ TEST_F(HttpDownload, FailuresNeverReplaceTheFile)
         server_.response = c.response;
         EXPECT_FALSE(HttpDownloadFile(Url(), target_, false));
         EXPECT_EQ(Target(), "old");
-        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"cache.jpg"}) << "no temporary file left";
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cache.jpg"}) << "no temporary file left";
     }
 }
 

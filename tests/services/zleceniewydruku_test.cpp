@@ -138,11 +138,11 @@ TEST(PrintOrder, RequestFieldsStandInKeyOrder)
     EXPECT_EQ(values, (QStringList{"addzlecenie", "Secret12345", "118", "u-1"}));
 }
 
-TEST(PrintOrder, EncryptedCopyLiesBesideThePdf)
+TEST(PrintOrder, EncryptedCopyIsNamedAfterThePdfInTheFolderGiven)
 {
-    EXPECT_EQ(ZaszyfrowanaKopia("/e/Kowalski.pdf"), "/e/Kowalski_encrypt.pdf");
-    EXPECT_EQ(ZaszyfrowanaKopia("/e/a.b.PDF"), "/e/a.b_encrypt.pdf");
-    EXPECT_EQ(ZaszyfrowanaKopia("/e.pdf/plik"), "/e.pdf/plik_encrypt.pdf");
+    EXPECT_EQ(ZaszyfrowanaKopia("/e/Kowalski.pdf", "/t/z-1"), "/t/z-1/Kowalski_encrypt.pdf");
+    EXPECT_EQ(ZaszyfrowanaKopia("/e/a.b.PDF", "/t"), "/t/a.b_encrypt.pdf");
+    EXPECT_EQ(ZaszyfrowanaKopia("/e.pdf/plik", "/t"), "/t/plik_encrypt.pdf");
 }
 
 TEST(PrintOrder, OnlyHttpsAddressesAreShopPages)

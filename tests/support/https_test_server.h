@@ -38,8 +38,17 @@ public:
     bool slowRead = false; // reads the request in small pieces
     // When set, answers each request in place of the canned response.
     std::function<QByteArray(const QByteArray& request)> answer;
+    // After the response the body goes on: without end as fast as the client takes it, or the drip bytes one
+    // every dripMs. Both stop when the client has gone; the endless one also at a ceiling, so that a client
+    // that never stops still ends.
+    enum class Tail { None, Endless, Drip };
+    Tail tail = Tail::None;
+    QByteArray drip;
+    int dripMs = 100;
+    static constexpr qint64 kEndlessCeilingBytes = 64LL * 1024 * 1024;
     QList<QByteArray> requests;
     int connections = 0;
+    int clientsGone = 0; // clients that closed while the tail was still being sent
 
     bool Start(const QSslCertificate& certificate = QSslCertificate(), const QSslKey& key = QSslKey())
     {
@@ -99,6 +108,62 @@ private:
         if (silent)
             return;
         socket->write(answer ? answer(*buffer) : response);
+        if (tail == Tail::None) {
+            socket->disconnectFromHost();
+            return;
+        }
+        StartTail(socket);
+    }
+
+    void StartTail(QTcpSocket* socket)
+    {
+        socket->setProperty("tailing", true);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            if (socket->property("tailing").toBool())
+                ++clientsGone;
+            socket->setProperty("tailing", false);
+        });
+        if (tail == Tail::Endless) {
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { Pump(socket); });
+            if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+                QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, socket, [this, socket] { Pump(socket); });
+            Pump(socket);
+            return;
+        }
+        auto* timer = new QTimer(socket);
+        auto next = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, next] {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return timer->stop();
+            if (*next >= drip.size()) {
+                timer->stop();
+                EndTail(socket);
+                return;
+            }
+            socket->write(drip.mid((*next)++, 1));
+        });
+        timer->start(dripMs);
+    }
+
+    // Writes only what the client has taken room for, so nothing piles up once it has gone. A TLS socket keeps
+    // what it has enciphered in a buffer of its own.
+    void Pump(QTcpSocket* socket)
+    {
+        constexpr qint64 kBlockBytes = 64 * 1024;
+        const auto* ssl = qobject_cast<QSslSocket*>(socket);
+        const qint64 waiting = socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
+        if (socket->state() != QAbstractSocket::ConnectedState || waiting > kBlockBytes)
+            return;
+        const qint64 sent = socket->property("tailSent").toLongLong();
+        if (sent >= kEndlessCeilingBytes)
+            return EndTail(socket);
+        socket->write(QByteArray(kBlockBytes, 'x'));
+        socket->setProperty("tailSent", sent + kBlockBytes);
+    }
+
+    void EndTail(QTcpSocket* socket)
+    {
+        socket->setProperty("tailing", false);
         socket->disconnectFromHost();
     }
 

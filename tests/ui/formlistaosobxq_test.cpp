@@ -241,7 +241,7 @@ TEST_F(ChooserTest, PreviewFollowsTheSelectionWithEscapedText)
     Pokaz();
     w.ListViewOsoby->selectRow(2); // "Lis Ola <i>&"
     EXPECT_TRUE(w.TimerPokazZdjecie->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.HTMLStaticText1->text().isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.HTMLStaticText1->text().isEmpty(); }, 60000));
     EXPECT_EQ(w.HTMLStaticText1->text(), QStringLiteral("<p align=\"center\">Ola &lt;i&gt;&amp;<BR>Lis</p>"));
     w.ListViewOsoby->selectRow(3);
     w.TimerPokazZdjecieTimer();

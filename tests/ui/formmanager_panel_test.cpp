@@ -27,6 +27,7 @@
 #include "ui/formpicturescaler.h"
 #include "ui/programstart.h"
 #include "chart_cell_point.h"
+#include "support/drawing_check.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -120,9 +121,7 @@ bool RendererDraws()
     return ChartRenderer::Preview() && !QImage::fromData(*ChartRenderer::Preview()).isNull();
 }
 
-#define REQUIRE_CHART()                                                                                               \
-    if (!RendererDraws())                                                                                             \
-    GTEST_SKIP() << "the drawing layer makes no pictures yet"
+#define REQUIRE_CHART() REQUIRE_PICTURE(RendererDraws())
 
 } // namespace
 

@@ -43,6 +43,7 @@
 #include "ui/formzleceniewydruku.h"
 #include "ui/programsettings.h"
 #include "ui/programstart.h"
+#include "support/drawing_check.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -117,7 +118,7 @@ struct Program : testing::Test {
     static QSettings Ini() { return QSettings(gIniFile, QSettings::IniFormat); }
 };
 
-// Whether the drawing layer behind the renderer makes pictures yet.
+// Whether the renderer gives a preview of a fresh project.
 bool RendererDraws()
 {
     static const bool draws = [] {
@@ -131,9 +132,7 @@ bool RendererDraws()
     return draws;
 }
 
-#define REQUIRE_RENDERER()                                                                                            \
-    if (!RendererDraws())                                                                                             \
-    GTEST_SKIP() << "the drawing layer makes no pictures yet"
+#define REQUIRE_RENDERER() REQUIRE_PICTURE(RendererDraws())
 
 QAction* FindAction(QWidget* window, const QString& text)
 {

@@ -30,14 +30,23 @@ namespace {
 
 const QString kLoaded = QStringLiteral("Dane przodków zostały wczytane!");
 const QString kNoPerson = QStringLiteral("Brak wskazanej osoby w bazie danych!");
+const QString kFileChanged =
+    QStringLiteral("Plik z danymi zmienił się od czasu wyboru probanta.\n\nWybierz probanta ponownie!");
+QString HeldTwice(const QString& xref)
+{
+    return QStringLiteral("Identyfikator [") + xref +
+           QStringLiteral("] występuje w pliku z danymi więcej niż raz.\n\nWybierz probanta z listy osób!");
+}
 
 // A small GEDCOM file: Jan, with the cross-reference janXref, and his parents Piotr and Anna. top goes before
-// Jan's record; without Jan his record is left out.
-QByteArray Rodzina(const QByteArray& top = {}, bool withJan = true, const QByteArray& janXref = "@I1@")
+// Jan's record, bottom after it; without Jan his record is left out.
+QByteArray Rodzina(const QByteArray& top = {}, bool withJan = true, const QByteArray& janXref = "@I1@",
+                   const QByteArray& bottom = {}, const QByteArray& janName = "Jan /Kowalski/")
 {
     QByteArray text = "0 HEAD\n1 CHAR UTF-8\n" + top;
     if (withJan)
-        text += "0 " + janXref + " INDI\n1 NAME Jan /Kowalski/\n1 SEX M\n1 FAMC @F1@\n";
+        text += "0 " + janXref + " INDI\n1 NAME " + janName + "\n1 SEX M\n1 FAMC @F1@\n";
+    text += bottom;
     text += "0 @I2@ INDI\n1 NAME Piotr /Kowalski/\n1 SEX M\n1 FAMS @F1@\n"
             "0 @I3@ INDI\n1 NAME Anna /Nowak/\n1 SEX F\n1 FAMS @F1@\n"
             "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL " + janXref + "\n0 TRLR\n";
@@ -51,20 +60,26 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// How the GEDCOM file changes after the proband was chosen, and whom the import then places.
+const QByteArray kZofia = "0 @I9@ INDI\n1 NAME Zofia /Wstawiona/\n";
+const QByteArray kInnyI1 = "0 @I1@ INDI\n1 NAME Inny /Podwojny/\n";
+
+// How the GEDCOM file changes after the proband was chosen, and what the import then says: kLoaded when it
+// places Jan, otherwise it refuses and changes nothing.
 struct Zmiana {
     const char* what;
     QByteArray file;
-    bool placesJan; // false: refused, nothing changed
+    QString message;
 };
 std::vector<Zmiana> Zmiany()
 {
     return {
-        {"unchanged", Rodzina(), true},
-        {"a person added near the top", Rodzina("0 @I9@ INDI\n1 NAME Zofia /Wstawiona/\n"), true},
-        {"the proband removed", Rodzina({}, false), false},
-        {"the proband's cross-reference held twice", Rodzina("0 @I1@ INDI\n1 NAME Inny /Podwojny/\n"), false},
-        {"the proband's cross-reference renamed", Rodzina({}, true, "@I100@"), false},
+        {"unchanged", Rodzina(), kLoaded},
+        {"a person added near the top", Rodzina(kZofia), kLoaded},
+        {"the proband removed", Rodzina({}, false), kNoPerson},
+        // Another person now has the chosen id: the choice no longer tells which of the two it was.
+        {"the proband's cross-reference held twice", Rodzina(kInnyI1), HeldTwice(QStringLiteral("@I1@"))},
+        {"the proband's cross-reference held again below", Rodzina({}, true, "@I1@", kInnyI1), kLoaded},
+        {"the proband's cross-reference renamed", Rodzina({}, true, "@I100@"), kNoPerson},
     };
 }
 
@@ -104,19 +119,37 @@ struct ImportPage : testing::Test {
     {
         InModal(FormListaOsobXQ, std::move(action));
     }
-    // Searches for words and picks the row of one person, as typing, a click and "Wybierz" do.
-    static void Choose(const QString& words, const QString& xref)
+    // Searches for words and picks the row of one person, as typing, a click and "Wybierz" do; of several
+    // persons with the cross-reference the one with the given names imiona.
+    static void Choose(const QString& words, const QString& xref, const QString& imiona = {})
     {
-        InChooser([words, xref] {
+        InChooser([words, xref, imiona] {
             FormListaOsobXQ->EditSzukaj->setText(words);
             FormListaOsobXQ->ZnajdzDane();
-            const YK_Osoba* osoba = gBazaYK->FindOsoba(-1, xref);
+            const YK_Osoba* osoba = nullptr;
+            for (const YK_Osoba* holder : gBazaYK->FindOsobyXref(xref)) {
+                if (!osoba && (imiona.isEmpty() || holder->Imiona == imiona))
+                    osoba = holder;
+            }
             for (int row = 0; osoba && row < FormListaOsobXQ->Wiersze(); ++row) {
                 if (FormListaOsobXQ->IdWiersza(row) == osoba->ID)
                     FormListaOsobXQ->ListViewOsoby->selectRow(row);
             }
             FormListaOsobXQ->wybierzOsobe();
         });
+    }
+    // Another day: the program starts afresh and opens the saved project on the import page.
+    void Reopen(const QString& saved)
+    {
+        gBazaYK->Clear();
+        gBazaYK->Wczytany.Zapomnij();
+        FormUstawienia->done(0);
+        ASSERT_TRUE(FormManager->OtworzPlik(false, false, saved, false));
+        gTrivoletProjekt->Dane.GetItem(0)->Imie = QStringLiteral("Ręcznie");
+        FormUstawienia->UstawProjekt(gTrivoletProjekt);
+        FormUstawienia->show();
+        QCoreApplication::processEvents();
+        dialogs.Messages.clear();
     }
     static int FilledCells()
     {
@@ -173,14 +206,18 @@ TEST_F(ImportPage, ImportAsksForTheProbandAndKeepsTheProjectOnFailure)
     EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
     EXPECT_NE(gTrivoletProjekt->PlikYK, broken);
 
-    // A proband the file does not hold is a failure too, not an emptied chart.
-    dialogs.Messages.clear();
-    Page().AdvEditPlikYK->setText(royal);
-    FormUstawienia->ProbantID = 999999;
-    Page().AdvGlowButtonImportDanych->click();
-    EXPECT_EQ(dialogs.Messages, QStringList({QStringLiteral("Brak wskazanej osoby w bazie danych!")}));
-    EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
-    EXPECT_NE(gTrivoletProjekt->PlikYK, royal);
+    // A proband the file does not hold is a failure too, not an emptied chart; without a cross-reference the
+    // id alone names nobody.
+    for (const auto& [xref, message] : {std::pair{QStringLiteral("@I999999@"), kNoPerson}, {QString(), kFileChanged}}) {
+        dialogs.Messages.clear();
+        Page().AdvEditPlikYK->setText(royal);
+        FormUstawienia->ProbantID = 999999;
+        FormUstawienia->ProbantXref = xref;
+        Page().AdvGlowButtonImportDanych->click();
+        EXPECT_EQ(dialogs.Messages, QStringList({message}));
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
+        EXPECT_NE(gTrivoletProjekt->PlikYK, royal);
+    }
 }
 
 // Without a sender the file and the proband come from the project, and the caller regenerates.
@@ -222,13 +259,12 @@ TEST_F(ImportPage, ChosenGedcomProbandIsNeverSwappedForAnother)
         WriteFile(ged, z.file);
         dialogs.Messages.clear();
         Page().AdvGlowButtonImportDanych->click();
-        if (!z.placesJan) {
-            EXPECT_EQ(dialogs.Messages, QStringList({kNoPerson}));
+        EXPECT_EQ(dialogs.Messages, QStringList({z.message}));
+        if (z.message != kLoaded) {
             EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
             EXPECT_EQ(gTrivoletProjekt->PlikYK, QStringLiteral("poprzedni.ged"));
             continue;
         }
-        EXPECT_EQ(dialogs.Messages, QStringList({kLoaded}));
         EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Jan"));
         EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(1)->Imie, QStringLiteral("Piotr"));
         EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(2)->Imie, QStringLiteral("Anna"));
@@ -236,14 +272,13 @@ TEST_F(ImportPage, ChosenGedcomProbandIsNeverSwappedForAnother)
         EXPECT_EQ(gTrivoletProjekt->ProbantID, jan->ID);
         EXPECT_EQ(gTrivoletProjekt->ProbantXref, QStringLiteral("@I1@"));
         EXPECT_EQ(FormUstawienia->ProbantID, jan->ID);
-        if (z.file != Rodzina()) {
+        if (z.file.contains(kZofia)) {
             EXPECT_EQ(gBazaYK->FindOsoba(chosen)->Imiona, QStringLiteral("Zofia")); // the number moved on
         }
     }
 }
 
-// The same after a saved project is opened again: the cross-reference is stored beside the numeric id, and a
-// project saved before it was stored cannot tell a GEDCOM proband with certainty.
+// The same after a saved project is opened again: the cross-reference is stored beside the numeric id.
 TEST_F(ImportPage, ReopenedProjectFindsItsGedcomProbandByCrossReference)
 {
     QTemporaryDir dir;
@@ -264,35 +299,122 @@ TEST_F(ImportPage, ReopenedProjectFindsItsGedcomProbandByCrossReference)
 
         // Another day: the file changed, the program starts afresh and opens the project.
         WriteFile(ged, z.file);
-        gBazaYK->Clear();
-        gBazaYK->Wczytany.Zapomnij();
+        Reopen(saved);
+        Page().AdvGlowButtonImportDanych->click();
+        EXPECT_EQ(dialogs.Messages, QStringList({z.message}));
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie,
+                  z.message == kLoaded ? QStringLiteral("Jan") : QStringLiteral("Ręcznie"));
+    }
+}
+
+// A project saved before the cross-reference was kept (or one from elsewhere) names its GEDCOM proband by the
+// id alone: the person with that id is taken while the chooser still shows the person as the project does,
+// and the cross-reference is kept from then on. When the file has changed under the id, nothing changes and
+// the user is asked to choose again.
+TEST_F(ImportPage, OlderProjectTakesTheStoredIdWhileItStillShowsTheSamePerson)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+        const char* xref; // kept with the project after the import; nullptr: refused
+    };
+    const Case cases[] = {
+        {"unchanged", Rodzina(), "@I1@"},
+        {"cross-reference renamed, same person at the id", Rodzina({}, true, "@I100@"), "@I100@"},
+        {"cross-reference held again below", Rodzina({}, true, "@I1@", kInnyI1), "@I1@"},
+        {"a person added near the top", Rodzina(kZofia), nullptr},
+        {"cross-reference held twice, another at the id", Rodzina(kInnyI1), nullptr},
+        {"the proband removed", Rodzina({}, false), nullptr},
+        {"the proband renamed", Rodzina({}, true, "@I1@", {}, "Janusz /Kowalski/"), nullptr},
+    };
+    QTemporaryDir dir;
+    const QString ged = dir.filePath(QStringLiteral("rodzina.ged"));
+    const QString saved = dir.filePath(QStringLiteral("rodzina.tqp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(ged, Rodzina());
         FormUstawienia->done(0);
-        ASSERT_TRUE(FormManager->OtworzPlik(false, false, saved, false));
-        gTrivoletProjekt->Dane.GetItem(0)->Imie = QStringLiteral("Ręcznie");
+        ASSERT_TRUE(FormManager->OtworzPlik(false, true, QString(), false));
         FormUstawienia->UstawProjekt(gTrivoletProjekt);
         FormUstawienia->show();
         QCoreApplication::processEvents();
+        Page().AdvEditPlikYK->setText(ged);
+        Choose(QStringLiteral("Jan"), QStringLiteral("@I1@"));
+        Page().AdvGlowButtonWybierzProbant->click();
+        Page().AdvGlowButtonImportDanych->click();
+        ASSERT_TRUE(ZapiszProjekt(*gTrivoletProjekt, saved, false));
+        PP_Settings old;
+        ASSERT_TRUE(old.LoadFromFile(saved));
+        old.Lines = old.Lines.filter(QRegularExpression(QStringLiteral("^(?!TQ_TrivoletProjekt_ProbantXref=)")));
+        ASSERT_TRUE(old.SaveToFile(saved));
+
+        WriteFile(ged, c.file);
+        Reopen(saved);
+        ASSERT_TRUE(gTrivoletProjekt->ProbantXref.isEmpty());
+        Page().AdvGlowButtonImportDanych->click();
+        if (!c.xref) {
+            EXPECT_EQ(dialogs.Messages, QStringList({kFileChanged}));
+            EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
+            EXPECT_TRUE(gTrivoletProjekt->ProbantXref.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(dialogs.Messages, QStringList({kLoaded}));
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Jan"));
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(1)->Imie, QStringLiteral("Piotr"));
+        EXPECT_EQ(gTrivoletProjekt->ProbantXref, QString::fromLatin1(c.xref));
+        EXPECT_EQ(FormUstawienia->ProbantXref, QString::fromLatin1(c.xref));
+        // Saved again, the project names its proband by the cross-reference.
+        ASSERT_TRUE(ZapiszProjekt(*gTrivoletProjekt, saved, false));
+        PP_Settings again;
+        ASSERT_TRUE(again.LoadFromFile(saved));
+        EXPECT_EQ(again.GetString("TQ_TrivoletProjekt", "ProbantXref", "?"), QString::fromLatin1(c.xref));
+    }
+}
+
+// Real files may give one cross-reference to two persons. The person chosen in the chooser (a row, so an id)
+// is the one imported, as long as the file still shows that person under that id; otherwise the import
+// refuses and says why.
+TEST_F(ImportPage, CrossReferenceHeldTwiceGivesThePersonChosenInTheChooser)
+{
+    const QByteArray adam = "0 @I1@ INDI\n1 NAME Adam /Nowy/\n1 SEX M\n";
+    struct Case {
+        const char* what;
+        const char* chosen;   // given names of the one chosen of the two @I1@
+        QByteArray changed;   // the file at the import; empty: as it was chosen
+        QString message;
+        const char* parent;   // cell 2 after the import
+    };
+    const Case cases[] = {
+        {"the first chosen", "Jan", {}, kLoaded, "Piotr"},
+        {"the second chosen", "Adam", {}, kLoaded, ""},
+        {"a person added near the top", "Adam", Rodzina(kZofia, true, "@I1@", adam), HeldTwice("@I1@"), nullptr},
+        {"the chosen renamed", "Jan", Rodzina({}, true, "@I1@", adam, "Janusz /Kowalski/"), HeldTwice("@I1@"),
+         nullptr},
+    };
+    QTemporaryDir dir;
+    const QString ged = dir.filePath(QStringLiteral("podwojny.ged"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(ged, Rodzina({}, true, "@I1@", adam));
+        Page().AdvEditPlikYK->setText(ged);
+        Choose(QString(), QStringLiteral("@I1@"), QString::fromLatin1(c.chosen));
+        Page().AdvGlowButtonWybierzProbant->click();
+        ASSERT_EQ(gBazaYK->FindOsobyXref(QStringLiteral("@I1@")).size(), 2u);
+        ASSERT_EQ(gBazaYK->FindOsoba(FormUstawienia->ProbantID)->Imiona, QString::fromLatin1(c.chosen));
+        gTrivoletProjekt->Dane.GetItem(0)->Imie = QStringLiteral("Ręcznie");
+        if (!c.changed.isEmpty())
+            WriteFile(ged, c.changed);
         dialogs.Messages.clear();
         Page().AdvGlowButtonImportDanych->click();
-        EXPECT_EQ(dialogs.Messages, QStringList({z.placesJan ? kLoaded : kNoPerson}));
-        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie,
-                  z.placesJan ? QStringLiteral("Jan") : QStringLiteral("Ręcznie"));
+        EXPECT_EQ(dialogs.Messages, QStringList({c.message}));
+        if (!c.parent) {
+            EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
+            continue;
+        }
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QString::fromLatin1(c.chosen));
+        EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(1)->Imie, QString::fromLatin1(c.parent));
+        EXPECT_EQ(gTrivoletProjekt->ProbantXref, QStringLiteral("@I1@"));
     }
-
-    // A project from before the cross-reference was stored: its GEDCOM proband is refused, not guessed.
-    WriteFile(ged, Rodzina());
-    PP_Settings old;
-    ASSERT_TRUE(old.LoadFromFile(saved));
-    old.Lines = old.Lines.filter(QRegularExpression(QStringLiteral("^(?!TQ_TrivoletProjekt_ProbantXref=)")));
-    ASSERT_TRUE(old.SaveToFile(saved));
-    FormUstawienia->done(0);
-    ASSERT_TRUE(FormManager->OtworzPlik(false, false, saved, false));
-    FormUstawienia->UstawProjekt(gTrivoletProjekt);
-    FormUstawienia->show();
-    QCoreApplication::processEvents();
-    dialogs.Messages.clear();
-    Page().AdvGlowButtonImportDanych->click();
-    EXPECT_EQ(dialogs.Messages, QStringList({kNoPerson}));
 }
 
 TEST_F(ImportPage, ClosingTheChooserKeepsTheProband)

@@ -165,8 +165,9 @@ TEST_F(SettingsWindow, EachModeTakesTheSizeItsPagesNeed)
             EXPECT_GE(page->height(), page->minimumSizeHint().height());
             // Each list shows its choice whole.
             for (QComboBox* list : page->findChildren<QComboBox*>()) {
-                if (list->isVisible())
+                if (list->isVisible()) {
                     EXPECT_GE(list->width(), WidthShowingWhole(*list)) << list->currentText().toStdString();
+                }
             }
             // And no more height than the tallest page of the mode asks for (and the tab frame).
             EXPECT_LE(page->height(), neededHeight + kTabFramePx);

@@ -1,6 +1,7 @@
 #include "ui/formzleceniewydruku.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -44,6 +45,8 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
         savedHost_ = gPrintServerHost;
         savedIni_ = gIniFile;
+        savedDocuments_ = gDocumentsPath;
+        gDocumentsPath = files_.filePath("Dokumenty/");
         savedTimeout_ = gHttpTimeoutMs;
         gHttpTimeoutMs = 10000;
         gIniFile = files_.filePath("Veltrana.ini");
@@ -72,6 +75,7 @@ protected:
         QLocale::setDefault(savedLocale_);
         gPrintServerHost = savedHost_;
         gIniFile = savedIni_;
+        gDocumentsPath = savedDocuments_;
         gHttpTimeoutMs = savedTimeout_;
     }
 
@@ -107,7 +111,7 @@ protected:
     QByteArray orderReply_ = Json({{"status", "OK"}, {"msg", "https://sklep.example/zamowienie/77"}});
     std::unique_ptr<TFormZlecenieWydruku> window_;
     QLocale savedLocale_;
-    QString savedHost_, savedIni_;
+    QString savedHost_, savedIni_, savedDocuments_;
     int savedTimeout_ = 0;
 };
 
@@ -165,12 +169,18 @@ TEST_F(PrintOrderWindow, WithoutAPriceListTheWindowClosesItself)
     struct Case {
         const char* name;
         QByteArray reply;
+        QString message;
     };
+    const QString kForbidden = kNoPriceList + "\n\n"
+                               + QString::fromUtf8("Serwer nie udzielił oczekiwanej odpowiedzi: HTTP 403 Forbidden.");
     const Case kCases[] = {
-        {"status not OK", Json({{"status", "ERR"}, {"msg", "Serwis nieczynny"}})},
-        {"server error", HttpReply(500, R"({"status":"ERROR","msg":"x"})")},
-        {"no JSON", HttpReply(200, "<html></html>", "text/html")},
-        {"no server", QByteArray()},
+        {"status not OK", Json({{"status", "ERR"}, {"msg", "Serwis nieczynny"}}), kNoPriceList},
+        {"server error", HttpReply(500, R"({"status":"ERROR","msg":"x"})"), kNoPriceList},
+        {"no JSON", HttpReply(200, "<html></html>", "text/html"),
+         kNoPriceList + "\n\n" + QString::fromUtf8("Serwer nie udzielił oczekiwanej odpowiedzi: HTTP 200 X.")},
+        {"a proxy's page", "HTTP/1.1 403 Forbidden\r\nContent-Type: text/html\r\nContent-Length: 10\r\n\r\n<h1>x</h1>",
+         kForbidden},
+        {"no server", QByteArray(), kNoPriceList},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +188,7 @@ TEST_F(PrintOrderWindow, WithoutAPriceListTheWindowClosesItself)
         priceReply_ = c.reply;
         gPrintServerHost = c.reply.isEmpty() ? FreeLocalAddress() : server_.Host();
         Open(50);
-        EXPECT_EQ(dialogs_.Messages, QStringList{kNoPriceList});
+        EXPECT_EQ(dialogs_.Messages, QStringList{c.message});
         EXPECT_FALSE(window_->isVisible());
         EXPECT_EQ(window_->TekstCennika, "") << "the next launch asks again";
     }
@@ -205,15 +215,27 @@ TEST_F(PrintOrderWindow, BothConsentsEnableTheOrder)
     EXPECT_EQ(dialogs_.Opened, (QList<QUrl>{QUrl("https://" + gWebServerHost + "/regulamin/")}));
     // The plain plotter PDF, not the encrypted copy.
     w.ButtonPokazPlikPDF->click();
-    EXPECT_EQ(dialogs_.Opened.last(), QUrl::fromLocalFile(pdf_));
+    EXPECT_EQ(dialogs_.Opened,
+              (QList<QUrl>{QUrl("https://" + gWebServerHost + "/regulamin/"), QUrl::fromLocalFile(pdf_)}));
 }
 
 TEST_F(PrintOrderWindow, OrderSendsAnEncryptedCopyAndLinksToTheShop)
 {
+    // A link under the copy's name beside the PDF, and the user's file it leads to, are never touched.
+    const QString own = files_.filePath("moje.txt");
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("moje");
+    file.close();
+    ASSERT_TRUE(QFile::link(own, EncryptedCopy()));
     Open(118);
     TFormZlecenieWydruku& w = *window_;
     Consent(true, true);
     w.ButtonZamowWydruk->click();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "moje");
+    EXPECT_TRUE(QFileInfo(EncryptedCopy()).isSymLink());
+    EXPECT_TRUE(QDir(ProgramTempPath()).isEmpty()) << "the copy went with its private folder";
 
     ASSERT_EQ(server_.requests.size(), 2);
     const QByteArray& order = server_.requests.last();
@@ -225,7 +247,7 @@ TEST_F(PrintOrderWindow, OrderSendsAnEncryptedCopyAndLinksToTheShop)
     const QString password = QString::fromUtf8(PartValue(order, "password"));
     EXPECT_TRUE(QRegularExpression("^[a-zA-Z0-9]{10,14}$").match(password).hasMatch()) << password.toStdString();
     EXPECT_TRUE(PartValue(order, "file").startsWith("%PDF"));
-    EXPECT_FALSE(QFileInfo::exists(EncryptedCopy()));
+    EXPECT_TRUE(order.contains("name=\"file\"; filename=\"Kowalski_encrypt.pdf\"")) << "the name the server knows";
 
     EXPECT_TRUE(w.HTMLabelLink->isVisible());
     EXPECT_FALSE(w.HTMLabelInfo->isVisible());
@@ -272,7 +294,7 @@ TEST_F(PrintOrderWindow, ServerTextsAreNeverMarkup)
         Open(80);
         Consent(true, true);
         window_->ButtonZamowWydruk->click();
-        EXPECT_FALSE(QFileInfo::exists(EncryptedCopy()));
+        EXPECT_TRUE(QDir(ProgramTempPath()).isEmpty());
         if (!c.message.isEmpty()) {
             EXPECT_EQ(dialogs_.Messages, QStringList{c.message});
             EXPECT_TRUE(window_->ButtonZamowWydruk->isEnabled()) << "ready for another attempt";
@@ -297,6 +319,25 @@ TEST_F(PrintOrderWindow, ARefusalWithAnyStatusCodeShowsTheServersMessage)
         Consent(true, true);
         window_->ButtonZamowWydruk->click();
         EXPECT_EQ(dialogs_.Messages, QStringList{QString::fromUtf8("Plik jest za duży")});
+        EXPECT_TRUE(window_->ButtonZamowWydruk->isEnabled()) << "ready for another attempt";
+        window_->ButtonZamknij->click();
+    }
+}
+
+// What a proxy or a web server in front of the service sends has no JSON: its HTTP status is what there is to say.
+TEST_F(PrintOrderWindow, AnOrderRefusedWithoutTheServicesAnswerSaysTheHttpStatus)
+{
+    for (const QByteArray& statusLine : {QByteArray("403 Forbidden"), QByteArray("407 Proxy Authentication Required")}) {
+        SCOPED_TRACE(statusLine.constData());
+        dialogs_.Messages.clear();
+        const QByteArray page = "<html><body><h1>" + statusLine + "</h1></body></html>";
+        orderReply_ = "HTTP/1.1 " + statusLine + "\r\nContent-Type: text/html\r\nContent-Length: "
+                      + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+        Open(80);
+        Consent(true, true);
+        window_->ButtonZamowWydruk->click();
+        EXPECT_EQ(dialogs_.Messages,
+                  QStringList{QString::fromUtf8("Serwer nie udzielił oczekiwanej odpowiedzi: HTTP ") + statusLine + "."});
         EXPECT_TRUE(window_->ButtonZamowWydruk->isEnabled()) << "ready for another attempt";
         window_->ButtonZamknij->click();
     }
@@ -329,7 +370,8 @@ TEST_F(PrintOrderWindow, WaitingWindowCannotBeClosedAndGivesUp)
     });
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->isVisible(); }, 20000));
     EXPECT_TRUE(stayed);
-    EXPECT_EQ(dialogs_.Messages, QStringList{kNoPriceList});
+    EXPECT_EQ(dialogs_.Messages,
+              QStringList{kNoPriceList + "\n\n" + QString::fromUtf8("Serwer nie udzielił odpowiedzi w ciągu 2 s.")});
 }
 
 TEST(QtDialogs, MessagesShowTheirTextAsPlainText)

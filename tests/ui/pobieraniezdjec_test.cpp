@@ -1,8 +1,16 @@
 #include "ui/pobieraniezdjec.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "genealogy/yk_baza.h"
+#include "support/https_test_server.h"
 #include "ui/programstart.h"
 #include "ui_test_support.h"
 
@@ -37,6 +45,55 @@ TEST(PhotoDownloadQuestion, TheProgramsDatabaseAsksThroughTheDialogsWithFourButt
     EXPECT_EQ(dialogs.ButtonLists.front(), (QStringList{QStringLiteral("Tak"), QStringLiteral("Tak na wszystkie"),
                                                         QStringLiteral("Nie"), QStringLiteral("Nie na wszystkie")}));
     EXPECT_TRUE(dialogs.ButtonQuestions.front().startsWith(QStringLiteral("Pobieranie zdjęć z internetu|")));
+    DestroyProgramObjects();
+    SetUiDialogs(nullptr);
+}
+
+// A photo that takes long to come shows a modal window; "Przerwij" stops the download at once, which then fails
+// as any other: the address stays and nothing is kept.
+TEST(PhotoDownload, ASlowDownloadShowsAWindowThatStopsIt)
+{
+    using testhttps::TestServer;
+    TTestDialogs dialogs;
+    SetUiDialogs(&dialogs);
+    CreateProgramObjects();
+    TestServer server;
+    ASSERT_TRUE(server.Start());
+    server.response = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 300\r\n\r\n";
+    server.tail = TestServer::Tail::Drip;
+    server.drip = QByteArray(300, 'p');
+    server.dripMs = 100;
+    QTemporaryDir cache;
+    YK_Baza& baza = *gBazaYK;
+    baza.FolderCache = cache.path();
+    baza.OstatniPlik = QStringLiteral("/dane/drzewo.yk8");
+    const QString address = "http://" + server.Host() + "/zdj/a.png";
+    const int32_t id = baza.NewId();
+    baza.AddMultimedia({id, address});
+    dialogs.Buttons = {0}; // "Tak"
+
+    QString title, text, button;
+    bool modal = false;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        auto* window = dynamic_cast<TFormPobieranieZdjecia*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        stopper.stop();
+        title = window->windowTitle();
+        text = window->Label->text();
+        button = window->ButtonPrzerwij->text();
+        modal = window->isModal();
+        window->ButtonPrzerwij->click();
+    });
+    stopper.start(20);
+    EXPECT_EQ(baza.GetZdjecieFile(id, true), address);
+    EXPECT_EQ(title, QStringLiteral("Pobieranie zdjęć z internetu"));
+    EXPECT_EQ(text, QStringLiteral("Pobieranie zdjęcia z internetu..."));
+    EXPECT_EQ(button, QStringLiteral("Przerwij"));
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(QDir(cache.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 20000)) << "the download has stopped";
     DestroyProgramObjects();
     SetUiDialogs(nullptr);
 }

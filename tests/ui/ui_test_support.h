@@ -206,8 +206,3 @@ inline void ClearUserFolders()
     QDir(DocumentsFolder()).removeRecursively();
     QDir(ConfigFolder()).removeRecursively();
 }
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

@@ -5,6 +5,10 @@
 #include <cairo.h>
 #include <turbojpeg.h>
 
+#include <QFile>
+
+#include "services/atomic_file.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -951,6 +955,12 @@ void cornerLaurel(cairo_t* cr, cairo_surface_t*, int size, int)
 // ---------------------------------------------------------------------------------------------------------------
 // Output
 
+// Written whole or not at all, as the program writes its files.
+bool writeFile(const std::filesystem::path& path, const QByteArray& bytes)
+{
+    return WriteFileAtomically(QFile::decodeName(path.c_str()), bytes);
+}
+
 bool writeJpeg(cairo_surface_t* surface, const std::filesystem::path& path)
 {
     cairo_surface_flush(surface);
@@ -962,18 +972,7 @@ bool writeJpeg(cairo_surface_t* surface, const std::filesystem::path& path)
     const int ok = tjCompress2(tj, cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                                cairo_image_surface_get_stride(surface), cairo_image_surface_get_height(surface),
                                TJPF_BGRX, &jpeg, &size, TJSAMP_420, kJpegQuality, TJFLAG_FASTDCT);
-    bool written = false;
-    if (ok == 0) {
-        const auto tmp = std::filesystem::path(path).concat(".part");
-        if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-            written = std::fwrite(jpeg, 1, size, f) == size;
-            written = (std::fclose(f) == 0) && written;
-            std::error_code ec;
-            if (written)
-                std::filesystem::rename(tmp, path, ec);
-            written = written && !ec;
-        }
-    }
+    const bool written = ok == 0 && writeFile(path, QByteArray(reinterpret_cast<const char*>(jpeg), qsizetype(size)));
     tjFree(jpeg);
     tjDestroy(tj);
     return written;
@@ -981,12 +980,12 @@ bool writeJpeg(cairo_surface_t* surface, const std::filesystem::path& path)
 
 bool writePng(cairo_surface_t* surface, const std::filesystem::path& path)
 {
-    const auto tmp = std::filesystem::path(path).concat(".part");
-    if (cairo_surface_write_to_png(surface, tmp.c_str()) != CAIRO_STATUS_SUCCESS)
-        return false;
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
+    QByteArray png;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(data), qsizetype(length));
+        return CAIRO_STATUS_SUCCESS;
+    };
+    return cairo_surface_write_to_png_stream(surface, append, &png) == CAIRO_STATUS_SUCCESS && writeFile(path, png);
 }
 
 struct Job {

@@ -1,8 +1,7 @@
 #include "render/pdf/pdffiles.h"
 
+#include "services/atomic_file.h"
 #include "services/utilfunction.h"
-
-#include <QSaveFile>
 
 #define POINTERHOLDER_TRANSITION 4
 #include <cairo-pdf.h>
@@ -13,7 +12,6 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <cerrno>
 #include <exception>
 #include <set>
 
@@ -289,34 +287,13 @@ QByteArray encryptPdf(const QByteArray& pdf, const Encryption& e, QString* error
 
 bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error, int* systemError)
 {
-    int ignored = 0;
-    int& errnum = systemError ? *systemError : ignored;
-    errnum = 0;
-    if (fileName.isEmpty()) {
-        *error = QStringLiteral("brak nazwy pliku");
-        return false;
-    }
-    // The system's error number is taken right after the call that failed: its own text is English.
-    const auto failed = [&] {
-        errnum = errno;
-        *error = OpisBleduPliku(errnum);
-        return false;
-    };
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(false);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        failed();
-        file.cancelWriting();
-        return false;
-    }
-    errno = 0;
-    if (!file.commit())
-        return failed();
-    return true;
+    int errnum = 0;
+    const bool ok = WriteFileAtomically(fileName, bytes, NewFileMode::Shared, &errnum);
+    if (systemError)
+        *systemError = errnum;
+    if (!ok)
+        *error = fileName.isEmpty() ? QStringLiteral("brak nazwy pliku") : OpisBleduPliku(errnum);
+    return ok;
 }
 
 } // namespace pdfdraw

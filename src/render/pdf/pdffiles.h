@@ -26,7 +26,7 @@ enum PermissionBit {
 QByteArray writePdf(const std::vector<std::shared_ptr<Page>>& pages, QString* error,
                     const Encryption* encryption = nullptr);
 QByteArray encryptPdf(const QByteArray& pdf, const Encryption& encryption, QString* error);
-// Writes bytes to a temporary file beside fileName and renames it into place. On failure error says why in
+// Writes bytes to fileName whole or not at all (AtomicFile). On failure error says why in
 // Polish and systemError (when given) holds the system's error number, 0 when there is none.
 bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error, int* systemError = nullptr);
 

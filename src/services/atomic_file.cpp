@@ -1,0 +1,189 @@
+#include "services/atomic_file.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxLinks = 40;
+constexpr int kRandomLetters = 12;
+constexpr int kMaxAttempts = 100;
+// Room for the marks around it within the longest name a folder entry may have.
+constexpr int kMaxNameBytesKept = 64;
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray NameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The start of a file name, never cut inside a UTF-8 letter.
+QByteArray NameStart(const QByteArray& name)
+{
+    if (name.size() <= kMaxNameBytesKept)
+        return name;
+    qsizetype end = kMaxNameBytesKept;
+    while (end > 0 && (uchar(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.left(end);
+}
+
+QByteArray RandomLetters()
+{
+    QByteArray letters(kRandomLetters, Qt::Uninitialized);
+    for (char& c : letters)
+        c = kLetters[QRandomGenerator::system()->bounded(int(sizeof(kLetters)) - 1)];
+    return letters;
+}
+
+// The file that path leads to through its links (a link may lead to a file not yet made); the path itself
+// when it is no link.
+bool FollowLinks(QByteArray path, QByteArray* result, int* errnum)
+{
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *result = path;
+            return true;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer);
+        if (n < 0 || n == ssize_t(sizeof buffer)) {
+            *errnum = n < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        QByteArray link(buffer, n);
+        path = link.startsWith('/') ? link : FolderOf(path) + '/' + link;
+    }
+    *errnum = ELOOP;
+    return false;
+}
+
+// Creates folder/prefix + random letters exclusively, never through a link; the descriptor, or -1 with errno.
+int CreateExclusive(const QByteArray& folder, const QByteArray& prefix, mode_t mode, QByteArray* name)
+{
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        *name = folder + '/' + prefix + RandomLetters();
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const QString& target, NewFileMode mode) : target_(target), mode_(mode) {}
+
+AtomicFile::~AtomicFile()
+{
+    Cancel();
+}
+
+bool AtomicFile::Fail(int errnum)
+{
+    if (error_ == 0)
+        error_ = errnum != 0 ? errnum : EIO;
+    Cancel();
+    return false;
+}
+
+void AtomicFile::Cancel()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.isEmpty())
+        ::unlink(temporary_.constData());
+    temporary_.clear();
+}
+
+bool AtomicFile::Open()
+{
+    Cancel();
+    error_ = 0;
+    if (target_.isEmpty())
+        return Fail(ENOENT);
+    int errnum = 0;
+    if (!FollowLinks(QFile::encodeName(target_), &final_, &errnum))
+        return Fail(errnum);
+    const QByteArray prefix = '.' + NameStart(NameOf(final_)) + ".part-";
+    fd_ = CreateExclusive(FolderOf(final_), prefix, mode_ == NewFileMode::Private ? 0600 : 0666, &temporary_);
+    if (fd_ < 0) {
+        temporary_.clear();
+        return Fail(errno);
+    }
+    // A replaced file keeps who may read it.
+    struct stat old {};
+    if (::stat(final_.constData(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd_, old.st_mode & 07777) != 0)
+        return Fail(errno);
+    return true;
+}
+
+bool AtomicFile::Write(const char* data, qint64 size)
+{
+    if (fd_ < 0)
+        return Fail(error_ != 0 ? error_ : EBADF);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Fail(n < 0 ? errno : EIO);
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool AtomicFile::Commit()
+{
+    if (fd_ < 0)
+        return Fail(error_ != 0 ? error_ : EBADF);
+    if (::fsync(fd_) != 0)
+        return Fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        return Fail(errno);
+    if (::rename(temporary_.constData(), final_.constData()) != 0)
+        return Fail(errno);
+    temporary_.clear();
+    return true;
+}
+
+bool WriteFileAtomically(const QString& target, const QByteArray& bytes, NewFileMode mode, int* errnum)
+{
+    AtomicFile file(target, mode);
+    const bool ok = file.Open() && file.Write(bytes) && file.Commit();
+    if (errnum)
+        *errnum = file.Error();
+    return ok;
+}
+
+QString CreateUniqueFile(const QString& folder, const QString& prefix, int* errnum)
+{
+    QByteArray name;
+    const int fd = CreateExclusive(QFile::encodeName(folder), QFile::encodeName(prefix), 0600, &name);
+    if (errnum)
+        *errnum = fd < 0 ? errno : 0;
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return QFile::decodeName(name);
+}

@@ -1,0 +1,150 @@
+// Writes the user starts that cannot be done: the old file stays byte for byte and the user is told why.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <functional>
+#include <optional>
+
+#include "project/tq_projektplik.h"
+#include "project/tq_trivoletprojekt.h"
+#include "services/globalneunit.h"
+#include "support/failing_disk.h"
+#include "ui/formmanager.h"
+#include "ui/programstart.h"
+#include "ui_test_support.h"
+
+using namespace failing_disk;
+
+namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+struct FailedWrites : testing::Test {
+    TTestDialogs dialogs;
+
+    void SetUp() override
+    {
+        ClearUserFolders();
+        QSettings ini(ProgramIniFile(), QSettings::IniFormat);
+        QuietStart(ini);
+        ini.sync();
+        SetUiDialogs(&dialogs);
+        CreateProgramObjects();
+        CreateWindows();
+        FormManager->resize(1000, 760);
+        FormManager->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (FormManager)
+            FormManager->hide();
+        DestroyWindows();
+        DestroyProgramObjects();
+        SetUiDialogs(nullptr);
+    }
+};
+
+enum class Action { Close, SaveDefaultTemplate, SaveProject };
+
+struct Case {
+    const char* name;
+    Action action;
+    const char* file;
+};
+
+const Case kCases[] = {
+    {"Zakończ", Action::Close, "Veltrana.ini"},
+    {"Zapisz jako domyślne ustawienia", Action::SaveDefaultTemplate, "szablon.stqp"},
+    {"Zapisz", Action::SaveProject, "Kowalski.tqp"},
+};
+
+// Every old file written whole first, into folder; then the action is taken while writes fail.
+void RunCase(const Case& c, const QString& folder, TTestDialogs& dialogs, const std::function<void()>& failWrites,
+             const QString& reason)
+{
+    TFormManager& w = *FormManager;
+    gIniFile = QDir(folder).filePath("Veltrana.ini");
+    w.SzablonDomyslny = QDir(folder).filePath("szablon.stqp");
+    w.AktualnyPlik = QDir(folder).filePath("Kowalski.tqp");
+    w.UstawieniaIni(false);
+    w.Zapiszjakoszablondomylny1Click();
+    w.Zapisz1Click();
+    ASSERT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join('\n').toStdString();
+    const QString target = QDir(folder).filePath(c.file);
+    const QByteArray old = ReadBytes(target);
+    ASSERT_GT(old.size(), 0);
+    // Something to write that differs from the old file, longer than the limit.
+    w.AktualnyPlik = QDir(folder).filePath("Kowalski.tqp");
+    gTrivoletProjekt->Name = QString(300, u'x');
+    w.Zmodyfikowany = true;
+
+    bool closed = false;
+    failWrites();
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    switch (c.action) {
+    case Action::Close:
+        w.Zmodyfikowany = false;
+        w.Zakoncz();
+        closed = !w.isVisible();
+        break;
+    case Action::SaveDefaultTemplate:
+        w.Zapiszjakoszablondomylny1Click();
+        break;
+    case Action::SaveProject:
+        w.Zapisz1Click();
+        break;
+    }
+
+    EXPECT_EQ(ReadBytes(target), old) << "the old file is kept byte for byte";
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+        << "nothing is left beside it";
+    EXPECT_EQ(dialogs.Messages,
+              QStringList{QStringLiteral("Nie można zapisać pliku [") + target + QStringLiteral("]!\n\n") + reason});
+    if (c.action == Action::Close) {
+        EXPECT_TRUE(closed) << "the program closes after saying so";
+    }
+    if (c.action == Action::SaveProject) {
+        EXPECT_TRUE(w.Zmodyfikowany) << "the project is still unsaved";
+    }
+}
+
+} // namespace
+
+TEST_F(FailedWrites, WhatCannotBeWrittenKeepsTheOldFileAndSaysWhyInPolish)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        dialogs.Messages.clear();
+        std::optional<FileSizeLimit> limit;
+        const QString folder = QDir(DocumentsFolder()).filePath("limit");
+        QDir().mkpath(folder);
+        RunCase(c, folder, dialogs, [&] { limit.emplace(100); }, QStringLiteral("Plik jest za duży."));
+    }
+}
+
+TEST_F(FailedWrites, FullDiskKeepsTheOldFileAndSaysThereIsNoRoom)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        // Room for a project of every cell, the default template and the settings file.
+        SmallDisk disk(2048);
+        if (*disk.Reason())
+            GTEST_SKIP() << disk.Reason();
+        TearDown();
+        SetUp();
+        dialogs.Messages.clear();
+        RunCase(c, disk.Path(), dialogs, [&] { disk.Fill(); }, QStringLiteral("Brak miejsca na dysku."));
+    }
+}

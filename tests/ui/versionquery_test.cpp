@@ -1,0 +1,63 @@
+#include "ui/versioncheck.h"
+
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "support/https_test_server.h"
+
+namespace {
+
+using namespace testhttps;
+
+// The version query against a plain web server on 127.0.0.1: a reply over a limit is no reply at all, and the
+// server sees its client go.
+TEST(VersionQuery, RepliesOverTheirLimitsCountAsNoReply)
+{
+    const QByteArray version = "OK:2.0.0.0";
+    const QByteArray atTheLimit = version + QByteArray(kHttpVersionReplyMaxBytes - version.size(), ' ');
+    struct Case {
+        const char* name;
+        QByteArray response;
+        TestServer::Tail tail;
+        int timeLimitMs;
+        bool ok;
+        QByteArray reply;
+    };
+    const Case kCases[] = {
+        {"a reply at the limit", HttpReply(200, atTheLimit, "text/html"), TestServer::Tail::None, 30000, true, atTheLimit},
+        {"endless", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n", TestServer::Tail::Endless, 30000, false, {}},
+        {"announced too large", HttpReply(200, atTheLimit + " ", "text/html"), TestServer::Tail::None, 30000, false, {}},
+        {"too large without a length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + atTheLimit + " ",
+         TestServer::Tail::None, 30000, false, {}},
+        {"dripping", "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(version.size()) + "\r\n\r\n",
+         TestServer::Tail::Drip, 1000, false, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestServer server;
+        ASSERT_TRUE(server.Start());
+        server.response = c.response;
+        server.tail = c.tail;
+        server.drip = version;
+        server.dripMs = 300;
+        auto* check = new TVersionCheck;
+        bool finished = false, ok = false;
+        QByteArray reply;
+        QObject::connect(check, &TVersionCheck::Finished, check, [&](bool success, const QByteArray& body) {
+            finished = true;
+            ok = success;
+            reply = body;
+        });
+        check->Start(QUrl("http://" + server.Host() + "/akt.php?akc=check"), c.timeLimitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 60000));
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(reply, c.reply);
+        if (c.tail != TestServer::Tail::None) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 20000))
+                << "the server stops sending once its client has gone";
+        }
+    }
+}
+
+} // namespace
