@@ -6,6 +6,7 @@
 // see. The ratios of both are printed at the end. The pictures are simple portraits; a fourth case, reported
 // without a target, has camera photos with grain on every pixel, as a real photo's fine detail, whose JPEG
 // bytes take far longer to decode.
+#include "bench_support.h"
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "render/pdf/displaylist.h"
@@ -19,8 +20,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -43,8 +42,6 @@ constexpr int kCameraH = 3000;
 constexpr int kSmallW = 400;
 constexpr int kSmallH = 300;
 constexpr int kJpegQuality = 90;
-// Grain of a few levels over every pixel: what makes a phone's JPEG a few megabytes.
-constexpr int kGrainLevels = 14;
 constexpr double kMaxCameraToSmall = 1.5;
 constexpr double kMaxCameraToNone = 2.0;
 
@@ -68,76 +65,15 @@ QString ProjectFile(Photos photos)
 
 std::unique_ptr<TQ_TrivoletProjekt> MakeChart(Photos photos)
 {
-    auto project = std::make_unique<TQ_TrivoletProjekt>();
-    TQ_Parametry& p = project->Parametry;
-    p.PokoleniaNum = 9;
-    p.ZakresKata = 360;
-    p.KartkaWidth = p.KartkaInnerWidth = 84.1;
-    p.KartkaHeight = p.KartkaInnerHeight = 59.4;
-    p.ZakresDanych = 1;
-    p.NumeracjaPokolen = 3;
-    p.Napis_FontName = QStringLiteral("Arial");
-    p.PrefiksDlaDatyUr = QStringLiteral("ur.");
-    p.PrefiksDlaDatyZg = QStringLiteral("zm.");
-    TQ_Kolory& k = project->Kolory;
-    k.KoloryTyp = 3;
-    k.KoloryRamkaFillVisible = 8;
-    k.KoloryRamkaBorderStyl = 2;
-    k.KoloryRamkaBorderColor = 0x404040;
-    k.NapisyCzcionkaKolory = QStringLiteral("Arial");
-    for (int n = 1; n <= TQ_Dane::kCount; ++n) {
-        TQ_DaneItem* item = project->Dane.GetItem(n - 1);
-        item->Imie = QStringLiteral("Stanisław");
-        item->Nazwisko = QStringLiteral("Kowalski-%1").arg(n);
-        item->DataUr = QStringLiteral("12.03.18%1").arg(n % 100, 2, 10, QLatin1Char('0'));
-        item->SetDataZg(QStringLiteral("1.1.1901"), true);
-    }
-    project->Tlo.TypZdjecia = -1;
-    project->Narozniki.TypNaroznika = -1;
+    auto project = bench::MakeFilledChart(9);
     if (photos == Photos::None)
         return project;
     const bool camera = photos != Photos::Small;
     const char* name = CaseName(photos);
-    for (int n = 1; n <= kPhotos; ++n) {
-        TQ_DaneItem* item = project->Dane.GetItem(n - 1);
-        item->Picture = QStringLiteral("%1_%2.jpg").arg(QLatin1String(name)).arg(n);
-        item->PictureShow = true;
-        item->PictureAtr.SetImageSize(camera ? kCameraW : kSmallW, camera ? kCameraH : kSmallH);
-    }
+    for (int n = 1; n <= kPhotos; ++n)
+        bench::ShowPhoto(*project, n, QStringLiteral("%1_%2.jpg").arg(QLatin1String(name)).arg(n),
+                         camera ? kCameraW : kSmallW, camera ? kCameraH : kSmallH);
     return project;
-}
-
-// A portrait-like picture: a gradient and a face-like oval.
-QImage CameraPicture(int n)
-{
-    QImage image(kCameraW, kCameraH, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient g(0, 0, kCameraW, kCameraH);
-    g.setColorAt(0, QColor::fromHsv((n * 37) % 360, 90, 230));
-    g.setColorAt(1, QColor::fromHsv((n * 37 + 120) % 360, 140, 90));
-    painter.fillRect(image.rect(), g);
-    painter.setBrush(QColor(240, 220, 200));
-    painter.drawEllipse(QRect(1300, 600, 1400, 1900));
-    return image;
-}
-
-// The same picture with grain of a few levels on every pixel.
-QImage WithGrain(QImage image, int n)
-{
-    uint32_t state = 2463534242u + uint32_t(n) * 7919u;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int d = int(state % kGrainLevels) - kGrainLevels / 2;
-            const QRgb c = row[x];
-            row[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) + d, 0, 255),
-                          std::clamp(qBlue(c) + d, 0, 255));
-        }
-    }
-    return image;
 }
 
 void WritePhotos(const QDir& dir)
@@ -145,11 +81,11 @@ void WritePhotos(const QDir& dir)
     std::atomic<int> next{1};
     pdfdraw::runOnThreads(pdfdraw::workerThreads(), [&] {
         for (int n = next.fetch_add(1); n <= kPhotos; n = next.fetch_add(1)) {
-            const QImage camera = CameraPicture(n);
+            const QImage camera = bench::PortraitPicture(kCameraW, kCameraH, n);
             camera.save(dir.filePath(QStringLiteral("camera_%1.jpg").arg(n)), "JPEG", kJpegQuality);
             camera.scaled(kSmallW, kSmallH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .save(dir.filePath(QStringLiteral("small_%1.jpg").arg(n)), "JPEG", kJpegQuality);
-            WithGrain(camera, n).save(dir.filePath(QStringLiteral("grain_%1.jpg").arg(n)), "JPEG", kJpegQuality);
+            bench::WithGrain(camera, n).save(dir.filePath(QStringLiteral("grain_%1.jpg").arg(n)), "JPEG", kJpegQuality);
         }
     });
 }
@@ -286,16 +222,11 @@ void PrintRatios(const char* what, const std::map<Photos, double>& seconds)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir work;
     gWork = &work;
-    // A home of its own, so that chart-render finds the photos in its Multimedia folder.
-    qputenv("HOME", QFile::encodeName(work.filePath(QStringLiteral("home"))));
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
-        qunsetenv(variable);
+    bench::UseOwnHome(work);
     QGuiApplication app(argc, argv);
-    SetProgramFolders(UserAppDataFolder(), UserDocumentsFolder());
-    QDir().mkpath(gMultimediaPath);
+    bench::MakeProgramFolders();
     WritePhotos(QDir(gMultimediaPath));
     for (Photos photos : {Photos::None, Photos::Small, Photos::Camera, Photos::Grain}) {
         auto project = MakeChart(photos);

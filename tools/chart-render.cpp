@@ -1,6 +1,7 @@
 // Developer tool: draws a project file through the renderer.
-//   chart-render PROJECT.tqp OUT.pdf|OUT.png|OUT.jpg [--plotter]
-//   chart-render PROJECT.tqp --preview OUT.jpg
+//   chart-render PROJECT.tqp OUT.pdf|OUT.png|OUT.jpg [--plotter] [--photo-threads N]
+//   chart-render PROJECT.tqp --preview OUT.jpg [--photo-threads N]
+// --photo-threads sets how many threads cut photos (default one a core).
 // Prints the page size and the time taken; exits non-zero on failure.
 #include "project/tq_filetemplates.h"
 #include "project/tq_projektplik.h"
@@ -22,8 +23,8 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: chart-render PROJECT.tqp OUT.pdf|OUT.png|OUT.jpg [--plotter]\n"
-                         "       chart-render PROJECT.tqp --preview OUT.jpg\n");
+    std::fprintf(stderr, "usage: chart-render PROJECT.tqp OUT.pdf|OUT.png|OUT.jpg [--plotter] [--photo-threads N]\n"
+                         "       chart-render PROJECT.tqp --preview OUT.jpg [--photo-threads N]\n");
     return 2;
 }
 
@@ -32,7 +33,16 @@ int Usage()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    constexpr int kMaxPhotoThreads = 256;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--photo-threads")); at >= 0) {
+        bool number = false;
+        const int threads = at + 1 < args.size() ? args[at + 1].toInt(&number) : 0;
+        if (!number || threads < 1 || threads > kMaxPhotoThreads)
+            return Usage();
+        TQ_TrivoletDraw::PhotoCutThreads = threads;
+        args.remove(at, 2);
+    }
     if (args.size() < 2 || args.size() > 3)
         return Usage();
 

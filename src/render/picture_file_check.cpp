@@ -1,5 +1,6 @@
 #include "render/picture_file_check.h"
 
+#include "render/decode_budget.h"
 #include "render/pdf/imagecodec.h"
 #include "services/regular_file.h"
 
@@ -7,9 +8,11 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <sys/mman.h>
+
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -20,47 +23,44 @@ constexpr int kJpegDenominators[] = {8, 4, 2};
 // Formats whose reader draws straight at the size asked for, so only that size is ever held.
 constexpr const char* kScaledWhileReading[] = {"svg", "svgz"};
 
-// Pictures decoded at the same time on several threads share this many bytes, so that photos cut in parallel
-// hold no more than two of the largest pictures at once; one picture alone may always take the whole limit.
-constexpr qint64 kConcurrentDecodeBytes = 2 * kLimitBytes;
-
-// Holds the bytes of one decode from the shared budget, waiting while other decodes hold too much of it.
-class DecodeBudget {
+// Bytes of a file read into pages of their own, given back to the system when the decode ends, so that no
+// thread's heap keeps them for the next decode.
+class FileBytes {
 public:
-    explicit DecodeBudget(qint64 bytes) : bytes_(bytes)
+    FileBytes(QFile& file, qint64 size)
     {
-        std::unique_lock lock(mutex());
-        freed().wait(lock, [&] { return inUse() == 0 || inUse() + bytes_ <= kConcurrentDecodeBytes; });
-        inUse() += bytes_;
-    }
-    ~DecodeBudget()
-    {
-        {
-            std::lock_guard lock(mutex());
-            inUse() -= bytes_;
+        if (size <= 0 || size > kMaxFileBytes)
+            return;
+        void* pages = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            return;
+        data_ = static_cast<char*>(pages);
+        size_ = size;
+        for (qint64 done = 0; done < size;) {
+            const qint64 n = file.read(data_ + done, size - done);
+            if (n <= 0)
+                return;
+            done += n;
         }
-        freed().notify_all();
+        complete_ = true;
     }
-    DecodeBudget(const DecodeBudget&) = delete;
-    DecodeBudget& operator=(const DecodeBudget&) = delete;
+    ~FileBytes()
+    {
+        if (data_)
+            munmap(data_, size_t(size_));
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    // The bytes without a copy; valid while this lives. Empty when the file could not be read whole.
+    QByteArray View() const { return complete_ ? QByteArray::fromRawData(data_, size_) : QByteArray(); }
 
 private:
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::condition_variable& freed()
-    {
-        static std::condition_variable c;
-        return c;
-    }
-    static qint64& inUse()
-    {
-        static qint64 bytes = 0;
-        return bytes;
-    }
-    qint64 bytes_;
+    // QByteArray's own bound.
+    static constexpr qint64 kMaxFileBytes = qint64(INT32_MAX) - 64;
+    char* data_ = nullptr;
+    qint64 size_ = 0;
+    bool complete_ = false;
 };
 
 qint64 PixelBytes(QSize size)
@@ -117,13 +117,33 @@ int JpegDenominator(QSize part, QSize wanted)
     return 1;
 }
 
-// The part of a JPEG at 1/denominator, then scaled to the size asked for as Qt's reader scales.
-QImage ReadJpegReduced(QFile& file, const QRect& part, int denominator, QSize wanted)
+// The bytes of libjpeg's whole-image arrays for the opened JPEG file; -1 when its headers are not a JPEG's. The
+// file's position is given back, so a reader on it goes on where it stood.
+qint64 JpegFileWholeImageBytes(QFile& file)
 {
-    QByteArray bytes;
-    if (!WczytajOtwarty(file, kPictureFileMaxBytes, bytes))
+    const qint64 position = file.pos();
+    if (!file.seek(0))
+        return -1;
+    const qint64 bytes = JpegWholeImageBytes(file);
+    return file.seek(position) ? bytes : -1;
+}
+
+// The part of a JPEG at 1/denominator, then scaled to the size asked for as Qt's reader scales. Everything the
+// decode holds is reserved first: the whole-image arrays, the file's bytes, both images and working memory.
+QImage ReadJpegReduced(QFile& file, const QRect& part, int denominator, QSize wanted, qint64 arrayBytes)
+{
+    const qint64 size = file.size();
+    if (size > kPictureFileMaxBytes)
         return {};
-    const QImage reduced = pdfdraw::decodeJpegPart(bytes, part, denominator, kLimitBytes);
+    const DecodeBudget::Hold hold = DecodeBudget::Photos().Reserve(
+        arrayBytes + size + PixelBytes(Divided(part.size(), denominator)) + PixelBytes(wanted) +
+        DecodeBudget::kWorkingBytes);
+    const qint64 position = file.pos();
+    if (!file.seek(0))
+        return {};
+    const FileBytes bytes(file, size);
+    file.seek(position); // Qt's reader may still read on from there
+    const QImage reduced = pdfdraw::decodeJpegPart(bytes.View(), part, denominator, kLimitBytes);
     if (reduced.isNull() || reduced.size() == wanted)
         return reduced;
     return reduced.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -175,11 +195,15 @@ QImage ReadPictureLimited(const QString& path, const QRect& clip, const QSize& s
 
     const QByteArray format = reader.format();
     QSize decoded = full;
+    // A progressive or multi-scan JPEG keeps arrays of the whole picture's coefficients at any scale.
+    qint64 arrayBytes = 0;
     if (IsJpeg(format)) {
+        arrayBytes = JpegFileWholeImageBytes(file);
+        if (arrayBytes < 0 || arrayBytes > kMaxJpegWholeImageBytes)
+            return {};
         const int denominator = JpegDenominator(part.size(), wanted);
         if (denominator > 1) {
-            const DecodeBudget budget(PixelBytes(Divided(part.size(), denominator)) + PixelBytes(wanted));
-            const QImage reduced = ReadJpegReduced(file, part, denominator, wanted);
+            const QImage reduced = ReadJpegReduced(file, part, denominator, wanted, arrayBytes);
             if (!reduced.isNull())
                 return reduced;
         }
@@ -190,7 +214,8 @@ QImage ReadPictureLimited(const QString& path, const QRect& clip, const QSize& s
     }
     if (!FitsLimit(decoded))
         return {};
-    const DecodeBudget budget(PixelBytes(decoded) + PixelBytes(wanted));
+    const DecodeBudget::Hold hold = DecodeBudget::Photos().Reserve(arrayBytes + PixelBytes(decoded) + PixelBytes(wanted) +
+                                                                   DecodeBudget::kWorkingBytes);
     if (!clip.isNull())
         reader.setClipRect(part);
     if (scaled)

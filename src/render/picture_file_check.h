@@ -24,8 +24,9 @@ QSize ScalablePictureSize(const QString& path);
 // Decodes the part clip (a null rect: the whole picture; cut to the picture's bounds) of a picture file,
 // scaled to scaledSize when that is valid. A JPEG with at least twice the pixels asked for each way is read
 // straight at a half, a quarter or an eighth of its size; other formats are scaled while reading where their
-// reader can. The limit is judged on the pixels decoded. A null image when the file is not a readable
-// picture, clip does not meet it or the pixels would not fit.
+// reader can. The limit is judged on the pixels decoded. Decodes share one memory budget (render/decode_budget.h)
+// and wait for their turn in it. A null image when the file is not a readable picture, clip does not meet it,
+// the pixels would not fit or a JPEG would need more than kMaxJpegWholeImageBytes of whole-image arrays.
 QImage ReadPictureLimited(const QString& path, const QRect& clip = QRect(), const QSize& scaledSize = QSize());
 
 // The picture over opaque white: what shows through its transparent parts on paper.

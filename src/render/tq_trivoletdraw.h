@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "project/tq_trivoletprojekt.h"
 #include "render/pdf/pdflibrary.h"
@@ -89,6 +91,8 @@ public:
                              double pixelsPerPoint = kPrintPhotoPixelsPerPoint);
     // Cuts every photo that the fan shows, on several threads, before its cells are drawn.
     void PreparePhotos();
+    // Threads that cut photos at once; 0 for one a core. A setting for tests and benchmarks.
+    static inline int PhotoCutThreads = 0;
     // False when the file does not load as a picture; true when it is drawn or there is nothing to draw.
     bool DrawPicture(const QString& file, const TQ_Rect& rect, int shape, TColor outlineColour);
     void AddFrameShapePath(double x, double y, double w, double h, int shape);
@@ -136,13 +140,19 @@ public:
 private:
     // Cut files that could not be made in this drawing: not tried again until the next one.
     QSet<QString> FailedCuts;
-    QStringList PendingPhotoFailures;
+    // A photo that could not be read or drawn, and the cells that show it: position -> the person's name.
+    struct PhotoFailure {
+        QString photo;
+        std::map<int, QString> cells;
+    };
+    std::vector<PhotoFailure> PendingPhotoFailures;
     // Photos already named to the user in this run.
     QSet<QString> ReportedPhotos;
 
-    // A photo that could not be read or drawn, named in one message at the end of the drawing.
-    void NotePhotoFailure(const QString& photoPath);
+    // Each failed photo is named in one message at the end of the drawing, by its cells and its file.
+    void NotePhotoFailure(const QString& photoPath, const TQ_DaneItem* item);
     void ReportPhotoFailures();
+    static QString PhotoFailureMessage(const std::vector<PhotoFailure>& failures);
 
     bool ProduceOutput(bool plotterLayout, const QString& format, const QString& outFile, int mode);
     bool DrawPlotterLayout(const QString& format);

@@ -140,14 +140,65 @@ QByteArray MakePhotoCut(const QString& photoPath, const CutPlan& plan, const QSt
     return cut.isNull() ? QByteArray() : SaveJpegAtomically(cut, file);
 }
 
-QString PhotoFailureMessage(const QStringList& photos)
+// The person's name as a message shows it, cut so that a long one does not bury the rest.
+QString NameInMessage(const TQ_DaneItem& item)
 {
-    if (photos.size() == 1)
-        return QStringLiteral("Nie można wczytać zdjęcia: ") + photos.front();
-    return QStringLiteral("Nie można wczytać zdjęć:\n") + photos.join(QLatin1Char('\n'));
+    constexpr qsizetype kMaxNameChars = 80;
+    const QString name = (item.Imie + QLatin1Char(' ') + item.Nazwisko).simplified();
+    if (name.size() <= kMaxNameChars)
+        return name;
+    qsizetype cut = kMaxNameChars - 1;
+    if (name.at(cut - 1).isHighSurrogate())
+        --cut;
+    return name.left(cut) + QChar(0x2026);
+}
+
+// "5" or "6, 12 i 20", then the names of the persons in brackets.
+QString PositionsAndNames(const std::map<int, QString>& cells)
+{
+    QStringList numbers, names;
+    for (const auto& [position, name] : cells) {
+        numbers << QString::number(position);
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    const QString last = numbers.takeLast();
+    QString text = numbers.isEmpty() ? last : numbers.join(QStringLiteral(", ")) + QStringLiteral(" i ") + last;
+    if (!names.isEmpty())
+        text += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text;
+}
+
+// The file the user chose for a stored photo where this run knows it; the stored file otherwise.
+QString ChosenPhotoFile(const QString& photoPath)
+{
+    const QString name = QFileInfo(photoPath).fileName();
+    const QString source = MultimediaPhotoSource(name);
+    return !source.isEmpty() && MultimediaFilePath(name) == photoPath ? source : photoPath;
 }
 
 } // namespace
+
+QString TQ_TrivoletDraw::PhotoFailureMessage(const std::vector<PhotoFailure>& failures)
+{
+    auto file = [](const PhotoFailure& f) { return QStringLiteral("plik: ") + ChosenPhotoFile(f.photo); };
+    if (failures.size() == 1) {
+        const PhotoFailure& f = failures.front();
+        if (f.cells.empty())
+            return QStringLiteral("Nie można wczytać zdjęcia, ") + file(f);
+        return QStringLiteral("Nie można wczytać zdjęcia z pozycji ") + PositionsAndNames(f.cells) +
+               QStringLiteral(", ") + file(f);
+    }
+    QStringList lines;
+    for (const PhotoFailure& f : failures) {
+        if (f.cells.empty())
+            lines << QLatin1Char(' ') + file(f);
+        else
+            lines << (f.cells.size() == 1 ? QStringLiteral(" pozycja ") : QStringLiteral(" pozycje ")) +
+                         PositionsAndNames(f.cells) + QStringLiteral(", ") + file(f);
+    }
+    return QStringLiteral("Nie można wczytać zdjęć:\n") + lines.join(QLatin1Char('\n'));
+}
 
 QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem* item, const TQ_Rect& frame,
                                           double pixelsPerPoint)
@@ -168,7 +219,7 @@ QString TQ_TrivoletDraw::PreparePhotoFile(const QString& photoPath, TQ_DaneItem*
         gMiniatury.AddTempFile(result);
     } else {
         FailedCuts.insert(result);
-        NotePhotoFailure(photoPath);
+        NotePhotoFailure(photoPath, item);
     }
     return result;
 }
@@ -179,6 +230,7 @@ void TQ_TrivoletDraw::PreparePhotos()
         QString photo;
         CutPlan plan;
         QString file;
+        const TQ_DaneItem* item = nullptr;
         bool made = false;
     };
     std::vector<Job> jobs;
@@ -204,12 +256,14 @@ void TQ_TrivoletDraw::PreparePhotos()
         if (files.contains(file) || FailedCuts.contains(file) || QFileInfo::exists(file))
             return;
         files.insert(file);
-        jobs.push_back(Job{photo, plan, file});
+        jobs.push_back(Job{photo, plan, file, item});
     });
     if (jobs.empty())
         return;
     std::atomic<size_t> next{0};
-    pdfdraw::runOnThreads(int(std::min<size_t>(size_t(pdfdraw::workerThreads()), jobs.size())), [&] {
+    // However many threads cut, the decodes among them hold no more than the shared decode budget.
+    const int threads = PhotoCutThreads > 0 ? PhotoCutThreads : pdfdraw::workerThreads();
+    pdfdraw::runOnThreads(int(std::min<size_t>(size_t(threads), jobs.size())), [&] {
         for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
             Job& job = jobs[i];
             const QByteArray jpeg = MakePhotoCut(job.photo, job.plan, job.file);
@@ -224,23 +278,36 @@ void TQ_TrivoletDraw::PreparePhotos()
             gMiniatury.AddTempFile(job.file);
         } else {
             FailedCuts.insert(job.file);
-            NotePhotoFailure(job.photo);
+            NotePhotoFailure(job.photo, job.item);
         }
     }
 }
 
-void TQ_TrivoletDraw::NotePhotoFailure(const QString& photoPath)
+void TQ_TrivoletDraw::NotePhotoFailure(const QString& photoPath, const TQ_DaneItem* item)
 {
-    if (!ReportedPhotos.contains(photoPath) && !PendingPhotoFailures.contains(photoPath))
-        PendingPhotoFailures.append(photoPath);
+    if (ReportedPhotos.contains(photoPath))
+        return;
+    auto failure = std::find_if(PendingPhotoFailures.begin(), PendingPhotoFailures.end(),
+                                [&](const PhotoFailure& f) { return f.photo == photoPath; });
+    if (failure == PendingPhotoFailures.end())
+        failure = PendingPhotoFailures.insert(failure, PhotoFailure{photoPath, {}});
+    if (item)
+        failure->cells[item->Numer] = NameInMessage(*item);
 }
 
 void TQ_TrivoletDraw::ReportPhotoFailures()
 {
-    if (PendingPhotoFailures.isEmpty())
+    if (PendingPhotoFailures.empty())
         return;
-    for (const QString& photo : std::as_const(PendingPhotoFailures))
-        ReportedPhotos.insert(photo);
+    // Listed in the order of their first cells.
+    std::stable_sort(PendingPhotoFailures.begin(), PendingPhotoFailures.end(),
+                     [](const PhotoFailure& a, const PhotoFailure& b) {
+                         const int x = a.cells.empty() ? INT_MAX : a.cells.begin()->first;
+                         const int y = b.cells.empty() ? INT_MAX : b.cells.begin()->first;
+                         return x < y;
+                     });
+    for (const PhotoFailure& failure : PendingPhotoFailures)
+        ReportedPhotos.insert(failure.photo);
     const QString text = PhotoFailureMessage(PendingPhotoFailures);
     PendingPhotoFailures.clear();
     ShowRenderMessage(text);
@@ -256,7 +323,7 @@ void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, dou
         // The proband's frame is the square around its disc, set by the cell; the photo is not fitted.
         const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect, PhotoPixelsPerPoint);
         if (!DrawPicture(file, item->PhotoRect, kShapeEllipse, kPhotoOutlineGrey))
-            NotePhotoFailure(photoPath);
+            NotePhotoFailure(photoPath, item);
         return;
     }
     PdfLibrary& dpl = *PdfLib;
@@ -267,7 +334,7 @@ void TQ_TrivoletDraw::DrawCellPhoto(TQ_DaneItem* item, double cx, double cy, dou
     item->PictureAtr.FitToFrame(item->PhotoRect.Width(), item->PhotoRect.Height());
     const QString file = PreparePhotoFile(photoPath, item, item->PhotoRect, PhotoPixelsPerPoint);
     if (!DrawPicture(file, item->PhotoRect, kShapeNone, kPhotoOutlineGrey))
-        NotePhotoFailure(photoPath);
+        NotePhotoFailure(photoPath, item);
     dpl.LoadState();
 }
 

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
+
+#include <mutex>
 
 const QString gProgramTitle = QStringLiteral("Veltrana");
 QString gFormatPrefiksDataUrGlobal = QStringLiteral("*");
@@ -119,6 +122,25 @@ QString Sha256HexFromStart(QFile& in, AtomicFile* copy)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+// Stored photo name -> the file it was copied from, for this run.
+QHash<QString, QString>& PhotoSources()
+{
+    static QHash<QString, QString> sources;
+    return sources;
+}
+
+std::mutex& PhotoSourcesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+void NotePhotoSource(const QString& storedName, const QString& sourceFile)
+{
+    const std::lock_guard lock(PhotoSourcesMutex());
+    PhotoSources().insert(storedName, QFileInfo(sourceFile).absoluteFilePath());
+}
+
 } // namespace
 
 QString FileSha256Hex(const QString& file)
@@ -141,12 +163,21 @@ QString MultimediaStorePhoto(const QString& sourceFile)
     const QString suffix = QFileInfo(sourceFile).suffix();
     const QString name = suffix.isEmpty() ? sha : sha + QLatin1Char('.') + suffix;
     const QString target = MultimediaFilePath(name);
-    if (QFileInfo::exists(target))
-        return name; // never overwritten: an existing file holds the same content
-    // Copied whole or not at all, and digested again: a copy cut short, or a file changed while it was read,
-    // would stand for the photo under its digest for good.
-    AtomicFile copy(target, NewFileMode::Private);
-    if (!copy.Open() || Sha256HexFromStart(in, &copy) != sha || !copy.Commit())
+    if (!QFileInfo::exists(target)) {
+        // Copied whole or not at all, and digested again: a copy cut short, or a file changed while it was read,
+        // would stand for the photo under its digest for good. An existing file holds the same content.
+        AtomicFile copy(target, NewFileMode::Private);
+        if (!copy.Open() || Sha256HexFromStart(in, &copy) != sha || !copy.Commit())
+            return {};
+    }
+    if (!QFileInfo::exists(target))
         return {};
-    return QFileInfo::exists(target) ? name : QString();
+    NotePhotoSource(name, sourceFile);
+    return name;
+}
+
+QString MultimediaPhotoSource(const QString& storedName)
+{
+    const std::lock_guard lock(PhotoSourcesMutex());
+    return PhotoSources().value(storedName);
 }

@@ -65,3 +65,6 @@ QString FileSha256Hex(const QString& file);
 // already stored under that name. Returns the stored name, or empty text when nothing could be stored
 // (unreadable source, failed copy); the caller then leaves the photo field as it was.
 QString MultimediaStorePhoto(const QString& sourceFile);
+// The file a stored photo was copied from in this run, so that messages name the file the user knows; empty
+// when it was stored in an earlier run.
+QString MultimediaPhotoSource(const QString& storedName);

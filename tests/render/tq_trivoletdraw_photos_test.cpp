@@ -466,8 +466,99 @@ TEST(CellPhotos, PhotoThatCannotBeReadLeavesTheCellPlainAndIsNamedOncePerRun)
     chart.messages.clear();
     chart.RenderBoth();
     ASSERT_EQ(chart.messages.size(), 1);
-    EXPECT_EQ(chart.messages[0],
-              QStringLiteral("Nie można wczytać zdjęcia: ") + QDir(chart.dir.path()).filePath("lost.png"));
+    EXPECT_EQ(chart.messages[0], QStringLiteral("Nie można wczytać zdjęcia z pozycji 4, plik: ") +
+                                     QDir(chart.dir.path()).filePath("lost.png"));
+}
+
+TEST(CellPhotos, FailureMessageNamesEachPhotoByItsCellsThenItsFile)
+{
+    struct Cell {
+        int position;
+        const char* photo;
+        QString imie;
+        QString nazwisko;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Cell> cells;
+        // %1 stands for the photos' folder.
+        QString expected;
+    };
+    const QString longImie = QString(60, QChar(0x0104)), longNazwisko = QString(40, u'B');
+    const QString broken = QStringLiteral("broken.jpg");
+    const Case cases[] = {
+        {"one cell", {{5, "broken.jpg", "Jan", "Kowalski"}},
+         QStringLiteral("Nie można wczytać zdjęcia z pozycji 5 (Jan Kowalski), plik: %1/broken.jpg")},
+        {"one photo in three cells of one person",
+         {{20, "broken.jpg", "Jan", "Kowalski"}, {6, "broken.jpg", "Jan", "Kowalski"}, {12, "broken.jpg", "Jan", "Kowalski"}},
+         QStringLiteral("Nie można wczytać zdjęcia z pozycji 6, 12 i 20 (Jan Kowalski), plik: %1/broken.jpg")},
+        {"one photo of two persons", {{7, "gone.jpg", "Anna", "Nowak"}, {6, "gone.jpg", "Jan", "Kowalski"}},
+         QStringLiteral("Nie można wczytać zdjęcia z pozycji 6 i 7 (Jan Kowalski, Anna Nowak), plik: %1/gone.jpg")},
+        {"two photos, listed by their first cells",
+         {{20, "gone.jpg", "Anna", "Nowak"}, {6, "broken.jpg", "Jan", "Kowalski"}, {12, "broken.jpg", "Jan", "Kowalski"}},
+         QStringLiteral("Nie można wczytać zdjęć:\n pozycje 6 i 12 (Jan Kowalski), plik: %1/broken.jpg\n"
+                        " pozycja 20 (Anna Nowak), plik: %1/gone.jpg")},
+        {"a cell without a name", {{4, "gone.jpg", "", ""}},
+         QStringLiteral("Nie można wczytać zdjęcia z pozycji 4, plik: %1/gone.jpg")},
+        {"a name cut to 80 characters", {{3, "gone.jpg", longImie, longNazwisko}},
+         QStringLiteral("Nie można wczytać zdjęcia z pozycji 3 (") + longImie + QLatin1Char(' ') +
+             longNazwisko.left(18) + QChar(0x2026) + QStringLiteral("), plik: %1/gone.jpg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhotoChart chart;
+        QFile damaged(QDir(chart.dir.path()).filePath(broken));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("\xFF\xD8\xFF not really a photo");
+        damaged.close();
+        chart.project->Parametry.ZakresDanych = 2;
+        for (const Cell& cell : c.cells) {
+            TQ_DaneItem* item = chart.project->Dane.GetItem(cell.position - 1);
+            item->Imie = cell.imie;
+            item->Nazwisko = cell.nazwisko;
+            item->Picture = QString::fromLatin1(cell.photo);
+            item->PictureShow = true;
+        }
+        const QString oldMultimedia = gMultimediaPath;
+        gMultimediaPath = chart.dir.path();
+        QStringList messages;
+        SetRenderMessageHandler([&](const QString& text) { messages << text; });
+        chart.Render();
+        SetRenderMessageHandler(nullptr);
+        gMultimediaPath = oldMultimedia;
+        ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join('\n'));
+        EXPECT_EQ(messages[0].toStdString(), c.expected.arg(chart.dir.path()).toStdString());
+    }
+}
+
+TEST(CellPhotos, FailureMessageNamesTheFileTheUserChoseForAStoredPhoto)
+{
+    PhotoChart chart;
+    const QDir dir(chart.dir.path());
+    ASSERT_TRUE(dir.mkpath("wybrane") && dir.mkpath("Multimedia"));
+    QFile chosen(dir.filePath("wybrane/dziadek.jpg"));
+    ASSERT_TRUE(chosen.open(QIODevice::WriteOnly));
+    chosen.write("\xFF\xD8\xFF damaged on its way");
+    chosen.close();
+    const QString oldMultimedia = gMultimediaPath;
+    gMultimediaPath = dir.filePath("Multimedia");
+    const QString stored = MultimediaStorePhoto(chosen.fileName());
+    ASSERT_FALSE(stored.isEmpty());
+    chart.project->Parametry.ZakresDanych = 2;
+    TQ_DaneItem* father = chart.project->Dane.GetItem(1);
+    father->Imie = QStringLiteral("Józef");
+    father->Nazwisko = QStringLiteral("Nowak");
+    father->Picture = stored;
+    father->PictureShow = true;
+    QStringList messages;
+    SetRenderMessageHandler([&](const QString& text) { messages << text; });
+    chart.Render();
+    SetRenderMessageHandler(nullptr);
+    gMultimediaPath = oldMultimedia;
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].toStdString(),
+              (QStringLiteral("Nie można wczytać zdjęcia z pozycji 2 (Józef Nowak), plik: ") +
+               dir.filePath("wybrane/dziadek.jpg")).toStdString());
 }
 
 TEST(CellPhotos, CutThatCannotBeStoredIsNotKeptAndIsMadeAgainByTheNextDrawing)
