@@ -157,9 +157,11 @@ DecodeBudget::Hold DecodeBudget::Reserve(qint64 bytes)
 
 void DecodeBudget::Give(qint64 bytes)
 {
-    // What the decode freed goes back to the system: the allocator would otherwise keep a large free block in each
-    // thread's own heap, and the process would grow with the number of threads, not with the budget.
-    malloc_trim(0);
+    // What a large decode freed goes back to the system: the allocator would otherwise keep a large free block in
+    // each thread's own heap, and the process would grow with the number of threads, not with the budget. Small
+    // decodes leave nothing worth the cost of a trim.
+    if (bytes >= kTrimFromBytes)
+        malloc_trim(0);
     {
         std::lock_guard lock(mutex_);
         held_ -= bytes;

@@ -17,6 +17,8 @@ public:
     static constexpr qint64 kPhotoBudgetBytes = qint64(512) << 20;
     // A decode's own buffers beside its output: libjpeg's row buffers and tables, a reader's line buffers.
     static constexpr qint64 kWorkingBytes = qint64(1) << 20;
+    // A decode that held this much hands what it freed back to the system when it ends.
+    static constexpr qint64 kTrimFromBytes = qint64(32) << 20;
 
     explicit DecodeBudget(qint64 capacityBytes);
     DecodeBudget(const DecodeBudget&) = delete;
