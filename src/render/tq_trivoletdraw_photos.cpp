@@ -147,10 +147,7 @@ QString NameInMessage(const TQ_DaneItem& item)
     const QString name = (item.Imie + QLatin1Char(' ') + item.Nazwisko).simplified();
     if (name.size() <= kMaxNameChars)
         return name;
-    qsizetype cut = kMaxNameChars - 1;
-    if (name.at(cut - 1).isHighSurrogate())
-        --cut;
-    return name.left(cut) + QChar(0x2026);
+    return CutToDrawn(name, kMaxNameChars - 1) + QChar(0x2026);
 }
 
 // "5" or "6, 12 i 20", then the names of the persons in brackets.
