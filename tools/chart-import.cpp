@@ -216,7 +216,8 @@ int main(int argc, char** argv)
     QDir().mkpath(gMultimediaPath);
     gFormatDatyGlobal = QStringLiteral("dd-MMM-yyyy"); // the program's default date format
     QString lastProject;
-    ProgramSettings::Read(gIniFile, gYKIniFile, lastProject);
+    if (const QString notRead = ProgramSettings::Read(gIniFile, gYKIniFile, lastProject); !notRead.isEmpty())
+        std::fprintf(stderr, "chart-import: %s\n", qPrintable(notRead));
 
     TQ_TrivoletProjekt projekt;
     QString error;

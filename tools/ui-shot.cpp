@@ -135,6 +135,28 @@ std::optional<QList<QImage>> ShotAbout(const ShotOptions&)
     return QList<QImage>{Grab(FormOProgramie)};
 }
 
+// The program's own message box of "Sprawdź, czy jest nowa wersja programu" when no browser opens the page: the
+// message that gives the address to type.
+std::optional<QList<QImage>> ShotNoBrowser(const ShotOptions&)
+{
+    struct NoBrowser : TQtUiDialogs {
+        bool OpenUrl(const QUrl&) override { return false; }
+    } noBrowser;
+    TUiDialogs& previous = UiDialogs();
+    SetUiDialogs(&noBrowser);
+    QList<QImage> shots;
+    QTimer::singleShot(0, qApp, [&shots] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            Settle();
+            shots << box->grab().toImage();
+            box->close();
+        }
+    });
+    FormManager->Sprawdczyjestnowawersjaprogramu1Click(false);
+    SetUiDialogs(&previous);
+    return shots;
+}
+
 // The window shown while a photo takes long to download.
 std::optional<QList<QImage>> ShotPhotoDownload(const ShotOptions&)
 {
@@ -236,6 +258,7 @@ const ShotEntry kShots[] = {
     {"settings", ShotSettings},
     {"chooser", ShotChooser},
     {"photodownload", ShotPhotoDownload},
+    {"nobrowser", ShotNoBrowser},
 };
 
 int Usage()

@@ -1,5 +1,7 @@
 #include "services/atomic_file.h"
 
+#include "services/atomic_file_internal.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -8,6 +10,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace atomic_file_internal {
+
+SyncFunction gSync = ::fsync;
+NameLettersFunction gNameLetters = nullptr;
+
+} // namespace atomic_file_internal
 
 namespace {
 
@@ -44,6 +53,8 @@ QByteArray NameStart(const QByteArray& name)
 
 QByteArray RandomLetters()
 {
+    if (atomic_file_internal::gNameLetters)
+        return atomic_file_internal::gNameLetters();
     QByteArray letters(kRandomLetters, Qt::Uninitialized);
     for (char& c : letters)
         c = kLetters[QRandomGenerator::system()->bounded(int(sizeof(kLetters)) - 1)];
@@ -71,6 +82,22 @@ bool FollowLinks(QByteArray path, QByteArray* result, int* errnum)
     }
     *errnum = ELOOP;
     return false;
+}
+
+// Why the file at path, its links followed, may not be replaced: EACCES (or the system's reason) when the user
+// may not write it, 0 when the user may or when there is no such file. The system lets the superuser write any
+// file; a file without any write permission is one somebody made read-only on purpose, and the superuser leaves
+// it too. A folder is left to the rename, which says that it is one.
+int ReadOnlyReason(const QByteArray& path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return 0;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
 }
 
 // Creates folder/prefix + random letters exclusively, never through a link; the descriptor, or -1 with errno.
@@ -122,6 +149,9 @@ bool AtomicFile::Open()
     int errnum = 0;
     if (!FollowLinks(QFile::encodeName(target_), &final_, &errnum))
         return Fail(errnum);
+    // The rename would replace a file whatever its permissions: a file the user may not write is left as it is.
+    if (const int reason = ReadOnlyReason(final_))
+        return Fail(reason);
     const QByteArray prefix = '.' + NameStart(NameOf(final_)) + ".part-";
     fd_ = CreateExclusive(FolderOf(final_), prefix, mode_ == NewFileMode::Private ? 0600 : 0666, &temporary_);
     if (fd_ < 0) {
@@ -155,7 +185,7 @@ bool AtomicFile::Commit()
 {
     if (fd_ < 0)
         return Fail(error_ != 0 ? error_ : EBADF);
-    if (::fsync(fd_) != 0)
+    if (atomic_file_internal::gSync(fd_) != 0)
         return Fail(errno);
     const int fd = fd_;
     fd_ = -1;
@@ -174,6 +204,13 @@ bool WriteFileAtomically(const QString& target, const QByteArray& bytes, NewFile
     if (errnum)
         *errnum = file.Error();
     return ok;
+}
+
+bool IsReadOnlyFile(const QString& path)
+{
+    QByteArray final;
+    int errnum = 0;
+    return FollowLinks(QFile::encodeName(path), &final, &errnum) && ReadOnlyReason(final) != 0;
 }
 
 QString CreateUniqueFile(const QString& folder, const QString& prefix, int* errnum)

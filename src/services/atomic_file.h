@@ -2,8 +2,8 @@
 // Files written whole or not at all. The new content goes to a file of unpredictable name beside the target,
 // created exclusively and never through a link, is written and synced, and takes the target's name only when
 // every step succeeded; on any failure the temporary file is removed and the old file stays byte for byte. A
-// link at the target's name stays a link: the file it leads to is replaced. Failures keep the system's error
-// number (errno) for the caller's message.
+// file the user may not write is never replaced (see IsReadOnlyFile). A link at the target's name stays a link:
+// the file it leads to is replaced. Failures keep the system's error number (errno) for the caller's message.
 #include <QByteArray>
 #include <QString>
 
@@ -45,6 +45,11 @@ private:
 // The whole of bytes written to target as AtomicFile does; on failure *errnum (when given) is the errno.
 bool WriteFileAtomically(const QString& target, const QByteArray& bytes, NewFileMode mode = NewFileMode::Shared,
                          int* errnum = nullptr);
+
+// Whether path, its links followed, is an existing file that the user may not write: one without any write
+// permission (which the superuser, whom the system lets write anything, respects too) or one the system would not
+// let the user open for writing. The writers above refuse to replace it, with EACCES.
+bool IsReadOnlyFile(const QString& path);
 
 // A new empty file in folder named prefix followed by random letters, created exclusively with mode 0600 and
 // never through a link: a name that nobody could have made beforehand. Empty (and *errnum set) on failure.

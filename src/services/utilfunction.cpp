@@ -25,7 +25,7 @@ QString OpisBleduPliku(int errnum)
         const char* Tekst;
     };
     static const Opis kOpisy[] = {
-        {EACCES, "Brak uprawnień do zapisu w tym miejscu."},
+        {EACCES, "Brak uprawnień do zapisu pliku w tym miejscu."},
         {EPERM, "System nie pozwala zapisać pliku w tym miejscu."},
         {ENOENT, "Folder nie istnieje."},
         {ENOTDIR, "Część ścieżki nie jest folderem."},

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "genealogy/yk_baza.h"
 #include "genealogy/yk_nazwy.h"
@@ -227,7 +228,7 @@ void TFormManager::UstawFoldery()
 void TFormManager::UstawieniaIni(bool read)
 {
     if (read) {
-        ProgramSettings::Read(gIniFile, gYKIniFile, LastProject);
+        m_settingsNotRead = ProgramSettings::Read(gIniFile, gYKIniFile, LastProject);
         return;
     }
     int errnum = 0;
@@ -258,6 +259,8 @@ void TFormManager::FormActivate()
     if (!PierwszyStart)
         return;
     PierwszyStart = false;
+    if (!m_settingsNotRead.isEmpty())
+        UiDialogs().Message(std::exchange(m_settingsNotRead, QString()));
     SetArguments(CommandLine);
     if (Argumenty[1].isEmpty() && !LastProject.isEmpty() && QFileInfo(LastProject).isFile() &&
         OtworzPlik(false, false, LastProject, false)) {

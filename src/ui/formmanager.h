@@ -196,4 +196,6 @@ private:
     void SetPaintCursor(Qt::CursorShape shape);
 
     bool m_shown = false;
+    // Which settings file the start did not read and why; said once, when the window first shows.
+    QString m_settingsNotRead;
 };

@@ -4,17 +4,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QUuid>
 
+#include <cerrno>
 #include <optional>
 
 #include "services/atomic_file.h"
 #include "services/globalneunit.h"
+#include "services/regular_file.h"
 
 namespace {
 
 const QDate kDayZero(1899, 12, 30);
 const QString kBlankMark = QStringLiteral("#");
+// Far above any settings file a person or a program writes, far below what would strain the memory.
+constexpr qint64 kSettingsFileMaxBytes = 4LL << 20;
 
 // The Yakronik program's file is a Windows program's, wholly in the Central European code page when it is not
 // UTF-8; our own file is UTF-8, where only a line someone wrote by hand in that code page may differ.
@@ -66,15 +71,21 @@ QString DecodeIniBytes(const QByteArray& bytes, CodePageFallback fallback)
 // as the user or another program left it.
 class IniPlik {
 public:
-    // A missing or unreadable file reads as an empty one.
+    // A missing or unreadable file reads as an empty one; ReadError() tells the two apart. Only a regular file
+    // within the bound is read: a device, a pipe or a huge file would take the memory or wait for ever.
     static IniPlik FromFile(const QString& path, CodePageFallback fallback = CodePageFallback::PerLine)
     {
-        QFile file(path);
-        IniPlik ini(path.isEmpty() || !file.open(QIODevice::ReadOnly) ? QString()
-                                                                       : DecodeIniBytes(file.readAll(), fallback));
+        QByteArray bytes;
+        int errnum = 0;
+        const bool read = !path.isEmpty() && WczytajPlik(path, kSettingsFileMaxBytes, bytes, &errnum);
+        IniPlik ini(read ? DecodeIniBytes(bytes, fallback) : QString());
         ini.path_ = path;
+        ini.readError_ = read || path.isEmpty() || errnum == ENOENT ? 0 : errnum;
         return ini;
     }
+
+    // Why an existing file was not read (the reader's error number); 0 when it was read or does not exist.
+    int ReadError() const { return readError_; }
 
     explicit IniPlik(const QString& text)
     {
@@ -125,9 +136,15 @@ public:
         }
     }
 
-    // False with the system's error number in errnum (when given) when the file could not be written.
+    // False with the system's error number in errnum (when given) when the file could not be written. A file
+    // that could not be read is never written: its lines would be lost.
     bool Save(int* errnum = nullptr) const
     {
+        if (readError_ != 0) {
+            if (errnum)
+                *errnum = readError_;
+            return false;
+        }
         const QString eol = crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
         QString text;
         for (const QString& line : lines_)
@@ -184,6 +201,7 @@ private:
     QString path_;
     QStringList lines_;
     bool crlf_ = false;
+    int readError_ = 0;
 };
 
 // A bool key is a whole number, any value but 0 meaning true; anything else gives the default.
@@ -205,6 +223,11 @@ void ReadFolder(const IniPlik& ini, const QString& key, QString& folder)
         folder = value;
 }
 
+QString YKDataFile(const IniPlik& ykIni)
+{
+    return ykIni.Text(QStringLiteral("Dane"), QStringLiteral("Baza"), QString());
+}
+
 QString BoolText(bool value)
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -214,9 +237,15 @@ QString BoolText(bool value)
 
 namespace ProgramSettings {
 
-void Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject)
+QString Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject)
 {
+    QStringList notRead;
     const IniPlik ini = IniPlik::FromFile(iniFile);
+    if (ini.ReadError() != 0)
+        notRead.append(ZPowodemOdczytu(QStringLiteral("Nie wczytano pliku ustawień [") + iniFile +
+                                           QStringLiteral("]: program użyje ustawień domyślnych i nie zapisze "
+                                                          "tego pliku przy zamknięciu."),
+                                       ini.ReadError()));
     const QString baza = QStringLiteral("Baza");
     const QString ogolne = QStringLiteral("Ogolne");
     ReadFolder(ini, QStringLiteral("gDokumentyPathS"), gDokumentyPathS);
@@ -244,13 +273,27 @@ void Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject
     const QString hasla = QStringLiteral("Hasla");
     gTemplatePassphrase = ini.Text(hasla, QStringLiteral("Szablony"), gTemplatePassphrase);
     gPdfOwnerPassword = ini.Text(hasla, QStringLiteral("Pdf"), gPdfOwnerPassword);
-    if (gPlikYK.isEmpty())
-        gPlikYK = ReadYKDataFile(ykIniFile);
+    if (gPlikYK.isEmpty()) {
+        const IniPlik yk = IniPlik::FromFile(ykIniFile, CodePageFallback::WholeFile);
+        gPlikYK = YKDataFile(yk);
+        if (yk.ReadError() != 0)
+            notRead.append(ZPowodemOdczytu(QStringLiteral("Nie wczytano pliku ustawień programu Yakronik [") +
+                                               ykIniFile + QStringLiteral("]."),
+                                           yk.ReadError()));
+    }
+    return notRead.join(QStringLiteral("\n\n"));
 }
 
 bool Write(const QString& iniFile, const QString& lastProject, const QString& programFile, int* errnum)
 {
+    if (errnum)
+        *errnum = 0;
+    // The user's choice, or what the start already said: either way the file is left as it is.
+    if (IsReadOnlyFile(iniFile))
+        return true;
     IniPlik ini = IniPlik::FromFile(iniFile);
+    if (ini.ReadError() != 0)
+        return true;
     const QString foldery = QStringLiteral("Foldery");
     const QString baza = QStringLiteral("Baza");
     const QString ogolne = QStringLiteral("Ogolne");
@@ -280,8 +323,7 @@ QString IniTextValue(const QString& text, const QString& section, const QString&
 
 QString ReadYKDataFile(const QString& ykIniFile)
 {
-    return IniPlik::FromFile(ykIniFile, CodePageFallback::WholeFile)
-        .Text(QStringLiteral("Dane"), QStringLiteral("Baza"), QString());
+    return YKDataFile(IniPlik::FromFile(ykIniFile, CodePageFallback::WholeFile));
 }
 
 int DayNumber(const QDate& date)

@@ -8,10 +8,13 @@
 namespace ProgramSettings {
 
 // Reads every key into the program-wide variables; a missing file or key keeps the current value.
-// lastProject receives Baza/LastProject.
-void Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject);
+// lastProject receives Baza/LastProject. Only a regular file of a few MB is read: a settings file that is a
+// device, a pipe, a folder or larger reads as missing. The result says which file was not read and why, for the
+// user; empty when both were read or are missing.
+QString Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject);
 // Writes the keys of the file in their fixed order, whole or not at all; false when the file could not be
-// written, errnum (when given) then holding the system's error number.
+// written, errnum (when given) then holding the system's error number. A settings file the user made read-only,
+// or one that cannot be read, is left as it is: true, nothing written.
 bool Write(const QString& iniFile, const QString& lastProject, const QString& programFile, int* errnum = nullptr);
 
 // Both files are read by the rules of Windows INI files: a text value is what stands after its "=", commas,

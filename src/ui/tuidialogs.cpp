@@ -21,12 +21,16 @@
 namespace {
 
 constexpr int kMessageFrameWidth = 120;  // the box's icon, margins and frame beside its text
+// Below this the message box lays its text out unbroken; wider, it breaks lines at their blanks.
+constexpr int kMessageWrapWidth = 500;
 
 TUiDialogs* gDialogs = nullptr;
 
-// A line without blanks (an address, a file name) stays on one line as far as the screen allows: broken at one of
-// its hyphens, it would read as two lines to be typed.
-void KeepAddressesOnOneLine(QMessageBox& box, const QString& text)
+// Every line shows whole. A line without blanks (an address, a file name) stays on one line as far as the screen
+// allows: broken at one of its hyphens, it would read as two lines to be typed. A line with blanks is given its
+// whole width up to the width where the box breaks lines: so an unbroken layout never cuts it and a broken one
+// breaks it at a blank. The label is never narrower than the box's own choice, only wider.
+void ShowEveryLineWhole(QMessageBox& box, const QString& text)
 {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!label)
@@ -34,9 +38,10 @@ void KeepAddressesOnOneLine(QMessageBox& box, const QString& text)
     label->ensurePolished();
     const QFontMetricsF metrics(label->font());
     qreal widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        if (!line.contains(QLatin1Char(' ')))
-            widest = std::max(widest, metrics.horizontalAdvance(line));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const qreal width = metrics.horizontalAdvance(line);
+        widest = std::max(widest, line.contains(QLatin1Char(' ')) ? std::min(width, qreal(kMessageWrapWidth)) : width);
+    }
     // Room for the selection cursor and rounding, which the label's text layout takes from its width.
     const int needed = widest > 0 ? int(std::ceil(widest + metrics.averageCharWidth())) : 0;
     const QScreen* screen = box.screen();
@@ -73,7 +78,7 @@ void TQtUiDialogs::Message(const QString& text)
     box.setTextFormat(Qt::PlainText);
     // An address or a file name in a message can be selected and copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    KeepAddressesOnOneLine(box, text);
+    ShowEveryLineWhole(box, text);
     box.exec();
 }
 

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "services/atomic_file_internal.h"
 #include "support/failing_disk.h"
 
 using namespace failing_disk;
@@ -40,6 +42,28 @@ QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// The writer's sync and temporary names as a test chooses them, for the life of the object.
+struct ChosenSystem {
+    ChosenSystem() = default;
+    ChosenSystem(const ChosenSystem&) = delete;
+    ChosenSystem& operator=(const ChosenSystem&) = delete;
+    ~ChosenSystem()
+    {
+        atomic_file_internal::gSync = ::fsync;
+        atomic_file_internal::gNameLetters = nullptr;
+        NextNames.clear();
+    }
+    // Temporary names end in these letters, in turn, and then in a fixed last one.
+    static void NamesEndIn(QList<QByteArray> letters)
+    {
+        NextNames = std::move(letters);
+        atomic_file_internal::gNameLetters = [] {
+            return NextNames.isEmpty() ? QByteArray("LAST") : NextNames.takeFirst();
+        };
+    }
+    static inline QList<QByteArray> NextNames;
+};
 
 } // namespace
 
@@ -190,4 +214,146 @@ TEST(CreateUniqueFile, MakesANewPrivateFileNeverThroughALink)
     int errnum = 0;
     EXPECT_TRUE(CreateUniqueFile(dir.filePath("missing"), "x-", &errnum).isEmpty());
     EXPECT_EQ(errnum, ENOENT);
+}
+
+// A file its owner made read-only, or that the user may not write for any other reason, stays as it is: the
+// rename would replace it whatever its permissions. The superuser, whom the system lets write anything, leaves a
+// file without any write permission too.
+TEST(AtomicFile, FileTheUserMayNotWriteIsLeftAsItIs)
+{
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool throughLink;
+        bool replaced;
+    };
+    const Case kCases[] = {
+        {"read-only for all", 0444, false, false},
+        {"read-only for its owner alone", 0400, false, false},
+        {"runnable, not writable", 0555, false, false},
+        {"read-only behind a link", 0444, true, false},
+        {"writable by its owner", 0644, false, true},
+        {"written, never read", 0200, false, true},
+    };
+    const QByteArray oldBytes = "[Ogolne]\ngFormatDatyGlobal=yyyy\n";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Kowalski.tqp");
+        WriteBytes(file, oldBytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        QString target = file;
+        if (c.throughLink) {
+            target = dir.filePath("link.tqp");
+            ASSERT_TRUE(QFile::link("Kowalski.tqp", target));
+        }
+        const QStringList before = Entries(dir.path());
+        EXPECT_EQ(IsReadOnlyFile(target), !c.replaced);
+        int errnum = -1;
+        EXPECT_EQ(WriteFileAtomically(target, "new", NewFileMode::Shared, &errnum), c.replaced);
+        EXPECT_EQ(errnum, c.replaced ? 0 : EACCES);
+        AtomicFile streamed(target);
+        EXPECT_EQ(streamed.Open(), c.replaced);
+        streamed.Cancel();
+        EXPECT_EQ(ModeOf(file), c.mode);
+        EXPECT_EQ(Entries(dir.path()), before) << "nothing is left beside it";
+        if (!c.replaced) {
+            ::chmod(QFile::encodeName(file).constData(), 0600);
+            EXPECT_EQ(ReadBytes(file), oldBytes);
+        }
+    }
+    QTemporaryDir dir;
+    EXPECT_FALSE(IsReadOnlyFile(dir.filePath("missing")));
+    EXPECT_FALSE(IsReadOnlyFile(dir.path()));
+}
+
+TEST(AtomicFile, FailedSyncKeepsTheOldFileAndSaysWhy)
+{
+    ChosenSystem system;
+    atomic_file_internal::gSync = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Veltrana.ini");
+    const QByteArray oldBytes = "old settings\n";
+    WriteBytes(target, oldBytes);
+    int errnum = 0;
+    EXPECT_FALSE(WriteFileAtomically(target, QByteArray(3000, 'n'), NewFileMode::Private, &errnum));
+    EXPECT_EQ(errnum, EIO);
+    AtomicFile file(target);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("new"));
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Error(), EIO);
+    EXPECT_EQ(ReadBytes(target), oldBytes);
+    EXPECT_EQ(Entries(dir.path()), QStringList{"Veltrana.ini"}) << "no temporary file is left";
+}
+
+// Somebody who could guess the next temporary name and put a link there gets nothing written through it: the file
+// the link leads to stays as it was (or is never made), and the write takes another name.
+TEST(AtomicFile, LinkPlantedAtTheNextTemporaryNameIsNeverWrittenThrough)
+{
+    struct Case {
+        const char* name;
+        bool victimExists;
+    };
+    const Case kCases[] = {
+        {"link to an existing file", true},
+        {"link to a file not made yet", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ChosenSystem system;
+        QTemporaryDir dir, elsewhere;
+        const QString victim = elsewhere.filePath("victim");
+        if (c.victimExists)
+            WriteBytes(victim, "victim's own");
+        const QString target = dir.filePath("Kowalski.tqp");
+        WriteBytes(target, "old");
+        const QString planted = dir.filePath(".Kowalski.tqp.part-PLANTED");
+        ASSERT_TRUE(QFile::link(victim, planted));
+
+        ChosenSystem::NamesEndIn({"PLANTED", "OWN"});
+        int errnum = -1;
+        ASSERT_TRUE(WriteFileAtomically(target, "new", NewFileMode::Shared, &errnum));
+        EXPECT_EQ(errnum, 0);
+        EXPECT_EQ(ReadBytes(target), "new");
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(QFileInfo(victim).exists(), c.victimExists);
+        if (c.victimExists) {
+            EXPECT_EQ(ReadBytes(victim), "victim's own");
+        }
+        EXPECT_EQ(QFile::symLinkTarget(planted), victim) << "the planted link is left as it was";
+        EXPECT_EQ(Entries(dir.path()), (QStringList{".Kowalski.tqp.part-PLANTED", "Kowalski.tqp"}));
+    }
+}
+
+TEST(CreateUniqueFile, LinkPlantedAtTheNextNameIsNeverOpened)
+{
+    for (const bool victimExists : {true, false}) {
+        SCOPED_TRACE(victimExists ? "link to an existing file" : "link to a file not made yet");
+        ChosenSystem system;
+        QTemporaryDir dir, elsewhere;
+        const QString victim = elsewhere.filePath("victim");
+        if (victimExists) {
+            WriteBytes(victim, "victim's own");
+            ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0644), 0);
+        }
+        const QString planted = dir.filePath(".zdj.part-PLANTED");
+        ASSERT_TRUE(QFile::link(victim, planted));
+
+        ChosenSystem::NamesEndIn({"PLANTED", "OWN"});
+        int errnum = -1;
+        const QString name = CreateUniqueFile(dir.path(), ".zdj.part-", &errnum);
+        EXPECT_EQ(name, dir.filePath(".zdj.part-OWN"));
+        EXPECT_EQ(errnum, 0);
+        EXPECT_EQ(ModeOf(name), mode_t(0600));
+        EXPECT_EQ(QFileInfo(victim).exists(), victimExists);
+        if (victimExists) {
+            EXPECT_EQ(ReadBytes(victim), "victim's own");
+            EXPECT_EQ(ModeOf(victim), mode_t(0644));
+        }
+        EXPECT_EQ(QFile::symLinkTarget(planted), victim);
+    }
 }

@@ -76,7 +76,7 @@ TEST(OpisBleduPliku, SaysWhyInPolish)
     };
     const Case kCases[] = {
         {EPERM, "System nie pozwala zapisać pliku w tym miejscu."},
-        {EACCES, "Brak uprawnień do zapisu w tym miejscu."},
+        {EACCES, "Brak uprawnień do zapisu pliku w tym miejscu."},
         {ENOSPC, "Brak miejsca na dysku."},
         {EROFS, "Dysk jest tylko do odczytu."},
         {0, "Nieznany błąd zapisu."},

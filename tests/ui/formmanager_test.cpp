@@ -555,6 +555,31 @@ TEST_F(Program, FailedSaveKeepsTheFlagAndTheOldFileAndSaysSo)
     EXPECT_TRUE(w.Zmodyfikowany);
 }
 
+// A settings file too large to be read: the program starts with its defaults, says so once, and the close leaves
+// the file as it was.
+TEST_F(Program, SettingsFileNotReadIsNamedOnceAndLeftAtClose)
+{
+    PreviousSettings("");
+    QFile file(ProgramIniFile());
+    ASSERT_TRUE(file.resize(8 << 20)); // sparse
+    const QByteArray before = [] {
+        QFile in(ProgramIniFile());
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }();
+    TFormManager& w = Start();
+    ASSERT_EQ(dialogs.Messages.size(), 1) << dialogs.Messages.join('\n').toStdString();
+    EXPECT_TRUE(dialogs.Messages.first().startsWith(QString::fromUtf8("Nie wczytano pliku ustawień [") + gIniFile + "]"));
+    EXPECT_TRUE(dialogs.Messages.first().endsWith(QString::fromUtf8("\nPlik jest za duży.")));
+    EXPECT_TRUE(gPokazOknoStart) << "the defaults are used";
+    if (FormStartProgram)
+        FormStartProgram->hide();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(dialogs.Messages.size(), 1);
+    QFile after(ProgramIniFile());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == before) << "the file is left as it was";
+}
+
 TEST_F(Program, CloseQuestionYesNoCancel)
 {
     PreviousSettings("");

@@ -12,6 +12,7 @@
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
+#include "services/utilfunction.h"
 #include "support/failing_disk.h"
 #include "ui/formmanager.h"
 #include "ui/programstart.h"
@@ -68,7 +69,8 @@ const Case kCases[] = {
     {"Zapisz", Action::SaveProject, "Kowalski.tqp"},
 };
 
-// Every old file written whole first, into folder; then the action is taken while writes fail.
+// Every old file written whole first, into folder; then the action is taken while writes fail. An empty reason:
+// nothing is said.
 void RunCase(const Case& c, const QString& folder, TTestDialogs& dialogs, const std::function<void()>& failWrites,
              const QString& reason)
 {
@@ -108,8 +110,12 @@ void RunCase(const Case& c, const QString& folder, TTestDialogs& dialogs, const 
     EXPECT_EQ(ReadBytes(target), old) << "the old file is kept byte for byte";
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
         << "nothing is left beside it";
-    EXPECT_EQ(dialogs.Messages,
-              QStringList{QStringLiteral("Nie można zapisać pliku [") + target + QStringLiteral("]!\n\n") + reason});
+    if (reason.isEmpty()) {
+        EXPECT_EQ(dialogs.Messages, QStringList{});
+    } else {
+        EXPECT_EQ(dialogs.Messages,
+                  QStringList{QStringLiteral("Nie można zapisać pliku [") + target + QStringLiteral("]!\n\n") + reason});
+    }
     if (c.action == Action::Close) {
         EXPECT_TRUE(closed) << "the program closes after saying so";
     }
@@ -131,6 +137,28 @@ TEST_F(FailedWrites, WhatCannotBeWrittenKeepsTheOldFileAndSaysWhyInPolish)
         const QString folder = QDir(DocumentsFolder()).filePath("limit");
         QDir().mkpath(folder);
         RunCase(c, folder, dialogs, [&] { limit.emplace(100); }, QStringLiteral("Plik jest za duży."));
+    }
+}
+
+// What the user made read-only stays so. A save the user asks for says why it did not happen; the close leaves the
+// settings file as the user wished, without a word.
+TEST_F(FailedWrites, ReadOnlyFilesAreLeftAsTheyAre)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        dialogs.Messages.clear();
+        const QString folder = QDir(DocumentsFolder()).filePath("readonly");
+        QDir().mkpath(folder);
+        const QString target = QDir(folder).filePath(c.file);
+        const QString reason = c.action == Action::Close ? QString() : OpisBleduPliku(EACCES);
+        RunCase(
+            c, folder, dialogs, [&] { ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther)); },
+            reason);
+        EXPECT_EQ(QFile::permissions(target) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+                  QFile::Permissions());
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QJsonDocument>
@@ -420,6 +421,52 @@ TEST(QtDialogs, MessagesShowTheirTextAsPlainSelectableText)
                                "w przeglądarce adres:\nhttps://pomoc.example.org/pomoc-techniczna/pomoc-veltrana/"));
         EXPECT_TRUE(interaction.testFlag(Qt::TextSelectableByMouse)) << name;
         EXPECT_EQ(shownHeight, unbrokenHeight) << name << ": a line was broken";
+    }
+    QApplication::setStyle(style);
+}
+
+// Every line of a message shows whole in the box: one without blanks (an address) on one line, one with blanks
+// whole or broken at its blanks, never cut at the box's edge, however the address compares with the other lines.
+TEST(QtDialogs, EveryLineOfAMessageShowsWhole)
+{
+    const QString noBrowser = QString::fromUtf8("Nie można otworzyć strony w przeglądarce internetowej.\n\n"
+                                                "Aby ją wyświetlić, wpisz w przeglądarce adres:\n");
+    const QString kMessages[] = {
+        noBrowser + "http://example.pl/update.php?id=TQ&ver=1.3.1.0",
+        noBrowser + "https://pomoc.example.org/pomoc-techniczna/pomoc-veltrana/aktualizacje/wersja-1.3.1.0.html",
+        QString::fromUtf8("Nie można zapisać pliku [/home/u/Projekty/Kowalscy.tqp]!\n\n"
+                          "Brak uprawnień do zapisu pliku w tym miejscu. Zmień uprawnienia pliku albo zapisz projekt "
+                          "pod inną nazwą lub w innym folderze, w którym wolno ci zapisywać pliki."),
+        QString::fromUtf8("Gotowe."),
+    };
+    TQtUiDialogs dialogs;
+    const QString style = QApplication::style()->name();
+    for (const char* name : {"Windows", "Fusion"}) {
+        QApplication::setStyle(QString::fromLatin1(name));
+        for (const QString& text : kMessages) {
+            SCOPED_TRACE(std::string(name) + ": " + text.left(40).toStdString());
+            bool seen = false;
+            InModal(nullptr, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                const auto* label = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+                if (!label)
+                    return;
+                seen = true;
+                const int room = label->contentsRect().width();
+                const QFontMetricsF metrics(label->font());
+                for (const QString& line : text.split('\n')) {
+                    // What cannot be broken must fit: the whole line without blanks, else each word.
+                    const QStringList pieces = label->wordWrap() ? line.split(' ') : QStringList{line};
+                    for (const QString& piece : pieces)
+                        EXPECT_LE(metrics.horizontalAdvance(piece), room) << piece.toStdString();
+                }
+                EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "every broken line shows";
+                EXPECT_TRUE(box->rect().contains(label->geometry())) << "the text lies within the box";
+                box->accept();
+            });
+            dialogs.Message(text);
+            EXPECT_TRUE(seen);
+        }
     }
     QApplication::setStyle(style);
 }

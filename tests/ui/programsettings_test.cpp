@@ -5,11 +5,22 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "project/cryptograph.h"
 #include "services/globalneunit.h"
+#include "services/regular_file.h"
+#include "support/special_files.h"
 #include "ui/programsettings.h"
 
 namespace {
+
+QByteArray ReadFileBytes(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
 
 void WriteBytes(const QString& file, const QByteArray& bytes)
 {
@@ -65,6 +76,128 @@ TEST_F(SettingsFiles, MissingFileGivesEveryDefault)
     EXPECT_EQ(gPlikYK, "");
     EXPECT_EQ(gTemplatePassphrase, QString::fromLatin1(kDefaultTemplatePassphrase));
     EXPECT_EQ(gPdfOwnerPassword, QString::fromLatin1(kDefaultPdfOwnerPassword));
+}
+
+namespace {
+
+// What stands at path, enough to see that nothing wrote over it.
+QString WhatIsAt(const QString& path)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0)
+        return "nothing";
+    if (S_ISLNK(st.st_mode))
+        return "link to " + QFile::symLinkTarget(path);
+    if (S_ISFIFO(st.st_mode))
+        return "pipe";
+    if (S_ISDIR(st.st_mode))
+        return "folder of " + QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(',');
+    QFile file(path);
+    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray("<unreadable>");
+    return QString("%1 bytes from %2").arg(st.st_size).arg(QString::fromLatin1(start.toHex()));
+}
+
+} // namespace
+
+TEST_F(SettingsFiles, SettingsFileThatIsNoSmallRegularFileIsNotReadSaidOnceAndNotWrittenOver)
+{
+    enum class Which { Own, Yakronik };
+    struct Case {
+        const char* name;
+        Which which;
+        const char* kind; // a special file of MakeSpecialFiles, "large" or "missing"
+        int errnum;       // 0: read as missing, without a word
+    };
+    const Case kCases[] = {
+        {"missing: the first start", Which::Own, "missing", 0},
+        {"link to /dev/zero", Which::Own, "link to /dev/zero", ENODEV},
+        {"pipe", Which::Own, "pipe", ENODEV},
+        {"folder", Which::Own, "folder", EISDIR},
+        {"file over the bound", Which::Own, "large", EFBIG},
+        {"Yakronik's file a pipe", Which::Yakronik, "pipe", ENODEV},
+        {"Yakronik's file over the bound", Which::Yakronik, "large", EFBIG},
+    };
+    const QByteArray text = "[Ogolne]\ngFormatDatyGlobal=yyyy\n[Dane]\nBaza=C:\\dane.yk8\n";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir special;
+        const std::vector<SpecialFile> made = MakeSpecialFiles(QDir(special.path()), ".ini");
+        if (made.empty())
+            GTEST_SKIP() << "the system lets no pipe, link or folder be made here";
+        BuiltInValues(dir.filePath("docs"));
+        const QString file = c.which == Which::Own ? ini : ykIni;
+        for (const QString& old : {ini, ykIni}) {
+            QDir().mkpath(QFileInfo(old).absolutePath());
+            if (::unlink(QFile::encodeName(old).constData()) != 0)
+                ::rmdir(QFile::encodeName(old).constData());
+        }
+        std::vector<SpecialFile> pipes;
+        if (QByteArray(c.kind) == "large") {
+            WriteBytes(file, text);
+            ASSERT_TRUE(QFile(file).resize(8 << 20)); // sparse
+        } else if (QByteArray(c.kind) != "missing") {
+            for (const SpecialFile& f : made) {
+                if (QByteArray(f.what) == c.kind) {
+                    ASSERT_EQ(::rename(QFile::encodeName(f.path).constData(), QFile::encodeName(file).constData()), 0);
+                }
+            }
+            pipes.push_back({"pipe", file, ENODEV});
+        }
+        const QString before = WhatIsAt(file);
+
+        QString last = "old", notRead;
+        EXPECT_TRUE(EndsAtOnce([&] { notRead = ProgramSettings::Read(ini, ykIni, last); }, pipes));
+        EXPECT_EQ(gFormatDatyGlobal, "dd-MMM-yyyy") << "the defaults stay";
+        EXPECT_EQ(gPlikYK, "");
+        if (c.errnum == 0) {
+            EXPECT_EQ(notRead, "");
+        } else {
+            EXPECT_TRUE(notRead.contains("[" + file + "]")) << notRead.toStdString();
+            EXPECT_TRUE(notRead.endsWith("\n" + OpisBleduOdczytu(c.errnum))) << notRead.toStdString();
+            EXPECT_EQ(notRead.contains("Yakronik"), c.which == Which::Yakronik) << notRead.toStdString();
+        }
+
+        // The close, the version check and the print order's identifier write nothing over it.
+        bool written = false;
+        EXPECT_TRUE(EndsAtOnce(
+            [&] {
+                written = ProgramSettings::Write(ini, "/p/Kowalski.tqp", "x");
+                ProgramSettings::WriteNextCheckDay(ini, 46000);
+                ProgramSettings::InstallationId(ini);
+            },
+            pipes));
+        EXPECT_TRUE(written) << "nothing to tell at close";
+        if (c.which == Which::Yakronik || c.errnum == 0) {
+            EXPECT_EQ(ProgramSettings::IniTextValue(QString::fromUtf8(ReadFileBytes(ini)), "Baza", "LastProject"),
+                      "/p/Kowalski.tqp");
+        }
+        if (c.errnum != 0) {
+            EXPECT_EQ(WhatIsAt(file), before);
+        }
+    }
+}
+
+// A user who made the file read-only keeps it so: it is read, and the close leaves it as it is without a word. No
+// write permission at all counts for the superuser too, whom the system would let write it.
+TEST_F(SettingsFiles, ReadOnlySettingsFileIsReadAndLeftAsItIs)
+{
+    const QByteArray text = "[Ogolne]\ngFormatDatyGlobal=yyyy\n";
+    WriteBytes(ini, text);
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QString last;
+    EXPECT_EQ(ProgramSettings::Read(ini, ykIni, last), "");
+    EXPECT_EQ(gFormatDatyGlobal, "yyyy");
+    gFormatDatyGlobal = "dd.MM.yyyy";
+    int errnum = -1;
+    EXPECT_TRUE(ProgramSettings::Write(ini, "/p/Kowalski.tqp", "x", &errnum));
+    EXPECT_EQ(errnum, 0);
+    EXPECT_FALSE(ProgramSettings::WriteNextCheckDay(ini, 46000));
+    EXPECT_EQ(ReadFileBytes(ini), text);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
+    EXPECT_EQ(QDir(QFileInfo(ini).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"Veltrana.ini"});
 }
 
 TEST_F(SettingsFiles, WriteThenReadGivesTheSameValues)
