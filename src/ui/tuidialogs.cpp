@@ -28,8 +28,8 @@ TUiDialogs* gDialogs = nullptr;
 
 // Every line shows whole. A line without blanks (an address, a file name) stays on one line as far as the screen
 // allows: broken at one of its hyphens, it would read as two lines to be typed. A line with blanks is given its
-// whole width up to the width where the box breaks lines: so an unbroken layout never cuts it and a broken one
-// breaks it at a blank. The label is never narrower than the box's own choice, only wider.
+// whole width up to the width where the box starts breaking lines: a box that does not break them is never
+// narrower than such a line, and a wider one breaks it at its blanks.
 void ShowEveryLineWhole(QMessageBox& box, const QString& text)
 {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
