@@ -186,6 +186,32 @@ TEST(GedcomConvert, ControlCharactersInPersonTextsBecomeBlanks)
     EXPECT_EQ(o.MiejsceZg, "Kraków ");
     EXPECT_EQ(o.MiejscePochowku, " Rakowice");
 
+    // Without a married name the surname itself is what the database keeps, wherever it came from.
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* surname;  // the SURN line
+        bool agelongTree;
+        const char* nazwisko;
+        const char* rodowe;
+    };
+    const Case cases[] = {
+        {"surname from the name", "Anna /Nowak\tKowal/", "", false, "Nowak Kowal", "Nowak Kowal"},
+        {"surname from its own line", "Anna /x/", "Nowak\r\nKowal", false, "Nowak  Kowal", "Nowak  Kowal"},
+        {"AgelongTree surname", "Anna /Nowak\x1F\x7FKowal (Wrona)/", "", true, "Nowak  Kowal", "Wrona"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _Osoba single;
+        single.xref = "@I2@";
+        single.name = QString::fromUtf8(c.name);
+        single.surname = QString::fromUtf8(c.surname);
+        const YK_Osoba s = PrepareGedcomOsoba(single, c.agelongTree).osoba;
+        EXPECT_EQ(s.Nazwisko, QString::fromUtf8(c.nazwisko));
+        EXPECT_EQ(s.Rodowe, QString::fromUtf8(c.rodowe));
+        EXPECT_EQ(s.Imiona, "Anna");
+    }
+
     _Fam f;
     f.married = 1;
     f.marrPlace = "Nowy\r\nTarg";

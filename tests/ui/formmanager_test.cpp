@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <poppler-document.h>
 #include <poppler-page.h>
 #define POINTERHOLDER_TRANSITION 4
@@ -875,6 +877,101 @@ TEST_F(Program, RegenerationKeepsZoomAndCentre)
     EXPECT_NEAR(cy / view.Scale + view.PanY, centre.y(), 1e-6);
     w.GenerujTrivolet(false);
     EXPECT_DOUBLE_EQ(view.Scale, view.FitScale);
+}
+
+// What the preview shows of the chart the program drew, shrunk to a few blocks of averaged colour: the paint box's
+// own painting against the part of the preview image the view has in sight, so that small differences of
+// smoothing and rounding vanish while a blank, shifted or stale picture does not.
+namespace {
+
+struct PreviewShot {
+    QImage shown;  // grabbed from the widget
+    QImage drawn;  // cut from the view's preview image
+};
+
+QImage Blocks(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32).scaled(32, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+PreviewShot ShootPreview(TFormManager& w)
+{
+    const TQ_View& view = *gTrivoletView;
+    QImage grab = w.PaintBoxDraw->grab().toImage();
+    grab = grab.scaled(w.PaintBoxDraw->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The viewport less its outline.
+    const double inset = 4;
+    const QRectF onBox(view.Margin + int(view.OffsetX) + inset, view.Margin + int(view.OffsetY) + inset,
+                       view.ViewWidth - 2 * inset, view.ViewHeight - 2 * inset);
+    const QRectF onImage(view.PanX + inset / view.Scale, view.PanY + inset / view.Scale,
+                         onBox.width() / view.Scale, onBox.height() / view.Scale);
+    return {Blocks(grab.copy(onBox.toRect())), Blocks(view.Image().copy(onImage.toRect()))};
+}
+
+// The largest difference of one colour channel between blocks at the same place.
+int BlockDifference(const QImage& a, const QImage& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                             std::abs(p.blue() - q.blue())});
+        }
+    return most;
+}
+
+} // namespace
+
+TEST_F(Program, PreviewShowsTheDrawnChartAndFollowsItsChanges)
+{
+    REQUIRE_RENDERER();
+    PreviousSettings(ProjectFile("Projekty/Kowalski.tqp", "Kowalscy", 5));
+    TFormManager& w = Start();
+    TQ_View& view = *gTrivoletView;
+    ASSERT_TRUE(view.HasImage());
+    constexpr int kSame = 24;       // smoothing and rounding stay below this
+    constexpr int kDifferent = 80;  // a blank or another picture goes beyond it
+
+    QImage white(32, 24, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    PreviewShot before = ShootPreview(w);
+    ASSERT_GT(BlockDifference(before.drawn, white), kDifferent) << "the chart is not blank";
+    EXPECT_LE(BlockDifference(before.shown, before.drawn), kSame) << "the whole page";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"zoomed in and moved",
+         [&w] {
+             for (int i = 0; i < 6; ++i)
+                 w.Powieksz();
+             w.FormKeyDown(Qt::Key_Down, Qt::NoModifier);
+             w.FormKeyDown(Qt::Key_Right, Qt::NoModifier);
+         }},
+        {"another background",
+         [&w] {
+             TQ_Tlo& tlo = w.Projekt->Tlo;
+             tlo.TypZdjecia = -1;
+             tlo.TloKolorFrom = 0x00802010;
+             tlo.TloKolorTo = 0x00204080;
+             w.GenerujTrivolet(true);
+         }},
+        {"whole page again", [&w] { w.PowiekszDoStrony(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Settle();
+        const PreviewShot after = ShootPreview(w);
+        // The step changes what is in sight, so a widget still showing the old picture would fail.
+        ASSERT_GT(BlockDifference(after.drawn, before.drawn), kDifferent);
+        EXPECT_LE(BlockDifference(after.shown, after.drawn), kSame);
+        before = after;
+    }
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join("\n").toStdString();
 }
 
 // The number of generations chosen in the settings window and "OK", as the user does it.
