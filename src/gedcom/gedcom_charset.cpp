@@ -264,7 +264,7 @@ int latinClue(const LatinContext& text)
         return frenchGrave(text) ? kSpellingClue : -kLetterClue;
     case u'ń':  // Polish writes ni before a vowel, Spanish ñ mostly stands there
         return next == LatinKind::Vowel ? kSpellingClue : -kLetterClue;
-    case u'ś':  // the same for ś; œ stands before a vowel (cœur, Œuvray)
+    case u'ś':  // the same for ś; œ stands before a vowel (cœur, sœur)
         return next == LatinKind::Vowel ? kLetterClue : -kLetterClue;
     case u'ř':  // ř before a vowel or at a word's end (Dvořák, Kolář); ø before a consonant (Søren)
         return next == LatinKind::Consonant ? kLetterClue : -kLetterClue;
@@ -528,7 +528,8 @@ GedcomSource PrepareGedcomSource(QByteArrayView bytes)
         return utf8(GedcomCharset::Utf8, bytes);
     charset = DetectCodePage(bytes);
     // A file that says ANSI or nothing, with too few letters for a sure guess, is read in the Latin code
-    // page its letters and their neighbours speak for, Central European on a tie and where only its bytes allow.
+    // page its letters and their neighbours speak for, Central European on a tie and where only its bytes
+    // allow.
     // Cyrillic is told apart from a few words, and kept.
     if (charset != GedcomCharset::Cp1251 && (charValue.isEmpty() || charValue == "ANSI")
         && countHighBytes(bytes) < kSureGuessBytes && validCp1250(bytes))

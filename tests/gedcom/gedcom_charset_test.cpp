@@ -62,7 +62,7 @@ TEST(GedcomCharset, AFewLettersPickTheCodePageOfTheirLanguage)
         {"Polish, ANSI", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Łucja /Żółw/\r\n", GedcomCharset::Cp1250,
          "Łucja /Żółw/"},
         {"Polish, undeclared", "windows-1250", "", "1 NAME Łucja /Żółw/\r\n", GedcomCharset::Cp1250, "Łucja /Żółw/"},
-        // ń before a consonant and ę are ñ and ê in the other reading: a tie.
+        // ń before a consonant is Polish (ñ stands before a vowel); ę and ê stand alike and tell nothing.
         {"Polish ń and ę", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Stefania /Gdańska/\r\n1 NOTE Zięba\r\n",
          GedcomCharset::Cp1250, "Stefania /Gdańska/"},
         {"French", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME Hélène /Lefèvre/\r\n", GedcomCharset::Cp1252,
