@@ -15,10 +15,11 @@ constexpr qsizetype kRepairLookAhead = 10;
 // Below this many bytes outside ASCII a guess between the Latin code pages is not sure: the Polish letters
 // of windows-1250 are valid windows-1252 bytes, and the detector takes a few of them for Western text.
 constexpr qsizetype kSureGuessBytes = 16;
-// The letters that tell the two Latin code pages apart in a short text; a byte that reads alike in both
-// (ó é ü ö ä ß, and also â î ô ë ç) tells nothing.
-constexpr char16_t kCentralLetters[] = u"ąćęłńśźżĄĆĘŁŃŚŹŻ";
-constexpr char16_t kWesternLetters[] = u"àèìòùâêîôûëïñçÀÈÌÒÙÂÊÎÔÛËÏÑÇ";
+// How much one byte tells about the language of a short text: a letter in one code page that is no letter
+// in the other, a spelling the other languages never write, a letter found more often in one of them.
+constexpr int kNoLetterClue = 3;
+constexpr int kSpellingClue = 2;
+constexpr int kLetterClue = 1;
 
 // ANSEL bytes 0xA1 to 0xFE; 0 marks an undefined byte. 0xE0 and above are combining marks.
 constexpr char16_t kAnselHigh[0xFF - 0xA0] = {
@@ -158,51 +159,142 @@ GedcomCharset codePageFromName(const QByteArray& name, bool* known)
     return GedcomCharset::Cp1250;
 }
 
-// What one byte above ASCII tells about the language of a short text.
-struct LatinByte {
-    bool central = false;  // a letter of the Central European list in windows-1250, read otherwise in 1252
-    bool western = false;  // a letter of the Western list in windows-1252, read otherwise in 1250
-    bool nLetter = false;  // ń / ñ
-    bool vowel = false;    // a vowel in windows-1252 (accented or not)
+// Both readings of every byte in the two Latin code pages, lower case, for the guess in a short text.
+struct LatinReadings {
+    std::array<char16_t, 256> central{};
+    std::array<char16_t, 256> western{};
 };
 
-std::array<LatinByte, 256> latinBytes()
+LatinReadings latinReadings()
 {
-    std::array<LatinByte, 256> table{};
+    LatinReadings r;
+    for (int b = 0; b < 0x80; ++b)
+        r.central[size_t(b)] = r.western[size_t(b)] = char16_t(QChar(b).toLower().unicode());
     QStringDecoder central("windows-1250");
     QStringDecoder western("windows-1252");
     if (!central.isValid() || !western.isValid())
-        return table;
-    for (int b = 0x20; b <= 0xFF; ++b) {
+        return r;
+    for (int b = 0x80; b <= 0xFF; ++b) {
         const char byte = char(b);
         const QString c = central.decode(QByteArrayView(&byte, 1));
         const QString w = western.decode(QByteArrayView(&byte, 1));
-        if (c.size() != 1 || w.size() != 1)
-            continue;
-        LatinByte& entry = table[size_t(b)];
-        entry.vowel = QStringView(u"aeiouy").contains(w.normalized(QString::NormalizationForm_D).front().toLower());
-        if (c == w)
-            continue;
-        entry.central = QStringView(kCentralLetters).contains(c.front());
-        entry.western = QStringView(kWesternLetters).contains(w.front());
-        entry.nLetter = c.front().toLower() == u'ń';
+        r.central[size_t(b)] = c.size() == 1 ? c.front().toLower().unicode() : u'\uFFFD';
+        r.western[size_t(b)] = w.size() == 1 ? w.front().toLower().unicode() : u'\uFFFD';
     }
+    return r;
+}
+
+const LatinReadings& readings()
+{
+    static const LatinReadings table = latinReadings();
     return table;
 }
 
-// A short text is Central European unless its Western reading gives more letters of Western languages.
-// Polish never writes ń before a vowel, while Spanish ñ mostly stands there ("Muñoz").
+// The ordinal signs ª and º count as letters in Unicode but stand in no name.
+bool isNameLetter(char16_t c)
+{
+    return c != u'ª' && c != u'º' && QChar(c).isLetter();
+}
+
+bool isVowel(char16_t c)
+{
+    const QString base = QString(QChar(c)).normalized(QString::NormalizationForm_D);
+    return QStringView(u"aeiouy").contains(base.front()) || QStringView(u"æøœ").contains(QChar(c));
+}
+
+// What a neighbouring byte is in both readings; a byte that is a vowel in one and a consonant in the other
+// (č and è) tells nothing about its neighbour.
+enum class LatinKind { Boundary, Vowel, Consonant, Unsure };
+
+LatinKind latinKind(unsigned char b)
+{
+    const char16_t c = readings().central[b];
+    const char16_t w = readings().western[b];
+    const bool cLetter = isNameLetter(c);
+    const bool wLetter = isNameLetter(w);
+    if (!cLetter && !wLetter)
+        return LatinKind::Boundary;
+    if (!cLetter || !wLetter)
+        return LatinKind::Unsure;
+    if (isVowel(c) && isVowel(w))
+        return LatinKind::Vowel;
+    if (!isVowel(c) && !isVowel(w))
+        return LatinKind::Consonant;
+    return LatinKind::Unsure;
+}
+
+// The letters around one byte of a short text.
+struct LatinContext {
+    QByteArrayView bytes;
+    qsizetype i;
+
+    unsigned char byte(qsizetype offset) const
+    {
+        const qsizetype k = i + offset;
+        return k >= 0 && k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : ' ';
+    }
+    LatinKind kind(qsizetype offset) const { return latinKind(byte(offset)); }
+    bool is(qsizetype offset, char lower) const { return readings().western[byte(offset)] == char16_t(lower); }
+};
+
+// French writes è before a consonant or two and an e (-ère, -ène, -èvre) and in a closing -ès; Czech and
+// Slovak č stand mostly before a vowel.
+bool frenchGrave(const LatinContext& text)
+{
+    if (text.kind(1) != LatinKind::Consonant)
+        return false;
+    if (text.is(2, 'e') || (text.is(1, 's') && text.kind(2) == LatinKind::Boundary))
+        return true;
+    return text.kind(2) == LatinKind::Consonant && text.is(3, 'e');
+}
+
+// Above zero the byte speaks for the Western reading, below zero for the Central European one.
+int latinClue(const LatinContext& text)
+{
+    const char16_t c = readings().central[text.byte(0)];
+    const char16_t w = readings().western[text.byte(0)];
+    if (c == w || !isNameLetter(c))
+        return 0;
+    if (!isNameLetter(w))
+        return -kNoLetterClue;  // ą ł ż Ľ ľ Ł Ą read as ¹ ³ ¿ ¼ ¾ £ ¥
+    const LatinKind prev = text.kind(-1);
+    const LatinKind next = text.kind(1);
+    switch (c) {
+    case u'č':
+        return frenchGrave(text) ? kSpellingClue : -kLetterClue;
+    case u'ń':  // Polish writes ni before a vowel, Spanish ñ mostly stands there
+        return next == LatinKind::Vowel ? kSpellingClue : -kLetterClue;
+    case u'ś':  // the same for ś; œ stands before a vowel (cœur, sœur)
+        return next == LatinKind::Vowel ? kLetterClue : -kLetterClue;
+    case u'ř':  // ř before a vowel or at a word's end (Dvořák, Kolář); ø before a consonant (Søren)
+        return next == LatinKind::Consonant ? kLetterClue : -kLetterClue;
+    case u'ć':  // ć beside a vowel (Babić, Ćosić); the vowel æ after a consonant (Kjær)
+        return prev == LatinKind::Consonant ? kLetterClue : -kLetterClue;
+    case u'ď':  // ï splits two vowels before a consonant (Anaïs, Loïc); ď stands before a vowel
+        return prev == LatinKind::Vowel && next == LatinKind::Consonant ? kLetterClue : -kLetterClue;
+    case u'ŕ':  // Slovak ŕ is a vowel between two consonants (vŕba); à stands elsewhere
+        return prev == LatinKind::Consonant && next == LatinKind::Consonant ? -kLetterClue : kLetterClue;
+    case u'ă':  // Portuguese -ão, -ães; Romanian ă before a consonant or at the end
+        return text.is(1, 'o') || text.is(1, 'e') ? kLetterClue : -kLetterClue;
+    case u'ő':  // Portuguese -ões; Hungarian ő
+        return text.is(1, 'e') ? kLetterClue : -kLetterClue;
+    case u'ę':  // Polish ę and French ê stand alike (Dębek, Crête)
+    case u'ĺ':  // Slovak ĺ and Scandinavian å, both between consonants
+        return 0;
+    default:  // ě ů ű ň đ ţ ź are common where ì ù û ò ð þ ÿ are rare
+        return -kLetterClue;
+    }
+}
+
+// A short text is Central European unless the letters and their neighbours speak for the Western reading;
+// a tie stays Central European.
 bool readsWestern(QByteArrayView bytes)
 {
-    static const std::array<LatinByte, 256> table = latinBytes();
-    qsizetype central = 0, western = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const LatinByte& b = table[static_cast<unsigned char>(bytes[i])];
-        const bool beforeVowel = i + 1 < bytes.size() && table[static_cast<unsigned char>(bytes[i + 1])].vowel;
-        central += b.central && !(b.nLetter && beforeVowel) ? 1 : 0;
-        western += b.western ? 1 : 0;
-    }
-    return western > central;
+    int clues = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            clues += latinClue(LatinContext{bytes, i});
+    return clues > 0;
 }
 
 }  // namespace
@@ -436,7 +528,8 @@ GedcomSource PrepareGedcomSource(QByteArrayView bytes)
         return utf8(GedcomCharset::Utf8, bytes);
     charset = DetectCodePage(bytes);
     // A file that says ANSI or nothing, with too few letters for a sure guess, is read in the Latin code
-    // page whose letters it holds more of, Central European on a tie and where only its bytes allow.
+    // page its letters and their neighbours speak for, Central European on a tie and where only its bytes
+    // allow.
     // Cyrillic is told apart from a few words, and kept.
     if (charset != GedcomCharset::Cp1251 && (charValue.isEmpty() || charValue == "ANSI")
         && countHighBytes(bytes) < kSureGuessBytes && validCp1250(bytes))

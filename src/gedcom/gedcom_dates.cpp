@@ -88,31 +88,23 @@ void replaceMonths(QString& s)
             s.replace(words.trailing[m], words.trailingTo[m]);
 }
 
-// A dual-dated year at the end of a date part (1652/53, 1652/3, 1652/1653: the year began on 25 March
-// before the calendar change) becomes the later year, the year as counted today.
+// A dual-dated year at the end of a date part (1652/53, 1652/3, 1699/00, 1652/1653: the year began on 25 March
+// before the calendar change) becomes the later year, the year as counted today. Only the year after the written
+// one is such a pair; any other number after the slash (1056/1060, 1652/51) means "one or the other" and is left.
 void takeLaterOfDualYear(QString& s)
 {
     static const QRegularExpression dual(QStringLiteral("(?<![0-9])([0-9]{4})/([0-9]{1,2}|[0-9]{4})$"));
     const QRegularExpressionMatch m = dual.match(s);
     if (!m.hasMatch())
         return;
-    const int year = m.capturedView(1).toInt();
+    const int next = m.capturedView(1).toInt() + 1;
     const QStringView digits = m.capturedView(2);
-    int later = digits.toInt();
-    if (digits.size() < 4) {
-        // The first year after the written one that ends in these digits.
-        int modulus = 1;
-        for (qsizetype i = 0; i < digits.size(); ++i)
-            modulus *= 10;
-        if (year % modulus == later)
-            return;
-        later += year - year % modulus;
-        if (later < year)
-            later += modulus;
-    }
-    if (later <= year)
+    int modulus = 1;
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        modulus *= 10;
+    if (digits.toInt() != next % modulus)
         return;
-    s.replace(m.capturedStart(), m.capturedLength(), QString::number(later));
+    s.replace(m.capturedStart(), m.capturedLength(), QString::number(next));
 }
 
 // 1-based position of the first occurrence, 0 when none.

@@ -116,14 +116,17 @@ void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& 
             nameType.clear();
         if (nameType.isEmpty()) {
             o.name = ValueText(t.value);
+            o.nameOfOtherType = false;
             plainName = true;
         } else {
             if (isNameTypeMaiden(nameType))
                 o.maidenName = ValueText(t.value).remove(u'/');
             // A person known only by names of other kinds is named by the first of them, until a
             // plain name comes.
-            if (!plainName && o.name.isEmpty())
+            if (!plainName && o.name.isEmpty()) {
                 o.name = ValueText(t.value);
+                o.nameOfOtherType = true;
+            }
         }
     }
     if (level2 && nameType.isEmpty()) {

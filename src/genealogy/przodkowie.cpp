@@ -100,7 +100,7 @@ TQ_WynikPrzodkow ZnajdzProbanta(YK_Baza& baza, const TQ_ImportPrzodkow& import, 
     if (import.ProbantXref.isEmpty()) {
         const YK_Osoba* osoba = baza.FindOsoba(import.ProbantID);
         if (!TenSamWybor(osoba, import))
-            return TQ_WynikPrzodkow::PlikZmieniony;
+            return TQ_WynikPrzodkow::OsobaNiezgodna;
         probant = osoba;
         return TQ_WynikPrzodkow::Wczytano;
     }
@@ -159,8 +159,11 @@ QString KomunikatPrzodkow(TQ_WynikPrzodkow wynik, const QString& plikYK, const Q
                                bladOdczytu) +
                QStringLiteral("\n\nWskaż inny plik i ponownie wykonaj operację!");
     case TQ_WynikPrzodkow::BrakOsoby: return QStringLiteral("Brak wskazanej osoby w bazie danych!");
-    case TQ_WynikPrzodkow::PlikZmieniony:
-        return QStringLiteral("Plik z danymi zmienił się od czasu wyboru probanta.\n\nWybierz probanta ponownie!");
+    case TQ_WynikPrzodkow::OsobaNiezgodna:
+        // Either the file or the program's reading of it may have changed since the choice: the message says
+        // neither.
+        return QStringLiteral(
+            "Osoba zapisana w projekcie nie odpowiada osobie w pliku z danymi.\n\nWybierz probanta ponownie!");
     case TQ_WynikPrzodkow::XrefPowtorzony:
         return QStringLiteral("Identyfikator [") + xref +
                QStringLiteral("] występuje w pliku z danymi więcej niż raz.\n\nWybierz probanta z listy osób!");

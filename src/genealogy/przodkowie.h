@@ -41,7 +41,7 @@ enum class TQ_WynikPrzodkow {
     BrakProbanta,   // no proband chosen
     BladPliku,      // the data file could not be loaded
     BrakOsoby,      // the database holds no such person
-    PlikZmieniony,  // no cross-reference stored, and the stored id no longer shows the stored description
+    OsobaNiezgodna, // no cross-reference stored, and the stored id no longer shows the stored description
     XrefPowtorzony, // several persons hold the cross-reference, and the stored choice tells none apart
     Przerwano,      // the user refused or cancelled a question, or no partner could be listed
 };

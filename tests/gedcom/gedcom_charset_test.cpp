@@ -46,8 +46,8 @@ TEST(GedcomCharset, CyrillicAndWesternCodePages)
     EXPECT_EQ(doc->persons.at(0).name, QString::fromUtf8("François /Müller/"));
 }
 
-// A file with too few letters for a sure guess is read in the code page whose letters it holds more of;
-// a tie, and a text whose letters read alike in both, is Central European.
+// A file with too few letters for a sure guess is read in the code page its letters and their neighbours speak
+// for; a tie, and a text whose letters read alike in both, is Central European.
 TEST(GedcomCharset, AFewLettersPickTheCodePageOfTheirLanguage)
 {
     struct ShortCase {
@@ -62,7 +62,7 @@ TEST(GedcomCharset, AFewLettersPickTheCodePageOfTheirLanguage)
         {"Polish, ANSI", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Łucja /Żółw/\r\n", GedcomCharset::Cp1250,
          "Łucja /Żółw/"},
         {"Polish, undeclared", "windows-1250", "", "1 NAME Łucja /Żółw/\r\n", GedcomCharset::Cp1250, "Łucja /Żółw/"},
-        // ń before a consonant and ę are ñ and ê in the other reading: a tie.
+        // ń before a consonant is Polish (ñ stands before a vowel); ę and ê stand alike and tell nothing.
         {"Polish ń and ę", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Stefania /Gdańska/\r\n1 NOTE Zięba\r\n",
          GedcomCharset::Cp1250, "Stefania /Gdańska/"},
         {"French", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME Hélène /Lefèvre/\r\n", GedcomCharset::Cp1252,
@@ -75,6 +75,45 @@ TEST(GedcomCharset, AFewLettersPickTheCodePageOfTheirLanguage)
         // German letters read alike in both code pages.
         {"German", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME Jürgen /Schäfer/\r\n1 NOTE Groß, Köln\r\n",
          GedcomCharset::Cp1250, "Jürgen /Schäfer/"},
+        {"German ß", "windows-1252", "", "1 NAME Käthe /Großmann/\r\n", GedcomCharset::Cp1250, "Käthe /Großmann/"},
+        // Letters that are no letter in the Western reading (ą ł ż Ľ ľ Ł Ą) speak for Central European.
+        {"Polish ł", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Michał /Pałka/\r\n", GedcomCharset::Cp1250,
+         "Michał /Pałka/"},
+        {"Polish Ć at a word's start", "windows-1250", "", "1 NAME Teodor /Ćwik/\r\n", GedcomCharset::Cp1250,
+         "Teodor /Ćwik/"},
+        {"Polish ę alone", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Jan /Dębek/\r\n", GedcomCharset::Cp1250,
+         "Jan /Dębek/"},
+        {"Slovak Ľ and ľ", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Ľubomír /Kráľ/\r\n", GedcomCharset::Cp1250,
+         "Ľubomír /Kráľ/"},
+        // ě ů ř ő ű are common where ì ù ø õ û are rare; č stands before a vowel, ř also at a word's end.
+        {"Czech ů and č", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Růžena /Kučerová/\r\n",
+         GedcomCharset::Cp1250, "Růžena /Kučerová/"},
+        {"Czech ě and č", "windows-1250", "", "1 NAME Květa /Nováčková/\r\n", GedcomCharset::Cp1250,
+         "Květa /Nováčková/"},
+        {"Czech ř at the end", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Karel /Kolář/\r\n",
+         GedcomCharset::Cp1250, "Karel /Kolář/"},
+        {"Czech ů at the end", "windows-1250", "", "1 NAME Marie /Petrů/\r\n", GedcomCharset::Cp1250,
+         "Marie /Petrů/"},
+        {"Slovak ď and č", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Mária /Ďurčová/\r\n", GedcomCharset::Cp1250,
+         "Mária /Ďurčová/"},
+        {"Slovak č at the end", "windows-1250", "", "1 NAME Ján /Kováč/\r\n", GedcomCharset::Cp1250, "Ján /Kováč/"},
+        {"Hungarian ő", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Kálmán /Győri/\r\n", GedcomCharset::Cp1250,
+         "Kálmán /Győri/"},
+        {"Hungarian ű", "windows-1250", "", "1 NAME Tünde /Fűzi/\r\n", GedcomCharset::Cp1250, "Tünde /Fűzi/"},
+        {"Croatian đ and ć", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Đurđica /Knežević/\r\n",
+         GedcomCharset::Cp1250, "Đurđica /Knežević/"},
+        {"Croatian Ć at a word's start", "windows-1250", "", "1 NAME Marko /Ćosić/\r\n", GedcomCharset::Cp1250,
+         "Marko /Ćosić/"},
+        // French è before a consonant and an e, or in a closing -ès; Spanish ñ before a vowel.
+        {"French -èse, -ère", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME Thérèse /Bergère/\r\n",
+         GedcomCharset::Cp1252, "Thérèse /Bergère/"},
+        {"French -ès", "windows-1252", "", "1 NAME Agnès /Mercier/\r\n", GedcomCharset::Cp1252, "Agnès /Mercier/"},
+        {"French ï", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME Loïc /Garnier/\r\n", GedcomCharset::Cp1252,
+         "Loïc /Garnier/"},
+        {"Spanish ñ", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME Íñigo /Peña/\r\n", GedcomCharset::Cp1252,
+         "Íñigo /Peña/"},
+        {"Spanish ñ, undeclared", "windows-1252", "", "1 NAME Toño /Ordóñez/\r\n", GedcomCharset::Cp1252,
+         "Toño /Ordóñez/"},
         // Cyrillic is told apart from a few words.
         {"Cyrillic", "windows-1251", "1 CHAR ANSI\r\n", "1 NAME Иван /Петров/\r\n", GedcomCharset::Cp1251,
          "Иван /Петров/"},

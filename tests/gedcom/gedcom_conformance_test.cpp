@@ -1,5 +1,6 @@
 // Real GEDCOM files written by other programs (read from the shared test data, never copied here).
 #include "gedcom_test_support.h"
+#include "genealogy/ykdata.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,6 +109,35 @@ TEST(GedcomConformance, LettersSurviveEveryEncoding)
     auto ahn = LoadShared("gedkeeper-test_ahn_ansi-win1250.ged");
     ASSERT_EQ(ahn->families.size(), 1u);
     EXPECT_EQ(ahn->families[0].marrPlace, QString::fromUtf8("Janów Lubelski"));
+}
+
+// A maiden name alone names no given names; two years after a slash that are not a year and the next one are
+// "one or the other" and give no year.
+TEST(GedcomConformance, RealRecordsKeepWhatTheirNamesAndYearsMean)
+{
+    SKIP_WITHOUT_SHARED_TESTDATA();
+    struct Case {
+        const char* file;
+        const char* xref;
+        const char* givenNames;
+        const char* maidenName;
+    };
+    const Case cases[] = {
+        {"maximal70.ged", "@I2@", "", "Maiden Name"},
+        {"royal92.ged", "@I1384@", "William_II Rufus ", ""},    // born 1056/1060
+        {"royal92.ged", "@I1398@", "Matilda of_Boulogne ", ""}, // born ABT 1103/1105
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.xref);
+        auto doc = LoadShared(c.file);
+        const _Osoba* o = FindByXref(*doc, c.xref);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->givenNames, QString::fromUtf8(c.givenNames));
+        EXPECT_EQ(o->maidenName, QString::fromUtf8(c.maidenName));
+        __YKData birth;
+        birth.FromText(o->birthDate);
+        EXPECT_TRUE(birth.IsEmpty()) << o->birthDate.toStdString();
+    }
 }
 
 QStringList PersonFields(const _Gedcom& doc)

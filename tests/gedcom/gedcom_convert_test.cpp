@@ -138,6 +138,13 @@ TEST(GedcomConvert, PersonRules)
              EXPECT_EQ(o.Rodowe, "");
          }},
         {"1 NAME //", [](const YK_Osoba& o) { EXPECT_EQ(o.Imiona + o.Nazwisko, ""); }},
+        // The only name is the maiden name: it stays the maiden name and names no given names.
+        {"1 NAME Wiśniewska\n2 TYPE MAIDEN",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.Imiona, "");
+             EXPECT_EQ(o.Nazwisko, "");
+             EXPECT_EQ(o.Rodowe, "Wiśniewska");
+         }},
         {"1 BIRT\n2 DATE 21 JAN 1652/53\n1 DEAT\n2 DATE 27 OCT 1699/00",
          [](const YK_Osoba& o) {
              EXPECT_EQ(o.DataUr.First.Year, 1653);
@@ -156,6 +163,12 @@ TEST(GedcomConvert, PersonRules)
              EXPECT_EQ(o.MiejscePochowku, "Rakowice");
          }},
         {"1 BIRT\n2 DATE 1 JANUARY 1900", [](const YK_Osoba& o) { EXPECT_TRUE(o.DataUr.IsEmpty()); }},
+        // Two years that are not a year and the next one mean "one or the other": no year.
+        {"1 BIRT\n2 DATE 1056/1060\n1 DEAT\n2 DATE ABT 1652/51",
+         [](const YK_Osoba& o) {
+             EXPECT_TRUE(o.DataUr.IsEmpty());
+             EXPECT_TRUE(o.DataZg.IsEmpty());
+         }},
         {"1 NAME Jan /Kowalski/", [](const YK_Osoba& o) { EXPECT_EQ(o.Zmarla, 0); }},
     };
     for (const PersonRule& rule : rules) {

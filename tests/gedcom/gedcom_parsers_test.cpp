@@ -175,6 +175,11 @@ TEST(GedcomParsers, NameLineGivesWhatItsSubrecordsLeaveOut)
         {"1 NAME Maria\n2 SURN Nowak", "Maria", "Nowak", ""},
         {"1 NAME //", "", "", ""},
         {"1 NAME", "", "", ""},
+        // A maiden or married name without "/" names no given names, alone or first among other kinds.
+        {"1 NAME Wiśniewska\n2 TYPE MAIDEN", "", "", ""},
+        {"1 NAME Zielińska\n2 TYPE married", "", "", ""},
+        {"1 NAME Dąbrowska\n2 TYPE MAIDEN\n1 NAME Zofia /Lis/\n2 TYPE married", "", "", ""},
+        {"1 NAME Dąbrowska\n2 TYPE MAIDEN\n1 NAME Zofia", "Zofia", "", ""},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.lines);

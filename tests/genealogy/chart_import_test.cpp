@@ -191,8 +191,8 @@ TEST(ChartImport, AgainReadsTheProjectsFileForTheSameProband)
     EXPECT_EQ(run.out, QStringLiteral("15"));
 }
 
-const QString kFileChanged =
-    QStringLiteral("Plik z danymi zmienił się od czasu wyboru probanta.\n\nWybierz probanta ponownie!");
+const QString kPersonDoesNotMatch = QStringLiteral(
+    "Osoba zapisana w projekcie nie odpowiada osobie w pliku z danymi.\n\nWybierz probanta ponownie!");
 
 // The title's first line follows the user's "Użyj danych probanta w tytule trivoleta", as the program's
 // command-line import does; it is on when the settings file does not say.
@@ -260,7 +260,8 @@ TEST(ChartImport, CrossReferenceHeldTwiceIsRefused)
 
 // A project saved before the cross-reference was kept: "--again" takes the person with the stored id while
 // the file still shows that person as the project does, and keeps the cross-reference from then on; when the
-// file changed under the id it asks for the proband again and writes nothing.
+// file changed under the id, or the person is read otherwise than when the project was saved, it says that the
+// stored person does not match the file, asks for the proband again and writes nothing.
 TEST(ChartImport, AgainOnAnOlderProjectTakesTheSamePersonOrAsksToChooseAgain)
 {
     QTemporaryDir dir;
@@ -276,20 +277,32 @@ TEST(ChartImport, AgainOnAnOlderProjectTakesTheSamePersonOrAsksToChooseAgain)
     struct Case {
         const char* what;
         QByteArray top;
+        QString described; // empty: as saved
         bool placed;
     };
     const Case cases[] = {
-        {"unchanged", {}, true},
-        {"a person added at the top", "0 @I9@ INDI\n1 NAME Zofia /Wstawiona/\n", false},
+        {"unchanged", {}, {}, true},
+        {"a person added at the top", "0 @I9@ INDI\n1 NAME Zofia /Wstawiona/\n", {}, false},
+        {"the same file, described as an older reading showed it", {}, QStringLiteral("Kowalski Jan"), false},
     };
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteRodzina(ged, c.top);
-        const QString out = dir.filePath(QStringLiteral("again-%1.tqp").arg(c.placed));
-        const ImportRun run = ChartImport({QStringLiteral("--again"), older, out}, dir.path());
+        const QString project = dir.filePath(QStringLiteral("older-%1.tqp").arg(n));
+        const QString out = dir.filePath(QStringLiteral("again-%1.tqp").arg(n++));
+        ASSERT_TRUE(QFile::copy(older, project));
+        if (!c.described.isEmpty()) {
+            PP_Settings saved;
+            ASSERT_TRUE(saved.LoadFromFile(project));
+            saved.Lines.replaceInStrings(QRegularExpression(QStringLiteral("^TQ_TrivoletProjekt_ProbantOpis=.*$")),
+                                         QStringLiteral("TQ_TrivoletProjekt_ProbantOpis=") + c.described);
+            ASSERT_TRUE(saved.SaveToFile(project));
+        }
+        const ImportRun run = ChartImport({QStringLiteral("--again"), project, out}, dir.path());
         if (!c.placed) {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_TRUE(run.errors.contains(kFileChanged)) << run.errors.toStdString();
+            EXPECT_TRUE(run.errors.contains(kPersonDoesNotMatch)) << run.errors.toStdString();
             EXPECT_FALSE(QFileInfo::exists(out));
             continue;
         }

@@ -30,8 +30,8 @@ namespace {
 
 const QString kLoaded = QStringLiteral("Dane przodków zostały wczytane!");
 const QString kNoPerson = QStringLiteral("Brak wskazanej osoby w bazie danych!");
-const QString kFileChanged =
-    QStringLiteral("Plik z danymi zmienił się od czasu wyboru probanta.\n\nWybierz probanta ponownie!");
+const QString kPersonDoesNotMatch = QStringLiteral(
+    "Osoba zapisana w projekcie nie odpowiada osobie w pliku z danymi.\n\nWybierz probanta ponownie!");
 QString HeldTwice(const QString& xref)
 {
     return QStringLiteral("Identyfikator [") + xref +
@@ -208,7 +208,8 @@ TEST_F(ImportPage, ImportAsksForTheProbandAndKeepsTheProjectOnFailure)
 
     // A proband the file does not hold is a failure too, not an emptied chart; without a cross-reference the
     // id alone names nobody.
-    for (const auto& [xref, message] : {std::pair{QStringLiteral("@I999999@"), kNoPerson}, {QString(), kFileChanged}}) {
+    for (const auto& [xref, message] :
+         {std::pair{QStringLiteral("@I999999@"), kNoPerson}, {QString(), kPersonDoesNotMatch}}) {
         dialogs.Messages.clear();
         Page().AdvEditPlikYK->setText(royal);
         FormUstawienia->ProbantID = 999999;
@@ -353,7 +354,7 @@ TEST_F(ImportPage, OlderProjectTakesTheStoredIdWhileItStillShowsTheSamePerson)
         ASSERT_TRUE(gTrivoletProjekt->ProbantXref.isEmpty());
         Page().AdvGlowButtonImportDanych->click();
         if (!c.xref) {
-            EXPECT_EQ(dialogs.Messages, QStringList({kFileChanged}));
+            EXPECT_EQ(dialogs.Messages, QStringList({kPersonDoesNotMatch}));
             EXPECT_EQ(gTrivoletProjekt->Dane.GetItem(0)->Imie, QStringLiteral("Ręcznie"));
             EXPECT_TRUE(gTrivoletProjekt->ProbantXref.isEmpty());
             continue;
