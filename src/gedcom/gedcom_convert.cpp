@@ -44,7 +44,7 @@ void AddPhotoEntries(YK_Baza& baza, const std::vector<_Multimedia>& media, Owner
         const int32_t id = baza.NewId();
         if (owner.IdZdjecia == -1 && IsImage(link))
             owner.IdZdjecia = id;
-        baza.AddMultimedia(YK_Miltimedia{id, link.file});
+        baza.AddMultimedia(YK_Miltimedia{id, DataText(link.file)});
         owner.AddZdjecie(id);
     }
 }
@@ -116,18 +116,18 @@ GedcomPersonFields PrepareGedcomOsoba(_Osoba& g, bool agelongTree)
     GedcomPersonFields p;
     YK_Osoba& y = p.osoba;
     // Texts joined from several lines may hold line breaks; the project keeps each on one line.
-    y.GedcomXref = BlankControls(g.xref);
-    y.Nazwisko = BlankControls(g.surname);
-    y.Rodowe = BlankControls(g.maidenName);
-    y.Imiona = GivenNames(BlankControls(g.givenNames));
+    y.GedcomXref = DataText(g.xref);
+    y.Nazwisko = DataText(g.surname);
+    y.Rodowe = DataText(g.maidenName);
+    y.Imiona = GivenNames(DataText(g.givenNames));
     if (!g.marriedName.isEmpty())
-        y.Nazwisko = BlankControls(g.marriedName);
+        y.Nazwisko = DataText(g.marriedName);
     y.DataUr.FromText(g.birthDate);
     y.DataZg.FromText(g.deathDate);
-    y.MiejsceUr = BlankControls(g.birthPlace);
+    y.MiejsceUr = DataText(g.birthPlace);
     y.Zmarla = g.deceased ? 1 : 0;
-    y.MiejsceZg = BlankControls(g.deathPlace);
-    y.MiejscePochowku = BlankControls(g.burialPlace);
+    y.MiejsceZg = DataText(g.deathPlace);
+    y.MiejscePochowku = DataText(g.burialPlace);
     y.IdZdjecia = -1;
     y.Plec = SexCode(g.sex);
     p.media = g.media;
@@ -148,7 +148,7 @@ int AddGedcomOsoba(YK_Baza& baza, const _Gedcom& doc, GedcomPersonFields&& p, st
         if (!picture)
             continue;
         const int32_t id = baza.NewId();
-        baza.AddMultimedia(YK_Miltimedia{id, picture->path});
+        baza.AddMultimedia(YK_Miltimedia{id, DataText(picture->path)});
         y.AddZdjecie(id);
         if (picture->xref == p.primaryPicture)
             y.IdZdjecia = id;
@@ -173,7 +173,7 @@ void ResolveGedcomPhotos(YK_Baza& baza, const _Gedcom& doc, std::vector<_Multime
         _Multimedia& link = media[j];
         if (doc.ResolveMediaLink(link))
             if (YK_Miltimedia* entry = baza.FindMultimedia(y.Zdjecia[j]))
-                entry->Plik = link.file;
+                entry->Plik = DataText(link.file);
         if (chooseDefault && y.IdZdjecia == -1 && IsImage(link))
             y.IdZdjecia = y.Zdjecia[j];
     }
@@ -191,11 +191,11 @@ GedcomFamilyFields PrepareGedcomFam(const _Fam& f)
     YK_Rodzina& r = p.rodzina;
     r.SK_N = f.married != 0 ? QStringLiteral("Ślub") : QString();
     r.SK_D.FromText(f.marrDate);
-    r.SK_P = BlankControls(f.marrPlace);
+    r.SK_P = DataText(f.marrPlace);
     r.TYPE_F = f.married == 1 ? 1 : 0;
     r.END = f.endKind;
     r.END_D.FromText(f.endDate);
-    r.END_P = BlankControls(f.endPlace);
+    r.END_P = DataText(f.endPlace);
     p.husband = f.husband;
     p.wife = f.wife;
     p.children = f.children;

@@ -311,6 +311,7 @@ private:
         constexpr qsizetype kInternMax = 64;
         if (value.isEmpty())
             return QString();
+        value = UTILCutText(value, kDataTextMaxChars);
         if (HasControlChars(value)) {
             blanked_ = BlankControls(value);
             value = blanked_;
@@ -387,7 +388,7 @@ private:
         TextAttr(a, kMiejscezg, o.MiejsceZg);
         TextAttr(a, kMiejscepochowku, o.MiejscePochowku);
         if (a.Has(kIdentyfikator))
-            o.Identyfikator = BlankControls(a.Value(kIdentyfikator)); // mostly unique: not pooled
+            o.Identyfikator = DataText(a.Value(kIdentyfikator)); // mostly unique: not pooled
         IntAttr(a, kPlec, u"Plec", o.Plec);
         int32_t rod = 0;
         if (IntAttr(a, kROD, u"ROD", rod))
@@ -411,7 +412,7 @@ private:
     QString AtrText(int slot, QStringView value)
     {
         if (slot == kID)
-            return BlankControls(value);
+            return DataText(value);
         return Text(value);
     }
 
@@ -441,7 +442,7 @@ private:
     {
         int32_t id = -1;
         if (IntAttr(a, 0, u"ID", id) && a.Has(1))
-            out.AddPhoto(id, a.Value(1).toString());
+            out.AddPhoto(id, DataText(a.Value(1)));
     }
 
     const YK_Baza& baza_;
@@ -575,15 +576,92 @@ void ReadCaptions(const QXmlStreamReader& xml, QString (&pola)[4])
         pola[i].clear();
         const QString name = QStringLiteral("Pole%1").arg(i + 1);
         if (attributes.hasAttribute(name))
-            pola[i] = BlankControls(attributes.value(name));
+            pola[i] = DataText(attributes.value(name));
     }
 }
+
+// Data files use no namespaces, and no reference may make more characters than it takes in the file: the
+// reader never makes text that the file does not hold.
+void PrepareReader(QXmlStreamReader& xml)
+{
+    xml.setNamespaceProcessing(false);
+    xml.setEntityExpansionLimit(0);
+}
+
+// The text the XML reader makes from a file, held to a small multiple of the file's size whatever the file
+// declares: attribute defaults of a document type, or anything else a declaration could expand, are refused
+// once they pass it. A data file's text takes at most one character per byte.
+class TextBound {
+public:
+    explicit TextBound(qsizetype fileBytes)
+        : left_(kTextPerByteMax * qint64(fileBytes) + kTextExtraMax)
+    {
+    }
+
+    QXmlStreamReader::TokenType Next(QXmlStreamReader& xml)
+    {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        qint64 made = 0;
+        if (token == QXmlStreamReader::StartElement) {
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                made += a.qualifiedName().size() + a.value().size();
+        } else if (token != QXmlStreamReader::EndElement) {
+            made = xml.text().size();
+        }
+        left_ -= made;
+        if (left_ < 0 && !over_) {
+            over_ = true;
+            xml.raiseError(kOverMsg);
+            return QXmlStreamReader::Invalid;
+        }
+        return token;
+    }
+
+    // As QXmlStreamReader::readNextStartElement and skipCurrentElement, within the bound.
+    bool NextStartElement(QXmlStreamReader& xml)
+    {
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = Next(xml);
+            if (token == QXmlStreamReader::StartElement)
+                return true;
+            if (token == QXmlStreamReader::EndElement || token == QXmlStreamReader::Invalid)
+                return false;
+        }
+        return false;
+    }
+
+    void SkipCurrentElement(QXmlStreamReader& xml)
+    {
+        for (int depth = 1; depth > 0 && !xml.atEnd();) {
+            const QXmlStreamReader::TokenType token = Next(xml);
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::Invalid)
+                return;
+        }
+    }
+
+    bool Over() const { return over_; }
+
+    static inline const QString kOverMsg =
+        QStringLiteral("Plik nie jest plikiem danych: jego deklaracje rozwijają się w tekst wielokrotnie dłuższy niż plik.");
+
+private:
+    static constexpr qint64 kTextPerByteMax = 4;
+    static constexpr qint64 kTextExtraMax = 4096;
+    qint64 left_;
+    bool over_ = false;
+};
 
 // Walks the document: the elements of the sections that are read, handed on in batches.
 class YKReader {
 public:
-    YKReader(QXmlStreamReader& xml, bool loadPhotos, BatchQueue& queue, const std::atomic<bool>& failed)
+    YKReader(QXmlStreamReader& xml, TextBound& bound, bool loadPhotos, BatchQueue& queue,
+             const std::atomic<bool>& failed)
         : xml_(xml)
+        , bound_(bound)
         , chooser_(loadPhotos)
         , queue_(queue)
         , failed_(failed)
@@ -593,11 +671,11 @@ public:
     // Sections are read in file order; the records keep persons, families and photos apart.
     void ReadRoot()
     {
-        while (!failed_ && xml_.readNextStartElement()) {
+        while (!failed_ && bound_.NextStartElement(xml_)) {
             if (const std::optional<ItemKind> kind = chooser_.Choose(xml_.name()))
                 ReadSection(*kind);
             else
-                xml_.skipCurrentElement();
+                bound_.SkipCurrentElement(xml_);
         }
         Flush();
     }
@@ -614,7 +692,7 @@ private:
     void ReadSection(ItemKind kind)
     {
         const QStringView itemName = ItemName(kind);
-        while (!failed_ && xml_.readNextStartElement()) {
+        while (!failed_ && bound_.NextStartElement(xml_)) {
             if (xml_.name() == itemName) {
                 element_ = itemName.toString();
                 line_ = xml_.lineNumber();
@@ -622,7 +700,7 @@ private:
                 if (batch_.size() >= kBatchSize)
                     Flush();
             }
-            xml_.skipCurrentElement();
+            bound_.SkipCurrentElement(xml_);
         }
     }
 
@@ -635,6 +713,7 @@ private:
     }
 
     QXmlStreamReader& xml_;
+    TextBound& bound_;
     SectionChooser chooser_;
     BatchQueue& queue_;
     const std::atomic<bool>& failed_;
@@ -664,39 +743,79 @@ char16_t Unit(QChar c)
     return c.unicode();
 }
 
-// Whether the document type declaration before the root declares an entity. Read before the XML reader sees
-// the document: the reader expands every reference to a declared entity, and the expansions of a few small
-// ones can exceed any memory. Real data files declare none.
+// What the prolog of a document says before the XML reader sees it.
+struct Prolog {
+    bool entities = false;      // the document type declares an entity
+    QStringList encodings;      // every encoding named by an XML declaration, as written
+};
+
+// Reads the prolog as the XML reader will read it. The reader expands every reference to a declared entity, and
+// the expansions of a few small ones can exceed any memory; it also switches to the encoding that a declaration
+// names, so the encodings named are told too. Real data files declare no entity.
 template <typename View>
-bool DoctypeDeclaresEntities(View text)
+Prolog ScanProlog(View text)
 {
     const qsizetype n = text.size();
     const auto at = [&](qsizetype k) -> char16_t { return k < n ? Unit(text[k]) : 0; };
+    const auto upper = [&](qsizetype k) {
+        const char16_t c = at(k);
+        return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+    };
     const auto startsWith = [&](qsizetype k, std::string_view s) {
         for (size_t j = 0; j < s.size(); ++j) {
-            const char16_t c = at(k + qsizetype(j));
-            if ((c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c) != char16_t(s[j]))
+            if (upper(k + qsizetype(j)) != char16_t(s[j]))
                 return false;
         }
         return true;
     };
-    const auto after = [&](qsizetype k, std::string_view s) {
-        while (k < n && !startsWith(k, s))
+    // The first s from k on, before end; end when there is none.
+    const auto find = [&](qsizetype k, std::string_view s, qsizetype end) {
+        while (k < end && !startsWith(k, s))
             ++k;
-        return std::min(n, k + qsizetype(s.size()));
+        return k;
+    };
+    const auto after = [&](qsizetype k, std::string_view s) { return std::min(n, find(k, s, n) + qsizetype(s.size())); };
+    const auto isBlank = [&](qsizetype k) {
+        const char16_t c = at(k);
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+    };
+    Prolog prolog;
+    // Every "encoding" pseudo-attribute of the declaration between begin and end; one that cannot be read names
+    // no encoding the reader takes.
+    const auto readEncodings = [&](qsizetype begin, qsizetype end) {
+        for (qsizetype k = find(begin, "ENCODING", end); k < end; k = find(k, "ENCODING", end)) {
+            k += 8;
+            while (k < end && isBlank(k))
+                ++k;
+            QString name;
+            if (at(k) == u'=') {
+                for (++k; k < end && isBlank(k);)
+                    ++k;
+                const char16_t quote = at(k);
+                if (quote == u'"' || quote == u'\'') {
+                    for (++k; k < end && at(k) != quote; ++k)
+                        name += QChar(at(k));
+                }
+            }
+            prolog.encodings.append(name);
+        }
     };
     qsizetype i = at(0) == 0xFEFF ? 1 : 0;
     for (;;) {
         while (i < n && at(i) <= 0x20)
             ++i;
-        if (startsWith(i, "<?"))
-            i = after(i + 2, "?>");
-        else if (startsWith(i, "<!--"))
+        if (startsWith(i, "<?")) {
+            const qsizetype end = find(i + 2, "?>", n);
+            if (startsWith(i + 2, "XML") && (isBlank(i + 5) || startsWith(i + 5, "?>")))
+                readEncodings(i + 5, end);
+            i = std::min(n, end + 2);
+        } else if (startsWith(i, "<!--")) {
             i = after(i + 4, "-->");
-        else if (startsWith(i, "<!DOCTYPE"))
+        } else if (startsWith(i, "<!DOCTYPE")) {
             break;
-        else
-            return false; // the root, or what the XML reader refuses by itself
+        } else {
+            return prolog; // the root, or what the XML reader refuses by itself
+        }
     }
     bool subset = false;
     for (i += 9; i < n;) {
@@ -708,7 +827,7 @@ bool DoctypeDeclaresEntities(View text)
             ++i;
         } else if (!subset) {
             if (c == u'>')
-                return false;
+                return prolog;
             subset = c == u'[';
             ++i;
         } else if (startsWith(i, "<!--")) {
@@ -716,25 +835,101 @@ bool DoctypeDeclaresEntities(View text)
         } else if (startsWith(i, "<?")) {
             i = after(i + 2, "?>");
         } else if (startsWith(i, "<!ENTITY")) {
-            return true;
+            prolog.entities = true;
+            return prolog;
         } else {
             subset = c != u']';
             ++i;
         }
     }
-    return false;
+    return prolog;
 }
 
-bool DeclaresEntities(const QByteArray& bytes)
+// The encoding the first bytes show (UTF-16 and UTF-32 by their byte order mark or by how "<" is written),
+// or none for the encodings that keep ASCII.
+std::optional<QStringConverter::Encoding> UnicodeFormOf(const QByteArray& bytes)
 {
     const auto guessed = QStringConverter::encodingForData(bytes.first(std::min<qsizetype>(bytes.size(), 4)), u'<');
-    if (guessed && *guessed != QStringConverter::Utf8) {
-        const QString text = QStringDecoder(*guessed).decode(bytes);
-        return DoctypeDeclaresEntities(QStringView(text));
+    if (guessed && *guessed == QStringConverter::Utf8)
+        return std::nullopt;
+    return guessed;
+}
+
+// Whether a declared encoding is one of those data files come in (UTF-8, UTF-16, the Windows code pages) and
+// the file is read in it as the prolog was scanned: an encoding that keeps ASCII, one byte a character or UTF-8,
+// for a file whose first bytes show none other, and the form the first bytes show for UTF-16 and UTF-32 files.
+bool IsReadableEncoding(QStringView declared, std::optional<QStringConverter::Encoding> form)
+{
+    QString name;
+    for (QChar c : declared) {
+        if (c != u'-' && c != u'_')
+            name += c.toUpper();
     }
-    // Every other encoding the reader takes keeps ASCII.
-    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    return DoctypeDeclaresEntities(QByteArrayView(bytes).sliced(bom));
+    const auto numbered = [&](QStringView prefix, int first, int last) {
+        if (!name.startsWith(prefix))
+            return false;
+        const QStringView number = QStringView(name).sliced(prefix.size());
+        const bool digits = !number.isEmpty() && number.front() != u'0'
+                            && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const int value = digits ? number.toInt() : 0;
+        return value >= first && value <= last;
+    };
+    const auto unicode = [&](QStringView prefix) {
+        if (!name.startsWith(prefix))
+            return false;
+        const QStringView order = QStringView(name).sliced(prefix.size());
+        return order.isEmpty() || order == u"LE" || order == u"BE";
+    };
+    if (!form)
+        return name == u"UTF8" || name == u"USASCII" || numbered(u"WINDOWS", 1250, 1258) || numbered(u"CP", 1250, 1258)
+               || (numbered(u"ISO8859", 1, 16) && name != u"ISO885912");
+    switch (*form) {
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        return unicode(u"UTF16");
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return unicode(u"UTF32");
+    default:
+        return false;
+    }
+}
+
+// A declared encoding as a message may show it: one short line.
+QString ShownEncoding(const QString& declared)
+{
+    constexpr qsizetype kShownMaxChars = 40;
+    return BlankControls(UTILCutText(declared, kShownMaxChars));
+}
+
+// Refuses, with the message, a document whose prolog would let the XML reader make text without bound or read
+// it otherwise than it was scanned. A UTF-16 or UTF-32 document comes back in text, which the reader is to read
+// as it is: it then no longer switches to a declared encoding.
+bool CheckProlog(const QByteArray& bytes, QString& text, QString& error)
+{
+    const std::optional<QStringConverter::Encoding> form = UnicodeFormOf(bytes);
+    Prolog prolog;
+    if (form) {
+        text = QStringDecoder(*form).decode(bytes);
+        prolog = ScanProlog(QStringView(text));
+    } else {
+        const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        prolog = ScanProlog(QByteArrayView(bytes).sliced(bom));
+    }
+    for (const QString& declared : prolog.encodings) {
+        if (!IsReadableEncoding(declared, form)) {
+            error = QStringLiteral("Plik nie jest plikiem danych: nieobsługiwane kodowanie \"%1\".")
+                        .arg(ShownEncoding(declared));
+            return false;
+        }
+    }
+    if (prolog.entities) {
+        error = QStringLiteral("Plik nie jest plikiem danych: deklaracja <!DOCTYPE> zawiera encje.");
+        return false;
+    }
+    return true;
 }
 
 // Reads the whole document with one XML reader, building the records on a second thread meanwhile.
@@ -744,15 +939,21 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
     // Room for the persons up front, guessed from the size (a person takes some 250 bytes or more);
     // capacity that stays unused is never touched.
     constexpr qsizetype kBytesPerPerson = 250;
-    if (DeclaresEntities(bytes)) {
-        error = QStringLiteral("Plik nie jest plikiem danych: deklaracja <!DOCTYPE> zawiera encje.");
+    QString text;
+    if (!CheckProlog(bytes, text, error))
         return false;
-    }
     records.osoby.reserve(size_t(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)));
-    QXmlStreamReader xml(bytes);
-    xml.setNamespaceProcessing(false); // data files use no namespaces
-    if (!xml.readNextStartElement()) {
-        error = xml.hasError() ? XmlErrorText(xml) : QStringLiteral("Plik nie zawiera danych XML.");
+    QXmlStreamReader xml;
+    PrepareReader(xml);
+    if (text.isNull())
+        xml.addData(bytes);
+    else
+        xml.addData(text);
+    TextBound bound(bytes.size());
+    if (!bound.NextStartElement(xml)) {
+        error = bound.Over()      ? TextBound::kOverMsg
+                : xml.hasError() ? XmlErrorText(xml)
+                                 : QStringLiteral("Plik nie zawiera danych XML.");
         return false;
     }
     if (xml.name() != kRootYK8 && xml.name() != kRootVesk) {
@@ -763,7 +964,7 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
     ReadCaptions(xml, baza.Pola);
     std::atomic<bool> failed = false;
     BatchQueue queue;
-    YKReader reader(xml, loadPhotos, queue, failed);
+    YKReader reader(xml, bound, loadPhotos, queue, failed);
     YKBuilder builder(baza);
     RecordSink sink(records);
     std::thread building([&] {
@@ -787,9 +988,9 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
         return false;
     // The whole document must be well-formed, also after the root element.
     while (!xml.atEnd())
-        xml.readNext();
+        bound.Next(xml);
     if (xml.hasError()) {
-        error = XmlErrorText(xml, reader.LastElement());
+        error = bound.Over() ? TextBound::kOverMsg : XmlErrorText(xml, reader.LastElement());
         return false;
     }
     return true;
@@ -843,11 +1044,15 @@ bool ReadInPieces(const QByteArray& bytes, const YK_Baza& baza, bool loadPhotos,
     // The skeleton: the root, its captions, the sections in order, and the well-formedness of all but the
     // sections' contents.
     QXmlStreamReader xml(split.skeleton);
-    xml.setNamespaceProcessing(false);
+    PrepareReader(xml);
     QString declared; // told only while the reader stands on the declaration
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
-        if (xml.tokenType() == QXmlStreamReader::StartDocument)
-            declared = xml.documentEncoding().toString();
+        if (xml.tokenType() != QXmlStreamReader::StartDocument)
+            continue;
+        declared = xml.documentEncoding().toString();
+        // The whole read refuses it and says why.
+        if (!declared.isEmpty() && !IsReadableEncoding(declared, UnicodeFormOf(bytes)))
+            return false;
     }
     if (!xml.isStartElement() || (xml.name() != kRootYK8 && xml.name() != kRootVesk))
         return false;
@@ -906,7 +1111,7 @@ bool ReadInPieces(const QByteArray& bytes, const YK_Baza& baza, bool loadPhotos,
             document += QString(QStringDecoder(encoding->name.constData()).decode(raw)).toUtf8();
         document += "</_>";
         QXmlStreamReader xml(document);
-        xml.setNamespaceProcessing(false);
+        PrepareReader(xml);
         xml.readNextStartElement();
         const QStringView itemName = kind ? ItemName(*kind) : QStringView();
         try {

@@ -1,6 +1,8 @@
 // Small text helpers shared by the genealogy units.
 #pragma once
 
+#include "services/utilfunction.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -44,4 +46,14 @@ inline QString BlankControls(QStringView text)
 inline bool HasControlChars(QStringView text)
 {
     return std::any_of(text.begin(), text.end(), IsControlChar);
+}
+
+// The longest text taken from a data file (a name, a place, a photo's path): far beyond any real one, and short
+// enough that the texts of a chart's 511 persons make a project far within the size the program opens.
+inline constexpr qsizetype kDataTextMaxChars = 4000;
+
+// A text from a data file as the program keeps it: on one line, and cut to kDataTextMaxChars.
+inline QString DataText(QStringView text)
+{
+    return BlankControls(UTILCutText(text, kDataTextMaxChars));
 }

@@ -68,8 +68,22 @@ bool PP_Settings::LoadFromFile(const QString& path, bool* utf16Text)
 
 bool PP_Settings::SaveToFile(const QString& path, QString* error) const
 {
+    // What the reader would refuse is not written: a file saved is a file the program opens.
+    constexpr qint64 kBom = 2;
+    constexpr qint64 kLineEnd = 4;
+    qint64 size = kBom;
+    for (const QString& line : Lines)
+        size += 2 * qint64(line.size()) + kLineEnd;
+    if (size > kProjectFileMaxBytes) {
+        constexpr qint64 kMB = 1 << 20;
+        if (error)
+            *error = QStringLiteral("Plik miałby %1 MB, a program otwiera pliki projektów i szablonów do %2 MB.")
+                         .arg((size + kMB - 1) / kMB)
+                         .arg(kProjectFileMaxBytes / kMB);
+        return false;
+    }
     QByteArray bytes;
-    bytes.reserve(2 + Lines.size() * 64);
+    bytes.reserve(size);
     bytes.append("\xFF\xFE", 2);
     for (const QString& line : Lines) {
         for (QChar c : line) {

@@ -17,8 +17,9 @@ public:
     // Replaces Lines with the file's lines; false (nothing changed) when it cannot be read. utf16Text, when
     // given, tells whether the file is UTF-16 LE text, as SaveToFile writes it, with or without the mark FF FE.
     bool LoadFromFile(const QString& path, bool* utf16Text = nullptr);
-    // Writes Lines as UTF-16 LE with BOM and CR LF, whole or not at all (AtomicFile); error, when given,
-    // receives the reason as a Polish sentence.
+    // Writes Lines as UTF-16 LE with BOM and CR LF, whole or not at all (AtomicFile); never a file over the size
+    // LoadFromFile reads (the file is then left as it was). error, when given, receives the reason as a Polish
+    // sentence.
     bool SaveToFile(const QString& path, QString* error = nullptr) const;
     void Clear();
 

@@ -4,6 +4,7 @@
 
 #include "project/tq_trivoletprojekt.h"
 #include "render/drawable_project.h"
+#include "services/utilfunction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,12 +72,7 @@ qsizetype MaxDrawnChars(double pageWidthPt, double pageHeightPt, double textSize
 
 QString CutToDrawn(const QString& text, qsizetype max)
 {
-    if (text.size() <= max)
-        return text;
-    qsizetype end = std::max<qsizetype>(max, 0);
-    if (end > 0 && text.at(end - 1).isHighSurrogate())
-        --end;
-    return text.left(end);
+    return text.size() <= max ? text : UTILCutText(text, max).toString();
 }
 
 QString TQ_TrivoletDraw::DrawnText(const QString& text, double textSizePt) const

@@ -219,6 +219,22 @@ QString ReasonOf(const QNetworkReply& reply)
     return reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
 }
 
+// A request for the body as it is. Left to itself Qt asks for gzip or deflate and unpacks the reply, and its
+// decoder takes a compressed stream cut off in the middle for a whole one.
+QNetworkRequest PlainRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept-Encoding", "identity");
+    return request;
+}
+
+// A reply compressed although the request asked for no compression: its body is not what was asked for.
+bool IsCompressed(const QNetworkReply& reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed();
+    return !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
+}
+
 // Waits at most waitMs (for ever when negative) for the reply to finish.
 void WaitFor(QNetworkReply* reply, int waitMs = -1)
 {
@@ -250,7 +266,7 @@ QString HttpPostForm(const QString& host, const QString& path, const UTILStrStrL
     std::unique_ptr<QHttpMultiPart> multiPart = BuildMultiPart({path, FieldParts(fields), {}});
 
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.post(QNetworkRequest(url), multiPart.get()));
+    std::unique_ptr<QNetworkReply> reply(manager.post(PlainRequest(url), multiPart.get()));
     HttpReplyLimits limits(*reply, kHttpFormReplyMaxBytes, gHttpTimeoutMs);
     limits.StartClock();
     WaitFor(reply.get());
@@ -313,7 +329,7 @@ bool HttpSendAsync(const HttpRequest& request, const QString& host)
         return false;
 
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.post(QNetworkRequest(url), multiPart.get()));
+    std::unique_ptr<QNetworkReply> reply(manager.post(PlainRequest(url), multiPart.get()));
     // A large file on a slow line may take long to send, so only a stall ends the sending; the reply's clock runs
     // from when the request is out, or from the first of the reply.
     HttpReplyLimits limits(*reply, kHttpFormReplyMaxBytes, gHttpTimeoutMs);
@@ -378,7 +394,7 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
         return false;
 
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(address)));
+    std::unique_ptr<QNetworkReply> reply(manager.get(PlainRequest(address)));
     bool writeFailed = false;
     HttpReplyLimits limits(*reply, gHttpDownloadMaxBytes, gHttpTimeoutMs, [&](const QByteArray& chunk) {
         if (!out.Write(chunk))
@@ -399,12 +415,11 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
     const bool withinLimits = limits.Exceeded() == HttpReplyLimits::Over::None && !stopped;
 
     const int statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // A body cut off before its announced length is no file; compressed bodies are checked by the decoder.
+    // A body cut off before its announced length is no file.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool compressed = !reply->rawHeader("Content-Encoding").isEmpty();
-    const bool complete = compressed || !announced.isValid() || announced.toLongLong() == received;
+    const bool complete = !announced.isValid() || announced.toLongLong() == received;
     const bool ok = reply->error() == QNetworkReply::NoError && statusCode >= 200 && statusCode < 300 && complete
-                    && withinLimits && !writeFailed;
+                    && !IsCompressed(*reply) && withinLimits && !writeFailed;
     if (!ok) {
         out.Cancel();
         return false;

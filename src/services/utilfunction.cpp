@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -51,6 +52,16 @@ QString OpisBleduPliku(int errnum)
     if (errnum == 0)
         return QStringLiteral("Nieznany błąd zapisu.");
     return QStringLiteral("Błąd systemu plików nr %1.").arg(errnum);
+}
+
+QStringView UTILCutText(QStringView text, qsizetype max)
+{
+    if (text.size() <= max)
+        return text;
+    qsizetype end = std::max<qsizetype>(max, 0);
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.first(end);
 }
 
 QString UTILJoinText(const QString& text, const QString& separator, const QString& prefix, const QString& value)

@@ -2,6 +2,7 @@
 // Small utilities.
 
 #include <QString>
+#include <QStringView>
 
 #include <cstddef>
 
@@ -12,6 +13,9 @@ void AdviseHugePages(void* data, size_t size);
 // x rounded half away from zero to the given decimals, written in the user's locale with thousands
 // separators and exactly that many decimals.
 QString UTILFormatFloat(double x, int digits);
+
+// The text cut to at most max characters, never between the halves of a surrogate pair.
+QStringView UTILCutText(QStringView text, qsizetype max);
 
 // Appends prefix + value to text with the separator between; a blank value leaves text as it is.
 QString UTILJoinText(const QString& text, const QString& separator, const QString& prefix, const QString& value);

@@ -1,5 +1,6 @@
 #include "gedcom/gedcom_convert.h"
 #include "gedcom_test_support.h"
+#include "genealogy/yk_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,6 +233,53 @@ TEST(GedcomConvert, ControlCharactersInPersonTextsBecomeBlanks)
     const YK_Rodzina r = PrepareGedcomFam(f).rodzina;
     EXPECT_EQ(r.SK_P, "Nowy  Targ");
     EXPECT_EQ(r.END_P, "Gdańsk ");
+}
+
+// Texts of a data file are cut to a length no real one reaches, never between the halves of a letter, so that
+// what an import makes, a project holds and the program opens.
+TEST(GedcomConvert, LongTextsAreCutBetweenLetters)
+{
+    // The letter beyond the plane of most letters stands across the bound: its two halves go together.
+    const QString over = QString(kDataTextMaxChars - 1, u'a') + QStringLiteral("😀") + QString(10, u'b');
+    const QString cut = QString(kDataTextMaxChars - 1, u'a');
+    _Osoba g;
+    g.xref = "@" + over + "@";
+    g.name = over + " /" + over + "/";
+    g.maidenName = over;
+    g.birthPlace = over;
+    g.deathPlace = over;
+    g.burialPlace = over;
+    g.media.push_back(_Multimedia{{}, {}, over, {}, {}});
+    GedcomPersonFields fields = PrepareGedcomOsoba(g, false);
+    _Gedcom doc;
+    YK_Baza baza;
+    ASSERT_NE(AddGedcomOsoba(baza, doc, std::move(fields)), -1);
+    ASSERT_EQ(baza.GetOsobaCount(), 1);
+    ASSERT_EQ(baza.GetMultimediaCount(), 1);
+    const YK_Osoba& o = *baza.GetOsoba(0);
+    _Fam f;
+    f.marrPlace = over;
+    f.endPlace = over;
+    const YK_Rodzina r = PrepareGedcomFam(f).rodzina;
+    struct Case {
+        const char* name;
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"cross-reference", o.GedcomXref, "@" + QString(kDataTextMaxChars - 1, u'a')},
+        {"given names", o.Imiona, cut},
+        {"surname", o.Nazwisko, cut},
+        {"maiden name", o.Rodowe, cut},
+        {"birth place", o.MiejsceUr, cut},
+        {"death place", o.MiejsceZg, cut},
+        {"burial place", o.MiejscePochowku, cut},
+        {"photo", baza.GetMultimedia(0)->Plik, cut},
+        {"union place", r.SK_P, cut},
+        {"end place", r.END_P, cut},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.text == c.expected) << c.name << ": " << c.text.size() << " characters";
 }
 
 TEST(GedcomConvert, PhotoEntriesFromLinks)

@@ -1,8 +1,10 @@
 #include "genealogy/yk_baza.h"
 #include "genealogy/yk_import.h"
+#include "genealogy/yk_text.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -331,6 +333,153 @@ TEST_F(YKImportTest, DocumentTypeWithEntitiesIsRefused)
     bytes.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
     EXPECT_FALSE(baza_.Import(Write(QStringLiteral("utf16.yk8"), bytes), true, QString()));
     EXPECT_EQ(baza_.LastError, QStringLiteral("Plik nie jest plikiem danych: deklaracja <!DOCTYPE> zawiera encje."));
+}
+
+// Every character but ASCII letters, digits and blanks in UTF-7's base64 form, as a file may write it: the
+// markup then shows nowhere in the bytes.
+QByteArray Utf7(const QString& text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x80 && c.isLetterOrNumber()) || u == u' ') {
+            out += char(u);
+        } else {
+            QByteArray unit;
+            unit += char(u >> 8);
+            unit += char(u & 0xFF);
+            out += '+' + unit.toBase64(QByteArray::OmitTrailingEquals) + '-';
+        }
+    }
+    return out;
+}
+
+// A file is read in the encodings data files come in (UTF-8, UTF-16, the Windows code pages), as its prolog was
+// checked; any other declared encoding, in which the reader would read markup the check never saw, is refused.
+// Whatever a file declares, the text read from it stays within a small multiple of its size.
+TEST_F(YKImportTest, DeclaredEncodingsAndExpansionsAreHeldToWhatTheFileHolds)
+{
+    // A few kilobytes that would make some 800,000 characters of one given name.
+    QString refs;
+    for (int i = 0; i < 200; ++i)
+        refs += QStringLiteral("&x;");
+    const QString bomb = QStringLiteral("<!DOCTYPE BazaYK8 [<!ENTITY x \"") + QString(4000, u'x')
+                         + QStringLiteral("\">]>\n<BazaYK8><Osoby><Osoba ID=\"1\" ImiePierwsze=\"") + refs
+                         + QStringLiteral("\"/></Osoby></BazaYK8>\n");
+    const auto decl = [](const char* encoding) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\n";
+    };
+    QStringEncoder ebcdic("IBM037");
+    ASSERT_TRUE(ebcdic.isValid());
+    // Attribute defaults of a document type, which declares no entity: each short element gets the long value.
+    QByteArray defaults = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE BazaYK8 [<!ATTLIST Osoba Nazwisko CDATA \""
+                          + QByteArray(2000, 'n') + "\">]>\n<BazaYK8><Osoby>";
+    for (int id = 1; id <= 100; ++id)
+        defaults += "<Osoba ID=\"" + QByteArray::number(id) + "\"/>";
+    defaults += "</Osoby></BazaYK8>\n";
+    const QString osoba = QStringLiteral("<BazaYK8><Osoby><Osoba ID=\"1\" ImiePierwsze=\"Łucja Żaneta\"/></Osoby></BazaYK8>\n");
+    const QString utf16Doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n") + osoba;
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(utf16Doc.utf16()), utf16Doc.size() * 2);
+    QByteArray utf16be;
+    for (const QChar c : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16BE\"?>\n") + osoba) {
+        utf16be += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() & 0xFF);
+    }
+    const QString notData = QStringLiteral("Plik nie jest plikiem danych: ");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString error; // empty: read, and the first person's given names are "Łucja Żaneta"
+    };
+    const Case cases[] = {
+        {"UTF-7 with entities", decl("UTF-7") + Utf7(bomb), notData + "nieobsługiwane kodowanie \"UTF-7\"."},
+        {"IBM037 with entities",
+         QByteArray("<?xml version=\"1.0\" encoding=\"IBM037\"?>") + QByteArray(ebcdic.encode(u'\n' + bomb)),
+         notData + "nieobsługiwane kodowanie \"IBM037\"."},
+        {"UTF-16 named in a file of single bytes", decl("UTF-16") + osoba.toUtf8(),
+         notData + "nieobsługiwane kodowanie \"UTF-16\"."},
+        {"KOI8-R", decl("KOI8-R") + osoba.toUtf8(), notData + "nieobsługiwane kodowanie \"KOI8-R\"."},
+        {"attribute defaults beyond the bound", defaults,
+         notData + "jego deklaracje rozwijają się w tekst wielokrotnie dłuższy niż plik."},
+        {"windows-1250", decl("windows-1250") + QByteArray(QStringEncoder("windows-1250").encode(osoba)), {}},
+        {"cp1250", decl("cp1250") + QByteArray(QStringEncoder("windows-1250").encode(osoba)), {}},
+        {"UTF-8 without a declaration", osoba.toUtf8(), {}},
+        {"UTF-16 with a byte order mark", utf16, {}},
+        {"UTF-16BE without a byte order mark", utf16be, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(QStringLiteral("enc%1.yk8").arg(n++), c.bytes);
+        const bool read = baza_.Import(path, true, QString());
+        EXPECT_EQ(read, c.error.isEmpty()) << baza_.LastError.toStdString();
+        if (c.error.isEmpty()) {
+            ASSERT_EQ(baza_.GetOsobaCount(), 1);
+            EXPECT_EQ(baza_.FindOsoba(1)->Imiona, QStringLiteral("Łucja Żaneta"));
+        } else {
+            EXPECT_EQ(baza_.LastError, c.error);
+            EXPECT_EQ(baza_.GetOsobaCount(), 0);
+        }
+    }
+}
+
+// A file over the size from which it is read in pieces refuses a declared encoding as a small one does.
+TEST_F(YKImportTest, ALargeFileInAnotherEncodingIsRefusedAsASmallOne)
+{
+    const QByteArray osoba = "<Osoba ID=\"1\" ImiePierwsze=\"Jan\" Nazwisko=\"Nowak\"/>";
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "over 1 MB" : "small");
+        const QByteArray bytes = YKDocument("<?xml version=\"1.0\" encoding=\"KOI8-R\"?>\n", osoba, large);
+        EXPECT_FALSE(baza_.Import(Write(QStringLiteral("koi8r%1.yk8").arg(large), bytes), true, QString()));
+        EXPECT_EQ(baza_.LastError, QStringLiteral("Plik nie jest plikiem danych: nieobsługiwane kodowanie \"KOI8-R\"."));
+        EXPECT_EQ(baza_.GetOsobaCount(), 0);
+    }
+}
+
+// Texts of a data file are cut to a length no real one reaches, never between the halves of a letter, so that
+// what an import makes, a project holds and the program opens.
+TEST_F(YKImportTest, LongTextsAreCutBetweenLetters)
+{
+    // The letter beyond the plane of most letters stands across the bound: its two halves go together.
+    const QString overBound = QString(kDataTextMaxChars - 1, u'a') + QStringLiteral("😀") + QString(10, u'b');
+    const QString cut = QString(kDataTextMaxChars - 1, u'a');
+    const QString atBound = QString(kDataTextMaxChars, u'c');
+    const QByteArray over = overBound.toUtf8();
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BazaYK8 Pole1=\"" + over + "\"><Osoby>"
+                           "<Osoba ID=\"1\" ImiePierwsze=\"" + over + "\" Nazwisko=\"" + over + "\" Rodowe=\"" + over
+                           + "\" Miejsceur=\"" + over + "\" Miejscezg=\"" + over + "\" Miejscepochowku=\"" + over
+                           + "\" Identyfikator=\"" + over + "\" Email=\"" + over + "\" IdZdjecieDomyslne=\"7\"/>"
+                           "<Osoba ID=\"2\" ImiePierwsze=\"" + atBound.toUtf8() + "\" ImieDrugie=\"" + over + "\"/>"
+                           "</Osoby><Rodziny><Rodzina ID=\"9\" SK_P=\"" + over + "\" END_P=\"" + over
+                           + "\"/></Rodziny><Zdjecia><Zdjecie ID=\"7\" Plik=\"" + over + "\"/></Zdjecia></BazaYK8>\n";
+    baza_.CzytajDrugieImie = true;
+    ASSERT_TRUE(baza_.Import(Write(QStringLiteral("long.yk8"), xml), true, QString())) << baza_.LastError.toStdString();
+    const YK_Osoba* o = baza_.FindOsoba(1);
+    const YK_Rodzina* r = baza_.FindRodzina(9);
+    ASSERT_TRUE(o && r && baza_.FindMultimedia(7));
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Pole1", baza_.Pola[0]},
+        {"ImiePierwsze", o->Imiona},
+        {"Nazwisko", o->Nazwisko},
+        {"Rodowe", o->Rodowe},
+        {"Miejsceur", o->MiejsceUr},
+        {"Miejscezg", o->MiejsceZg},
+        {"Miejscepochowku", o->MiejscePochowku},
+        {"Identyfikator", o->Identyfikator},
+        {"Email", o->Atrybuty.back().Value},
+        {"SK_P", r->SK_P},
+        {"END_P", r->END_P},
+        {"Plik", baza_.FindMultimedia(7)->Plik},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.text == cut) << c.name << ": " << c.text.size() << " characters";
+    // A text at the bound is whole; the second name joined to it goes.
+    EXPECT_TRUE(baza_.FindOsoba(2)->Imiona == atBound) << baza_.FindOsoba(2)->Imiona.size();
 }
 
 // A file cut off anywhere either reads completely or fails with an empty database.

@@ -1,7 +1,9 @@
 #include "project/pp_settings.h"
+#include "services/regular_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -252,4 +254,50 @@ TEST(PP_Settings, SaveKeepsOldFileWhenWriteFails)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadBytes(path), oldBytes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"keep.tqp"}));
+}
+
+// The writer never writes what its reader refuses: a file at the size the reader takes is written and reads back,
+// one character more is refused with the reason, and the old file stays as it was.
+TEST(PP_Settings, SaveWritesNothingItsReaderWouldRefuse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bound.tqp");
+    ASSERT_TRUE(StoreOf({"S_Old=1"}).SaveToFile(path));
+    const QByteArray oldBytes = ReadBytes(path);
+    // Copies of one long line share it: the store stays small whatever its file would take.
+    const QString line = QStringLiteral("S_L=") + QString(2'000'000, u'x');
+    constexpr int kLines = 16;
+    constexpr qint64 kBom = 2, kLineEnd = 4;
+    const qint64 filled = kBom + kLines * (2 * qint64(line.size()) + kLineEnd);
+    ASSERT_EQ((kProjectFileMaxBytes - filled - kLineEnd) % 2, 0);
+    const qsizetype atBound = qsizetype((kProjectFileMaxBytes - filled - kLineEnd) / 2);
+    struct Case {
+        const char* name;
+        qsizetype lastLineChars;
+        bool written;
+    };
+    const Case cases[] = {
+        {"one character over", atBound + 1, false},
+        {"at the bound", atBound, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PP_Settings store;
+        for (int i = 0; i < kLines; ++i)
+            store.Lines.append(line);
+        store.Lines.append(QString(c.lastLineChars, u'y'));
+        QString error;
+        EXPECT_EQ(store.SaveToFile(path, &error), c.written) << error.toStdString();
+        if (!c.written) {
+            EXPECT_EQ(error, QStringLiteral("Plik miałby 65 MB, a program otwiera pliki projektów i szablonów do 64 MB."));
+            EXPECT_TRUE(ReadBytes(path) == oldBytes);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"bound.tqp"}));
+            continue;
+        }
+        EXPECT_EQ(QFileInfo(path).size(), kProjectFileMaxBytes);
+        store.Lines.clear();
+        PP_Settings back;
+        ASSERT_TRUE(back.LoadFromFile(path)) << back.BladOdczytu;
+        EXPECT_EQ(back.Lines.size(), kLines + 1);
+    }
 }

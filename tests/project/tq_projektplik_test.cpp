@@ -585,6 +585,28 @@ TEST_F(ProjektPlik, FailedSaveKeepsOldFileAndProject)
     EXPECT_EQ(p.Settings.Lines, oldLines);
 }
 
+// A project whose file would be over the size the program opens is not saved: the reason is told, the old file
+// and the project's lines stay as they were.
+TEST_F(ProjektPlik, ProjectTheProgramCouldNotOpenIsNotSaved)
+{
+    TQ_TrivoletProjekt p = FilledProject();
+    ASSERT_TRUE(ZapiszProjekt(p, Path("keep.tqp"), false));
+    const QByteArray oldBytes = ReadBytes(Path("keep.tqp"));
+    const QStringList oldLines = p.Settings.Lines;
+    // 511 given names of 70,000 characters: some 72 MB of lines.
+    const QString longName(70'000, u'x');
+    for (int i = 0; i < p.Dane.Count(); ++i)
+        p.Dane.GetItem(i)->Imie = longName;
+    QString error;
+    EXPECT_FALSE(ZapiszProjekt(p, Path("keep.tqp"), false, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Plik miałby "))
+                && error.endsWith(QStringLiteral(" MB, a program otwiera pliki projektów i szablonów do 64 MB.")))
+        << error.toStdString();
+    EXPECT_TRUE(ReadBytes(Path("keep.tqp")) == oldBytes);
+    EXPECT_EQ(p.Settings.Lines, oldLines);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.tqp"}));
+}
+
 TEST_F(ProjektPlik, UnreadableFileFailsAndMissingFileGivesDefaults)
 {
     TQ_TrivoletProjekt p = FilledProject();

@@ -315,6 +315,41 @@ TEST_F(HttpServices, RepliesOverTheirLimitsFail)
     }
 }
 
+// The service's replies come as they are: the request asks for no compression, a reply compressed anyway is not
+// the service's answer, and one cut off is no reply, as a cut plain one is (the decoder would not tell).
+TEST_F(HttpServices, RepliesComeUncompressed)
+{
+    const QByteArray answer = R"({"status":"OK","msg":"ok"})";
+    struct Case {
+        const char* name;
+        QByteArray response;
+        QString status; // both empty: no reply
+        QString msg;
+    };
+    const Case kCases[] = {
+        {"gzip", EncodedReply(answer, "gzip", "application/json"), "", Unexpected(200)},
+        {"gzip cut halfway", EncodedReply(answer, "gzip", "application/json", false), "", ""},
+        {"deflate", EncodedReply(answer, "deflate", "application/json"), "", Unexpected(200)},
+        {"identity", EncodedReply(answer, "identity", "application/json"), "OK", "ok"},
+    };
+    for (const bool upload : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (upload ? ", upload" : ", post"));
+            server_.requests.clear();
+            server_.response = c.response;
+            if (upload)
+                HttpUploadFile({}, server_.Host(), "/ykprint.php", {}, WriteFile("a.pdf", "%PDF-1.4"), "zlecenie");
+            else
+                HttpPostForm(server_.Host(), "/ykprint.php", {}, nullptr, {}, true);
+            const bool noReply = c.status.isEmpty() && c.msg.isEmpty();
+            EXPECT_EQ(gHttpStatus, upload && noReply ? "ERROR" : c.status);
+            EXPECT_EQ(gHttpMsg, upload && noReply ? kHttpUploadFailedMsg : c.msg);
+            ASSERT_EQ(server_.requests.size(), 1);
+            EXPECT_EQ(AcceptedEncodings(server_.requests.first()), "identity");
+        }
+    }
+}
+
 TEST_F(HttpServices, UploadsFieldsFileNameAndFileWithProgress)
 {
     QByteArray content(4 * 1024 * 1024, '\0');
@@ -454,6 +489,40 @@ TEST_F(HttpDownload, FailuresNeverReplaceTheFile)
         EXPECT_FALSE(HttpDownloadFile(Url(), target_, false));
         EXPECT_EQ(Target(), "old");
         EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cache.jpg"}) << "no temporary file left";
+    }
+}
+
+// A file is fetched as it is: the request asks for no compression, and a reply compressed anyway is no file,
+// whole or cut off (the decoder takes a cut stream for a whole one); the file is left as it was.
+TEST_F(HttpDownload, AsksForThePlainBodyAndRefusesACompressedOne)
+{
+    QByteArray picture(200000, '\0');
+    quint32 noise = 1;
+    for (char& c : picture) {
+        noise = noise * 1103515245u + 12345u;
+        c = char((noise >> 16) % 16); // compresses to about half
+    }
+    struct Case {
+        const char* name;
+        QByteArray response;
+        bool written;
+    };
+    const Case kCases[] = {
+        {"gzip", EncodedReply(picture, "gzip", "image/jpeg"), false},
+        {"gzip cut halfway", EncodedReply(picture, "gzip", "image/jpeg", false), false},
+        {"deflate", EncodedReply(picture, "deflate", "image/jpeg"), false},
+        {"identity", EncodedReply(picture, "identity", "image/jpeg"), true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteTarget("old");
+        server_.requests.clear();
+        server_.response = c.response;
+        EXPECT_EQ(HttpDownloadFile(Url(), target_, false), c.written);
+        EXPECT_TRUE(Target() == (c.written ? picture : QByteArray("old")));
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cache.jpg"});
+        ASSERT_EQ(server_.requests.size(), 1);
+        EXPECT_EQ(AcceptedEncodings(server_.requests.first()), "identity");
     }
 }
 

@@ -29,6 +29,47 @@ inline QByteArray HttpReply(int status, const QByteArray& body, const QByteArray
            + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+// The body compressed as a reply's Content-Encoding names it: "deflate" (the zlib format) or "gzip".
+inline QByteArray Compressed(const QByteArray& body, const QByteArray& encoding)
+{
+    const QByteArray zlib = qCompress(body).mid(4); // without qCompress's length: header, deflate data, Adler-32
+    if (encoding == "deflate")
+        return zlib;
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : body) {
+        crc ^= uchar(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    QByteArray gzip("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10);
+    gzip += zlib.mid(2, zlib.size() - 6);
+    for (const quint32 value : {crc, quint32(body.size())}) {
+        for (int i = 0; i < 4; ++i)
+            gzip += char((value >> (8 * i)) & 0xFF);
+    }
+    return gzip;
+}
+
+// A 200 reply whose body is compressed as encoding names it ("identity" leaves it as it is), announced whole and
+// sent whole or only its first half; the server closes the connection after it.
+inline QByteArray EncodedReply(const QByteArray& body, const QByteArray& encoding, const QByteArray& type,
+                               bool whole = true)
+{
+    const QByteArray sent = encoding == "identity" ? body : Compressed(body, encoding);
+    return "HTTP/1.1 200 X\r\nContent-Type: " + type + "\r\nContent-Encoding: " + encoding
+           + "\r\nContent-Length: " + QByteArray::number(sent.size()) + "\r\nConnection: close\r\n\r\n"
+           + (whole ? sent : sent.left(sent.size() / 2));
+}
+
+// The compressions a request asks for: the value of its Accept-Encoding header, empty when it has none.
+inline QByteArray AcceptedEncodings(const QByteArray& request)
+{
+    const QRegularExpression line("\\r\\naccept-encoding:\\s*([^\\r]*)", QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(request));
+    return match.hasMatch() ? match.captured(1).trimmed().toLatin1() : QByteArray();
+}
+
 // A one-request-per-connection HTTP server on 127.0.0.1 that records each request and answers with
 // canned bytes; with TLS when given a certificate.
 class TestServer {

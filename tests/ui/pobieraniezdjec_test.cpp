@@ -1,7 +1,11 @@
 #include "ui/pobieraniezdjec.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -94,6 +98,70 @@ TEST(PhotoDownload, ASlowDownloadShowsAWindowThatStopsIt)
     EXPECT_TRUE(modal);
     EXPECT_TRUE(QDir(cache.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 20000)) << "the download has stopped";
+    DestroyProgramObjects();
+    SetUiDialogs(nullptr);
+}
+
+// A photo is fetched as it is: the request asks for no compression, and a reply compressed anyway fails as any
+// other, whole or cut off (the first half of a JPEG still reads as a picture); nothing of it stays in the cache.
+TEST(PhotoDownload, ACompressedReplyLeavesNothingInTheCache)
+{
+    using namespace testhttps;
+    TTestDialogs dialogs;
+    SetUiDialogs(&dialogs);
+    CreateProgramObjects();
+    QImage image(160, 120, QImage::Format_RGB32);
+    quint32 noise = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            noise = noise * 1103515245u + 12345u;
+            image.setPixel(x, y, noise >> 8);
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "JPG", 90));
+    TestServer server;
+    ASSERT_TRUE(server.Start());
+    QTemporaryDir cache;
+    YK_Baza& baza = *gBazaYK;
+    baza.FolderCache = cache.path();
+    baza.OstatniPlik = QStringLiteral("/dane/drzewo.yk8");
+    struct Case {
+        const char* name;
+        QByteArray response;
+        bool cached;
+    };
+    const Case kCases[] = {
+        {"gzip", EncodedReply(jpeg, "gzip", "image/jpeg"), false},
+        {"gzip cut halfway", EncodedReply(jpeg, "gzip", "image/jpeg", false), false},
+        {"deflate", EncodedReply(jpeg, "deflate", "image/jpeg"), false},
+        {"identity", EncodedReply(jpeg, "identity", "image/jpeg"), true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        server.requests.clear();
+        server.response = c.response;
+        const int32_t id = baza.NewId();
+        const QString address = "http://" + server.Host() + "/zdj/" + QString::number(id) + ".jpg";
+        baza.AddMultimedia({id, address});
+        dialogs.Buttons = {0}; // "Tak"
+        const QString file = baza.GetZdjecieFile(id, true);
+        const QStringList kept = QDir(cache.path()).entryList(QDir::Files | QDir::Hidden);
+        if (c.cached) {
+            EXPECT_EQ(kept, QStringList{QFileInfo(file).fileName()});
+            QFile photo(file);
+            ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(photo.readAll() == jpeg);
+            QFile::remove(file);
+        } else {
+            EXPECT_EQ(file, address);
+            EXPECT_TRUE(kept.isEmpty()) << kept.join(u' ').toStdString();
+        }
+        ASSERT_EQ(server.requests.size(), 1);
+        EXPECT_EQ(AcceptedEncodings(server.requests.first()), "identity");
+    }
     DestroyProgramObjects();
     SetUiDialogs(nullptr);
 }
