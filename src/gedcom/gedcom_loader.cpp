@@ -2,6 +2,7 @@
 #include "gedcom/gedcom.h"
 #include "gedcom/gedcom_charset.h"
 #include "services/regular_file.h"
+#include "services/utilfunction.h"
 
 #include <QFile>
 
@@ -192,7 +193,8 @@ void _Gedcom::splitToken(QStringView line, GedcomToken& t)
     const qsizetype blank = line.indexOf(u' ');
     if (blank >= 0) {
         levelText = trimmedView(line.first(blank));
-        const QStringView rest = trimmedView(line.sliced(blank, std::min(kMaxValueChars, line.size() - blank)));
+        // Cut between letters: half a letter would be written into the project, which could then not be read.
+        const QStringView rest = trimmedView(UTILCutText(line.sliced(blank), kMaxValueChars));
         const qsizetype space = rest.indexOf(u' ');
         t.tag = space < 0 ? rest : rest.first(space);
         if (space >= 0)
@@ -211,7 +213,7 @@ void _Gedcom::splitToken(QStringView line, GedcomToken& t)
         return;
     }
     // Text that belongs to the line before it.
-    t.value = line.first(std::min(kMaxValueChars, line.size()));
+    t.value = UTILCutText(line, kMaxValueChars);
     if (lastTag_ == kText || lastTag_ == kNote) {
         t.level = lastLevel_ + 1;
         t.plainLevel = t.level >= 0;

@@ -37,6 +37,19 @@ int gHttpSlowDownloadDelayMs = 600;
 
 const QString kHttpUploadFailedMsg = QStringLiteral("Nie można wczytać pliku!");
 
+QNetworkRequest HttpPlainRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept-Encoding", "identity");
+    return request;
+}
+
+bool HttpReplyIsCompressed(const QNetworkReply& reply)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed();
+    return !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
+}
+
 QString HttpUnexpectedReplyMsg(int statusCode, const QString& reason)
 {
     // The reason phrase comes from the server: one short line of it at most.
@@ -219,22 +232,6 @@ QString ReasonOf(const QNetworkReply& reply)
     return reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
 }
 
-// A request for the body as it is. Left to itself Qt asks for gzip or deflate and unpacks the reply, and its
-// decoder takes a compressed stream cut off in the middle for a whole one.
-QNetworkRequest PlainRequest(const QUrl& url)
-{
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept-Encoding", "identity");
-    return request;
-}
-
-// A reply compressed although the request asked for no compression: its body is not what was asked for.
-bool IsCompressed(const QNetworkReply& reply)
-{
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed();
-    return !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
-}
-
 // Waits at most waitMs (for ever when negative) for the reply to finish.
 void WaitFor(QNetworkReply* reply, int waitMs = -1)
 {
@@ -266,7 +263,7 @@ QString HttpPostForm(const QString& host, const QString& path, const UTILStrStrL
     std::unique_ptr<QHttpMultiPart> multiPart = BuildMultiPart({path, FieldParts(fields), {}});
 
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.post(PlainRequest(url), multiPart.get()));
+    std::unique_ptr<QNetworkReply> reply(manager.post(HttpPlainRequest(url), multiPart.get()));
     HttpReplyLimits limits(*reply, kHttpFormReplyMaxBytes, gHttpTimeoutMs);
     limits.StartClock();
     WaitFor(reply.get());
@@ -329,7 +326,7 @@ bool HttpSendAsync(const HttpRequest& request, const QString& host)
         return false;
 
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.post(PlainRequest(url), multiPart.get()));
+    std::unique_ptr<QNetworkReply> reply(manager.post(HttpPlainRequest(url), multiPart.get()));
     // A large file on a slow line may take long to send, so only a stall ends the sending; the reply's clock runs
     // from when the request is out, or from the first of the reply.
     HttpReplyLimits limits(*reply, kHttpFormReplyMaxBytes, gHttpTimeoutMs);
@@ -394,7 +391,7 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
         return false;
 
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.get(PlainRequest(address)));
+    std::unique_ptr<QNetworkReply> reply(manager.get(HttpPlainRequest(address)));
     bool writeFailed = false;
     HttpReplyLimits limits(*reply, gHttpDownloadMaxBytes, gHttpTimeoutMs, [&](const QByteArray& chunk) {
         if (!out.Write(chunk))
@@ -419,7 +416,7 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const bool complete = !announced.isValid() || announced.toLongLong() == received;
     const bool ok = reply->error() == QNetworkReply::NoError && statusCode >= 200 && statusCode < 300 && complete
-                    && !IsCompressed(*reply) && withinLimits && !writeFailed;
+                    && !HttpReplyIsCompressed(*reply) && withinLimits && !writeFailed;
     if (!ok) {
         out.Cancel();
         return false;

@@ -8,9 +8,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkRequest>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <utility>
 
@@ -56,6 +58,12 @@ extern HttpSlowDownload gHttpSlowDownload;
 extern int gHttpSlowDownloadDelayMs;    // a download running this long calls gHttpSlowDownload
 
 extern const QString kHttpUploadFailedMsg; // "Nie można wczytać pliku!"
+
+// A request for the body as it is. Left to itself Qt asks for gzip or deflate and unpacks the reply, and its
+// decoder takes a compressed stream cut off in the middle for a whole one.
+QNetworkRequest HttpPlainRequest(const QUrl& url);
+// A reply compressed although the request asked for no compression: its body is not what was asked for.
+bool HttpReplyIsCompressed(const QNetworkReply& reply);
 
 // "Serwer nie udzielił oczekiwanej odpowiedzi: HTTP 403 Forbidden.": a reply that is not the service's answer.
 QString HttpUnexpectedReplyMsg(int statusCode, const QString& reason);

@@ -16,7 +16,7 @@ TVersionCheck::~TVersionCheck()
 
 void TVersionCheck::Start(const QUrl& url, int timeoutMs)
 {
-    QNetworkRequest request(url);
+    QNetworkRequest request = HttpPlainRequest(url);
     request.setRawHeader("Accept", "text/html, */*");
     QNetworkReply* reply = m_network.get(request);
     m_limits = std::make_unique<HttpReplyLimits>(*reply, kHttpVersionReplyMaxBytes, timeoutMs);
@@ -24,7 +24,7 @@ void TVersionCheck::Start(const QUrl& url, int timeoutMs)
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         m_limits->Finish();
         const bool ok = reply->error() == QNetworkReply::NoError
-                        && m_limits->Exceeded() == HttpReplyLimits::Over::None;
+                        && m_limits->Exceeded() == HttpReplyLimits::Over::None && !HttpReplyIsCompressed(*reply);
         const QByteArray body = ok ? m_limits->Body() : QByteArray();
         reply->deleteLater();
         emit Finished(ok, body);

@@ -103,6 +103,33 @@ TEST(GedcomLoader, CutsTheTextAfterTheLevelAt1024Characters)
     EXPECT_EQ(value.size(), 1024 - 6);
 }
 
+// A letter outside the basic plane is two UTF-16 units; a cut between them would leave half a letter, which
+// the project written from it could not hold.
+TEST(GedcomLoader, CutsLongTextBetweenLetters)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        const char* name;
+        QStringList lines; // the last one is cut
+        QString value;
+    };
+    const Case cases[] = {
+        {"a line with its tag", {"1 NOTE " + QString(1017, 'x') + smile}, QString(1017, 'x')},
+        {"a line that goes on the text before", {"1 NOTE a", QString(1023, 'y') + smile + "z"}, QString(1023, 'y')},
+        {"a letter wholly within the limit", {"1 NOTE " + QString(1016, 'x') + smile + "z"},
+         QString(1016, 'x') + smile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _Gedcom doc;
+        QString level, tag, value;
+        for (const QString& line : c.lines)
+            doc.SplitLine(line, level, tag, value);
+        EXPECT_EQ(value, c.value);
+        EXPECT_TRUE(value.isValidUtf16());
+    }
+}
+
 TEST(GedcomLoader, SetsTheAgelongFlagOnlyForTheExactSourceName)
 {
     EXPECT_TRUE(ParseGedcomText("0 HEAD\n1 SOUR AgelongTree\n0 TRLR\n")->agelongTree);

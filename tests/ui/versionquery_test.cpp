@@ -60,4 +60,42 @@ TEST(VersionQuery, RepliesOverTheirLimitsCountAsNoReply)
     }
 }
 
+// The version text comes as the server sent it: the query asks for no compression, and a reply compressed all
+// the same, whole or cut off halfway, is no reply (Qt's decoder takes a cut stream for a whole one).
+TEST(VersionQuery, CompressedRepliesCountAsNoReply)
+{
+    const QByteArray version = "OK:2.0.0.0 " + QByteArray(200, 'x');
+    struct Case {
+        const char* name;
+        QByteArray response;
+        bool ok;
+    };
+    const Case kCases[] = {
+        {"plain", EncodedReply(version, "identity", "text/html"), true},
+        {"gzip", EncodedReply(version, "gzip", "text/html"), false},
+        {"gzip cut off", EncodedReply(version, "gzip", "text/html", false), false},
+        {"deflate", EncodedReply(version, "deflate", "text/html"), false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestServer server;
+        ASSERT_TRUE(server.Start());
+        server.response = c.response;
+        auto* check = new TVersionCheck;
+        bool finished = false, ok = false;
+        QByteArray reply;
+        QObject::connect(check, &TVersionCheck::Finished, check, [&](bool success, const QByteArray& body) {
+            finished = true;
+            ok = success;
+            reply = body;
+        });
+        check->Start(QUrl("http://" + server.Host() + "/akt.php?akc=check"), 30000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 60000));
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(reply, c.ok ? version : QByteArray());
+        ASSERT_EQ(server.requests.size(), 1);
+        EXPECT_EQ(AcceptedEncodings(server.requests.first()), "identity");
+    }
+}
+
 } // namespace
