@@ -10,6 +10,29 @@ namespace {
 
 using namespace testhttps;
 
+struct QueryResult {
+    bool ok = false;
+    QByteArray reply;
+};
+
+// Asks the server for the version as the program does and waits for the answer.
+QueryResult Query(const TestServer& server, int timeLimitMs)
+{
+    auto* check = new TVersionCheck;
+    bool finished = false;
+    QueryResult result;
+    QObject::connect(check, &TVersionCheck::Finished, check, [&](bool success, const QByteArray& body) {
+        finished = true;
+        result.ok = success;
+        result.reply = body;
+    });
+    check->Start(QUrl("http://" + server.Host() + "/akt.php?akc=check"), timeLimitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 60000));
+    if (!finished)
+        delete check; // its answer would come to a function that has returned
+    return result;
+}
+
 // The version query against a plain web server on 127.0.0.1: a reply over a limit is no reply at all, and the
 // server sees its client go.
 TEST(VersionQuery, RepliesOverTheirLimitsCountAsNoReply)
@@ -41,18 +64,9 @@ TEST(VersionQuery, RepliesOverTheirLimitsCountAsNoReply)
         server.tail = c.tail;
         server.drip = version;
         server.dripMs = 300;
-        auto* check = new TVersionCheck;
-        bool finished = false, ok = false;
-        QByteArray reply;
-        QObject::connect(check, &TVersionCheck::Finished, check, [&](bool success, const QByteArray& body) {
-            finished = true;
-            ok = success;
-            reply = body;
-        });
-        check->Start(QUrl("http://" + server.Host() + "/akt.php?akc=check"), c.timeLimitMs);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 60000));
-        EXPECT_EQ(ok, c.ok);
-        EXPECT_EQ(reply, c.reply);
+        const QueryResult result = Query(server, c.timeLimitMs);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.reply, c.reply);
         if (c.tail != TestServer::Tail::None) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return server.clientsGone == 1; }, 20000))
                 << "the server stops sending once its client has gone";
@@ -81,18 +95,9 @@ TEST(VersionQuery, CompressedRepliesCountAsNoReply)
         TestServer server;
         ASSERT_TRUE(server.Start());
         server.response = c.response;
-        auto* check = new TVersionCheck;
-        bool finished = false, ok = false;
-        QByteArray reply;
-        QObject::connect(check, &TVersionCheck::Finished, check, [&](bool success, const QByteArray& body) {
-            finished = true;
-            ok = success;
-            reply = body;
-        });
-        check->Start(QUrl("http://" + server.Host() + "/akt.php?akc=check"), 30000);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 60000));
-        EXPECT_EQ(ok, c.ok);
-        EXPECT_EQ(reply, c.ok ? version : QByteArray());
+        const QueryResult result = Query(server, 30000);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.reply, c.ok ? version : QByteArray());
         ASSERT_EQ(server.requests.size(), 1);
         EXPECT_EQ(AcceptedEncodings(server.requests.first()), "identity");
     }
