@@ -90,21 +90,23 @@ void replaceMonths(QString& s)
 
 // A dual-dated year at the end of a date part (1652/53, 1652/3, 1699/00, 1652/1653: the year began on 25 March
 // before the calendar change) becomes the later year, the year as counted today. Only the year after the written
-// one is such a pair; any other number after the slash (1056/1060, 1652/51) means "one or the other" and is left.
-void takeLaterOfDualYear(QString& s)
+// one is such a pair; any other number after the slash (1056/1060, 1652/51) means "one or the other" and is left:
+// true then, so that no rule made for day-month-year reads it.
+bool takeLaterOfDualYear(QString& s)
 {
     static const QRegularExpression dual(QStringLiteral("(?<![0-9])([0-9]{4})/([0-9]{1,2}|[0-9]{4})$"));
     const QRegularExpressionMatch m = dual.match(s);
     if (!m.hasMatch())
-        return;
+        return false;
     const int next = m.capturedView(1).toInt() + 1;
     const QStringView digits = m.capturedView(2);
     int modulus = 1;
     for (qsizetype i = 0; i < digits.size(); ++i)
         modulus *= 10;
     if (digits.toInt() != next % modulus)
-        return;
+        return true;
     s.replace(m.capturedStart(), m.capturedLength(), QString::number(next));
+    return false;
 }
 
 // 1-based position of the first occurrence, 0 when none.
@@ -161,16 +163,18 @@ QString _Gedcom::ConvertDate(const QString& input)
     }
 
     replaceMonths(first);
-    takeLaterOfDualYear(first);
+    const bool firstSlashed = takeLaterOfDualYear(first);
+    bool secondSlashed = false;
     if (!second.isEmpty()) {
         replaceMonths(second);
-        takeLaterOfDualYear(second);
+        secondSlashed = takeLaterOfDualYear(second);
     }
     for (const WordRow& row : prefix.isEmpty() ? std::span<const WordRow>() : std::span<const WordRow>(kPrefixWords))
         prefix.replace(QString::fromUtf16(row.from), QString::fromUtf16(row.to));
-    if (first.size() == 9)
+    // 1-01-1900 is padded to a two-digit day; 1056/1060 has the same length and no day.
+    if (first.size() == 9 && !firstSlashed)
         first.prepend(QLatin1Char('0'));
-    if (second.size() == 9)
+    if (second.size() == 9 && !secondSlashed)
         second.prepend(QLatin1Char('0'));
     const QString result = second.isEmpty() ? prefix + first : first + QStringLiteral(" - ") + second;
     return TrimGedcom(result);

@@ -170,6 +170,13 @@ TEST(GedcomConvert, PersonRules)
              EXPECT_TRUE(o.DataUr.IsEmpty());
              EXPECT_TRUE(o.DataZg.IsEmpty());
          }},
+        {"1 BIRT\n2 DATE ABT 1103/1105\n1 DEAT\n2 DATE 1652/5",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.DataUr.First.Year, 0);
+             EXPECT_EQ(o.DataUr.First.Month, 0);
+             EXPECT_EQ(o.DataUr.First.Day, 0);
+             EXPECT_TRUE(o.DataZg.IsEmpty());
+         }},
         {"1 NAME Jan /Kowalski/", [](const YK_Osoba& o) { EXPECT_EQ(o.Zmarla, 0); }},
     };
     for (const PersonRule& rule : rules) {
