@@ -137,7 +137,8 @@ public:
     }
 
     // False with the system's error number in errnum (when given) when the file could not be written. A file
-    // that could not be read is never written: its lines would be lost.
+    // that could not be read is never written: its lines would be lost; nor one over the size the reader takes
+    // (EFBIG).
     bool Save(int* errnum = nullptr) const
     {
         if (readError_ != 0) {
@@ -149,8 +150,15 @@ public:
         QString text;
         for (const QString& line : lines_)
             text += line + eol;
+        const QByteArray bytes = text.toUtf8();
+        // A file its reader would not take is not written: the old one stays, and is read at the next start.
+        if (bytes.size() > kSettingsFileMaxBytes) {
+            if (errnum)
+                *errnum = EFBIG;
+            return false;
+        }
         QDir().mkpath(QFileInfo(path_).absolutePath());
-        return WriteFileAtomically(path_, text.toUtf8(), NewFileMode::Private, errnum);
+        return WriteFileAtomically(path_, bytes, NewFileMode::Private, errnum);
     }
 
 private:

@@ -13,7 +13,8 @@ namespace ProgramSettings {
 // user; empty when both were read or are missing.
 QString Read(const QString& iniFile, const QString& ykIniFile, QString& lastProject);
 // Writes the keys of the file in their fixed order, whole or not at all; false when the file could not be
-// written, errnum (when given) then holding the system's error number. A settings file the user made read-only,
+// written, errnum (when given) then holding the system's error number (EFBIG when the file would grow past the
+// size Read takes: the old file stays). A settings file the user made read-only,
 // or one that cannot be read, is left as it is: true, nothing written.
 bool Write(const QString& iniFile, const QString& lastProject, const QString& programFile, int* errnum = nullptr);
 

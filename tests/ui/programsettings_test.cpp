@@ -178,6 +178,48 @@ TEST_F(SettingsFiles, SettingsFileThatIsNoSmallRegularFileIsNotReadSaidOnceAndNo
     }
 }
 
+// A write that would make the file larger than the start reads leaves it as it is: it is still read at the next
+// start. The close says why it saved nothing; the version check and the print order's identifier go on without it.
+TEST_F(SettingsFiles, SettingsFileIsNeverWrittenOverTheSizeItsReaderTakes)
+{
+    constexpr qint64 kReadBound = 4LL << 20;
+    struct Case {
+        const char* name;
+        qint64 size;
+        bool written;
+    };
+    const Case kCases[] = {
+        {"at the bound", kReadBound, false},
+        {"a few bytes under it", kReadBound - 16, false},
+        {"with room for the keys", kReadBound - (16 << 10), true},
+    };
+    const QByteArray head = "[Ogolne]\ngFormatDatyGlobal=yyyy\n[Inne]\nPad=";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BuiltInValues(dir.filePath("docs"));
+        const QByteArray text = head + QByteArray(c.size - head.size() - 1, 'x') + "\n";
+        WriteBytes(ini, text);
+        QString last;
+        ASSERT_EQ(ProgramSettings::Read(ini, ykIni, last), "");
+        ASSERT_EQ(gFormatDatyGlobal, "yyyy");
+
+        int errnum = -1;
+        EXPECT_EQ(ProgramSettings::Write(ini, "/p/" + QString(200, 'k') + ".tqp", "/opt/veltrana", &errnum), c.written);
+        EXPECT_EQ(errnum, c.written ? 0 : EFBIG);
+        EXPECT_EQ(ProgramSettings::WriteNextCheckDay(ini, 46000), c.written);
+        EXPECT_FALSE(ProgramSettings::InstallationId(ini).isEmpty());
+        if (!c.written) {
+            EXPECT_TRUE(ReadFileBytes(ini) == text);
+        }
+        EXPECT_LE(QFileInfo(ini).size(), kReadBound);
+        gFormatDatyGlobal.clear();
+        EXPECT_EQ(ProgramSettings::Read(ini, ykIni, last), "");
+        EXPECT_EQ(gFormatDatyGlobal, "yyyy");
+        EXPECT_EQ(QDir(QFileInfo(ini).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"Veltrana.ini"});
+    }
+}
+
 // A user who made the file read-only keeps it so: it is read, and the close leaves it as it is without a word. No
 // write permission at all counts for the superuser too, whom the system would let write it.
 TEST_F(SettingsFiles, ReadOnlySettingsFileIsReadAndLeftAsItIs)
