@@ -162,7 +162,8 @@ private:
 };
 
 // The loader's filter over decoded text, in place: control characters become "?" or blanks, bare line
-// feeds join wrapped text; spans gets (start, length) of each non-empty trimmed line.
+// feeds join wrapped text, half a letter becomes U+FFFD (a pair split by a line break joins whole); spans
+// gets (start, length) of each non-empty trimmed line.
 void FilterGedcomText(QString& text, std::vector<std::pair<int, int>>& spans);
 
 // The text without leading and trailing blanks and control characters (up to U+0020).

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -74,6 +75,32 @@ bool startsLevel(const char16_t* s, qsizetype left)
     return left >= 3 && isDigit(s[0]) && isDigit(s[1]) && s[2] == u' ';
 }
 
+// A surrogate half at t[p]: writes the whole letter, or U+FFFD for a half without its partner (the project
+// holds no half letter). A pair split by one line break (CR, LF or CR LF) is joined at the end of the first
+// line, as the UTF-8 repair joins a two-byte letter; the line break then follows it. Returns the input
+// units taken beyond t[p].
+qsizetype keepWholeLetter(char16_t* t, qsizetype p, qsizetype n, char16_t* out, qsizetype& o)
+{
+    const char16_t c = t[p];
+    if (QChar::isHighSurrogate(c)) {
+        qsizetype q = p + 1;
+        if (q < n && t[q] == u'\r')
+            ++q;
+        if (q < n && t[q] == u'\n')
+            ++q;
+        if (q > p + 1 && q < n && QChar::isLowSurrogate(t[q]))
+            std::rotate(t + p + 1, t + q, t + q + 1);  // not yet read, so the input may move
+        if (p + 1 < n && QChar::isLowSurrogate(t[p + 1])) {
+            const char16_t low = t[p + 1];  // read before out, which may reach it, is written
+            out[o++] = c;
+            out[o++] = low;
+            return 1;
+        }
+    }
+    out[o++] = char16_t(QChar::ReplacementCharacter);
+    return 0;
+}
+
 }  // namespace
 
 bool _Gedcom::LoadFile(const QString& name)
@@ -137,7 +164,7 @@ void FilterGedcomText(QString& text, std::vector<std::pair<int, int>>& spans)
     // Filtered in place: the output never runs ahead of the input.
     const qsizetype n = text.size();
     char16_t* const out = reinterpret_cast<char16_t*>(text.data());
-    const char16_t* const t = out;
+    char16_t* const t = out;
     qsizetype o = 0, lineStart = 0;
     spans.clear();
     spans.reserve(size_t(n / 24));
@@ -156,7 +183,9 @@ void FilterGedcomText(QString& text, std::vector<std::pair<int, int>>& spans)
     char16_t previous = 0;
     for (qsizetype p = 0; p < n; ++p) {
         const char16_t c = t[p];
-        if (c >= 0x20 && c != 0x7F) {
+        if (QChar::isSurrogate(c)) {
+            p += keepWholeLetter(t, p, n, out, o);
+        } else if (c >= 0x20 && c != 0x7F) {
             out[o++] = c;
         } else if (c == u'\r') {
             endLine();

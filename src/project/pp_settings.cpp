@@ -27,6 +27,20 @@ QString OneLine(QString text)
     return text;
 }
 
+// The unit written for line[i]: half a letter (from an import, an edit or a paste) becomes U+FFFD, since the
+// reader refuses a file that holds one.
+char16_t FileUnit(const QString& line, qsizetype i)
+{
+    const QChar c = line.at(i);
+    if (IsLineBreak(c))
+        return u' ';
+    if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+        return c.unicode();
+    if (c.isLowSurrogate() && i > 0 && line.at(i - 1).isHighSurrogate())
+        return c.unicode();
+    return c.isSurrogate() ? char16_t(QChar::ReplacementCharacter) : c.unicode();
+}
+
 } // namespace
 
 bool PP_Settings::LoadFromFile(const QString& path, bool* utf16Text)
@@ -86,8 +100,8 @@ bool PP_Settings::SaveToFile(const QString& path, QString* error) const
     bytes.reserve(size);
     bytes.append("\xFF\xFE", 2);
     for (const QString& line : Lines) {
-        for (QChar c : line) {
-            const char16_t u = IsLineBreak(c) ? u' ' : c.unicode();
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char16_t u = FileUnit(line, i);
             bytes.append(char(u & 0xFF));
             bytes.append(char(u >> 8));
         }

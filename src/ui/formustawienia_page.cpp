@@ -11,6 +11,7 @@
 
 #include "ui/formustawienia.h"
 #include "ui/formustawienia_kontrolki.h"
+#include "services/utilfunction.h"
 
 void UstawCzcionke(QComboBox* list, const QString& family)
 {
@@ -109,11 +110,12 @@ QString ReadText(QWidget* control)
 
 void WriteText(QWidget* control, const QString& text)
 {
+    // The field would cut a longer text itself, between the halves of a letter if one stands across its length.
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(text);
+        edit->setText(UTILCutText(text, edit->maxLength()).toString());
     else if (auto* list = qobject_cast<QComboBox*>(control)) {
         if (list->isEditable())
-            list->setEditText(text);
+            list->setEditText(UTILCutText(text, list->lineEdit()->maxLength()).toString());
         else
             list->setCurrentIndex(list->findText(text));
     }

@@ -46,6 +46,59 @@ TEST(GedcomLoader, CleansLinesByTheByteFilter)
     }
 }
 
+// UTF-16 bytes of the given units, in either order, with or without the byte-order mark.
+QByteArray Utf16Bytes(QStringView units, bool bigEndian, bool mark)
+{
+    QByteArray bytes;
+    if (mark)
+        bytes.append(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (const QChar c : units) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? hi : lo);
+        bytes.append(bigEndian ? lo : hi);
+    }
+    return bytes;
+}
+
+// Half a letter would go into the project, which could then not be opened.
+TEST(GedcomLoader, Utf16HalfLettersBecomeReplacementsAndASplitPairJoins)
+{
+    const QString smile = QString::fromUtf16(u"\U0001F600");
+    const QString bad = QString(QChar::ReplacementCharacter);
+    struct Case {
+        const char* name;
+        QStringView body;  // after "0 HEAD" CR LF
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"halves standing alone", u"1 NAME Jan\xDC00 /Ko\xD800wal/\r\n0 TRLR\r\n",
+         {"1 NAME Jan" + bad + " /Ko" + bad + "wal/", "0 TRLR"}},
+        {"a whole pair", u"1 NAME Ko\xD83D\xDE00wal\r\n", {"1 NAME Ko" + smile + "wal"}},
+        {"a pair split by CR LF", u"1 NAME Ko\xD83D\r\n\xDE00wal\r\n", {"1 NAME Ko" + smile, "wal"}},
+        {"a pair split by CR", u"1 NAME Ko\xD83D\r\xDE00wal\r", {"1 NAME Ko" + smile, "wal"}},
+        {"a pair split by a bare LF", u"1 NAME Ko\xD83D\n\xDE00wal\r\n", {"1 NAME Ko" + smile + "wal"}},
+        {"a pair split by two line breaks", u"1 NAME Ko\xD83D\r\n\r\n\xDE00wal\r\n",
+         {"1 NAME Ko" + bad, bad + "wal"}},
+        {"a high half at a name's end", u"1 NAME Jan /Kowal/\xD83D\r\n1 SEX M\r\n",
+         {"1 NAME Jan /Kowal/" + bad, "1 SEX M"}},
+        {"a high half before a line with a level", u"1 NOTE a\xD83D\n1 SEX M", {"1 NOTE a" + bad, "1 SEX M"}},
+        {"a high half ending the file", u"1 NAME Jan\xD83D", {"1 NAME Jan" + bad}},
+        {"the low half before the high", u"1 NAME \xDE00\xD83D\r\n1 SEX M\r\n", {"1 NAME " + bad + bad, "1 SEX M"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool bigEndian : {false, true}) {
+            for (const bool mark : {true, false}) {
+                SCOPED_TRACE(testing::Message() << c.name << (bigEndian ? " BE" : " LE") << (mark ? " BOM" : ""));
+                _Gedcom doc;
+                doc.LoadBytes(Utf16Bytes(QStringLiteral("0 HEAD\r\n") + c.body.toString(), bigEndian, mark));
+                EXPECT_EQ(LinesOf(doc), QStringList{"0 HEAD"} + c.lines);
+                for (const QString& line : LinesOf(doc))
+                    EXPECT_TRUE(line.isValidUtf16());
+            }
+        }
+    }
+}
+
 TEST(GedcomLoader, KeepsTheFirstLineOfAFileWithoutByteOrderMark)
 {
     // Only a real byte-order mark is skipped: the first record line is not cut.

@@ -209,6 +209,37 @@ TEST(PP_Settings, LineBreaksInValuesAreWrittenAsBlanks)
     EXPECT_EQ(t.Lines, QStringList({"S_T=a\tb"}));
 }
 
+// The reader refuses a file holding half a letter: the writer puts U+FFFD in its place and keeps whole pairs.
+TEST(PP_Settings, HalfLettersAreWrittenAsReplacements)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("halves.tqp");
+    const QString smile = QString::fromUtf16(u"\U0001F600");
+    const QString bad = QString(QChar::ReplacementCharacter);
+    const auto units = [](QStringView v) { return v.toString(); };
+    struct Case {
+        const char* name;
+        QString value;
+        QString read;
+    };
+    const Case cases[] = {
+        {"a whole pair", "a" + smile + "b", "a" + smile + "b"},
+        {"a high half at the end", units(u"Tytu\xD83D"), "Tytu" + bad},
+        {"a low half at the start", units(u"\xDE00" u"abc"), bad + "abc"},
+        {"halves in the wrong order", units(u"a\xDE00\xD83D" u"b"), "a" + bad + bad + "b"},
+        {"a pair around a line break", units(u"a\xD83D\n\xDE00"), "a" + bad + " " + bad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StoreOf({"S_T=" + c.value}).SaveToFile(path));
+        PP_Settings back;
+        bool utf16Text = false;
+        ASSERT_TRUE(back.LoadFromFile(path, &utf16Text));
+        EXPECT_TRUE(utf16Text);
+        EXPECT_EQ(back.Lines, QStringList({"S_T=" + c.read}));
+    }
+}
+
 TEST(PP_Settings, MissingFileChangesNothing)
 {
     PP_Settings s = StoreOf({"S_A=1"});

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -118,6 +119,46 @@ TEST(SettingsRoundTrip, OkWithoutEditsKeepsTheProjectApartFromWhatItNormalises)
     ASSERT_TRUE(WczytajProjekt(first, out, true, false));
     ASSERT_TRUE(WczytajProjekt(second, again, true, false));
     ExpectSameProject(second, first);
+}
+
+// The text fields hold at most 32,767 characters and cut a longer text there. A letter standing across that
+// point goes whole: half of it would make a project that does not open again.
+TEST(SettingsRoundTrip, OkCutsALongTitleBetweenLetters)
+{
+    constexpr qsizetype kFieldChars = 32767;
+    const QString smile = QString::fromUtf16(u"\U0001F600");
+    struct Case {
+        const char* name;
+        QString text;
+        QString saved;
+    };
+    const Case cases[] = {
+        {"a letter across the field's end", QString(kFieldChars - 1, u'a') + smile,
+         QString(kFieldChars - 1, u'a')},
+        {"a letter ending with the field", QString(kFieldChars - 2, u'b') + smile + "c",
+         QString(kFieldChars - 2, u'b') + smile},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQ_TrivoletProjekt p;
+        ASSERT_TRUE(WczytajProjekt(p, QString(), true, true));
+        p.Naglowek.Item(1).Tresc = c.text;
+        p.Parametry.NapisPrzodkowieOjca = c.text;
+        const QString in = dir.filePath(QStringLiteral("in.tqp"));
+        const QString out = dir.filePath(QStringLiteral("out.tqp"));
+        ASSERT_TRUE(ZapiszProjekt(p, in, false));
+        QFile::remove(out);
+        QProcess tool;
+        tool.start(QStringLiteral(VELTRANA_BIN_DIR "/settings-roundtrip"), {in, out});
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        TQ_TrivoletProjekt saved;
+        QString error;
+        ASSERT_TRUE(WczytajProjekt(saved, out, true, false, &error)) << error.toStdString();
+        EXPECT_EQ(saved.Naglowek.Item(1).Tresc, c.saved);
+        EXPECT_EQ(saved.Parametry.NapisPrzodkowieOjca, c.saved);
+    }
 }
 
 // The whole program with a project open, and the settings window shown as the toolbar's buttons show it.
