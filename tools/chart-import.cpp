@@ -14,7 +14,6 @@
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
 #include "services/globalneunit.h"
-#include "services/regular_file.h"
 
 #include "ui/formmanager.h"
 #include "ui/formustawienia.h"
@@ -33,6 +32,7 @@
 #include <cstring>
 
 #include "offscreen_tool.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -125,6 +125,8 @@ void Settle()
 // placed its persons.
 int ImportAgain(const QString& project, const QString& out, AgainDialogs& dialogs)
 {
+    if (const QString problem = InputProblem(project, kProjectFileMaxBytes); !problem.isEmpty())
+        return Fail(QStringLiteral("cannot read the project %1: %2").arg(project, problem));
     if (!FormManager->OtworzPlik(false, false, project, false))
         return Fail(dialogs.Messages.join(u'\n'));
     FormUstawienia->UstawTryb(1);
@@ -222,6 +224,9 @@ int main(int argc, char** argv)
     TQ_TrivoletProjekt projekt;
     QString error;
     const bool fromTemplate = !templateFile.isEmpty();
+    if (const QString problem = fromTemplate ? InputProblem(templateFile, kProjectFileMaxBytes) : QString();
+        !problem.isEmpty())
+        return Fail(QStringLiteral("cannot read the template %1: %2").arg(templateFile, problem));
     if (!WczytajProjekt(projekt, templateFile, !fromTemplate, true, &error))
         return Fail(QStringLiteral("cannot read the template %1: %2").arg(templateFile, error));
     projekt.Parametry.ViewType = layout;

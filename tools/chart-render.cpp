@@ -8,7 +8,6 @@
 #include "project/tq_trivoletprojekt.h"
 #include "render/template_folder.h"
 #include "render/tq_trivoletdraw.h"
-#include "services/atomic_file.h"
 #include "services/globalneunit.h"
 
 #include <QCoreApplication>
@@ -18,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include "tool_files.h"
 
 namespace {
 
@@ -83,8 +84,9 @@ int main(int argc, char** argv)
         }
     }
 
-    if (!QFileInfo(projectFile).isFile()) {
-        std::fprintf(stderr, "chart-render: no such project file: %s\n", qPrintable(projectFile));
+    if (const QString problem = InputProblem(projectFile, kProjectFileMaxBytes); !problem.isEmpty()) {
+        std::fprintf(stderr, "chart-render: cannot read the project %s: %s\n", qPrintable(projectFile),
+                     qPrintable(problem));
         return 1;
     }
     TQ_TrivoletProjekt project;
@@ -121,8 +123,12 @@ int main(int argc, char** argv)
         return 1;
     }
     if (preview) {
-        if (!renderer.PreviewStream || !WriteFileAtomically(outFile, *renderer.PreviewStream)) {
-            std::fprintf(stderr, "chart-render: cannot write %s\n", qPrintable(outFile));
+        if (!renderer.PreviewStream) {
+            std::fprintf(stderr, "chart-render: no preview was drawn\n");
+            return 1;
+        }
+        if (const QString problem = OutputProblem(outFile, *renderer.PreviewStream); !problem.isEmpty()) {
+            std::fprintf(stderr, "chart-render: cannot write %s: %s\n", qPrintable(outFile), qPrintable(problem));
             return 1;
         }
     }

@@ -2,6 +2,7 @@
 // database holds, or the ancestor positions of one person.
 #include "genealogy/yk_baza.h"
 #include "genealogy/yk_nazwy.h"
+#include "services/regular_file.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -89,7 +90,13 @@ int main(int argc, char** argv)
     YK_Baza baza;
     baza.CzytajDrugieImie = true; // as the program reads data files
     if (!baza.Import(args.at(0), true, QString())) {
-        err << "Nie można wczytać danych z pliku [" << args.at(0) << "]: " << baza.LastError << '\n';
+        // A file that could not be read at all is named with the reason, as the program names it; a file read
+        // but refused, with what the reader found.
+        const QString message = QStringLiteral("Nie można wczytać danych z pliku [") + args.at(0) + QLatin1Char(']');
+        if (baza.BladOdczytu != 0)
+            err << ZPowodemOdczytu(message + QLatin1Char('!'), baza.BladOdczytu) << '\n';
+        else
+            err << message << ": " << baza.LastError << '\n';
         return 1;
     }
     if (!ancestors) {

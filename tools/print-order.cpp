@@ -21,6 +21,7 @@
 #include "ui/tuidialogs.h"
 
 #include "offscreen_tool.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -70,6 +71,11 @@ int main(int argc, char** argv)
         } else {
             return Usage();
         }
+    }
+
+    if (const QString problem = InputProblem(project, kProjectFileMaxBytes); !problem.isEmpty()) {
+        std::fprintf(stderr, "print-order: cannot read the project %s: %s\n", qPrintable(project), qPrintable(problem));
+        return 1;
     }
 
     // What the windows would show goes to standard output, beside the quote.

@@ -16,6 +16,7 @@
 #include "ui/tuidialogs.h"
 
 #include "offscreen_tool.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ void Settle()
 // Opens, presses "OK", saves; 0 when the window accepted and the project was saved.
 int RoundTrip(const QString& in, const QString& out, int mode)
 {
+    if (const QString problem = InputProblem(in, kProjectFileMaxBytes); !problem.isEmpty()) {
+        std::fprintf(stderr, "settings-roundtrip: cannot read %s: %s\n", qPrintable(in), qPrintable(problem));
+        return 1;
+    }
     if (!FormManager->OtworzPlik(false, false, in, false))
         return 1;
     FormUstawienia->UstawTryb(mode);

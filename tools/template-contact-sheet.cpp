@@ -1,12 +1,16 @@
 // Lays the built-in template pictures of a folder out on one PNG, to look them over at a glance.
 // Usage: template-contact-sheet <Templates folder> <output.png>
+#include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 
 #include <cstdio>
+
+#include "tool_files.h"
 
 namespace {
 
@@ -83,7 +87,15 @@ int main(int argc, char** argv)
                    QStringLiteral("%1  %2×%3").arg(names[i]).arg(full.width()).arg(full.height()));
     }
     p.end();
-    if (!sheet.save(QString::fromLocal8Bit(argv[2])))
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!sheet.save(&buffer, QFileInfo(out).suffix().toLatin1().constData()))
         return 1;
+    if (const QString problem = OutputProblem(out, png); !problem.isEmpty()) {
+        std::fprintf(stderr, "template-contact-sheet: cannot write %s: %s\n", qPrintable(out), qPrintable(problem));
+        return 1;
+    }
     return missing == 0 ? 0 : 1;
 }

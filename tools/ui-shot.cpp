@@ -3,10 +3,12 @@
 // writes OUT-1.png, OUT-2.png ... instead. "main", "edit" and "photofit" take --cell N (the selected cell) and,
 // as --data, the folder that holds the project's photos. "printorder" needs --project.
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -34,6 +36,7 @@
 #include "ui/tuidialogs.h"
 
 #include "offscreen_tool.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -297,17 +300,34 @@ bool ParseOptions(const QStringList& args, ShotOptions& options)
     return true;
 }
 
-bool SaveShots(const QList<QImage>& shots, const QString& out)
+// Why the shot could not be saved to file; empty when it was.
+QString SaveShot(const QImage& shot, const QString& file)
 {
-    if (shots.size() == 1)
-        return shots.front().save(out);
-    const QFileInfo info(out);
-    const QString stem = info.dir().filePath(info.completeBaseName());
-    for (int i = 0; i < shots.size(); ++i) {
-        if (!shots[i].save(QStringLiteral("%1-%2.%3").arg(stem).arg(i + 1).arg(info.suffix())))
-            return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QFileInfo(file).suffix().toLatin1());
+    if (!writer.write(shot))
+        return writer.errorString();
+    return OutputProblem(file, bytes);
+}
+
+// The file that could not be written and why; empty when every shot was saved.
+QString SaveShots(const QList<QImage>& shots, const QString& out)
+{
+    QStringList files{out};
+    if (shots.size() > 1) {
+        const QFileInfo info(out);
+        const QString stem = info.dir().filePath(info.completeBaseName());
+        files.clear();
+        for (int i = 0; i < shots.size(); ++i)
+            files << QStringLiteral("%1-%2.%3").arg(stem).arg(i + 1).arg(info.suffix());
     }
-    return true;
+    for (int i = 0; i < shots.size(); ++i) {
+        if (const QString problem = SaveShot(shots[i], files[i]); !problem.isEmpty())
+            return files[i] + QStringLiteral(": ") + problem;
+    }
+    return {};
 }
 
 } // namespace
@@ -329,6 +349,13 @@ int main(int argc, char** argv)
     if (!entry)
         return Usage();
 
+    const QString unreadable = options.Project.isEmpty() ? QString() : InputProblem(options.Project, kProjectFileMaxBytes);
+    if (!unreadable.isEmpty()) {
+        std::fprintf(stderr, "ui-shot: cannot read the project %s: %s\n", qPrintable(options.Project),
+                     qPrintable(unreadable));
+        return 1;
+    }
+
     QuietDialogs dialogs;
     SetUiDialogs(&dialogs);
     CreateProgramObjects();
@@ -338,8 +365,8 @@ int main(int argc, char** argv)
     if (!shots || shots->isEmpty()) {
         std::fprintf(stderr, "ui-shot: the window could not be prepared\n");
         result = 1;
-    } else if (!SaveShots(*shots, args[2])) {
-        std::fprintf(stderr, "ui-shot: cannot write %s\n", qPrintable(args[2]));
+    } else if (const QString problem = SaveShots(*shots, args[2]); !problem.isEmpty()) {
+        std::fprintf(stderr, "ui-shot: cannot write %s\n", qPrintable(problem));
         result = 1;
     }
     FormManager->hide();

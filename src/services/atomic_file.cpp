@@ -84,10 +84,21 @@ bool FollowLinks(QByteArray path, QByteArray* result, int* errnum)
     return false;
 }
 
+// Why the file at path, its links followed, is no file to replace: EISDIR for a folder, ENODEV for a device, a
+// pipe or a socket (the rename would put a plain file in its place, and the system's own devices are files too);
+// 0 for a regular file or when there is none. The readers name these with the same numbers.
+int NotRegularReason(const QByteArray& path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+}
+
 // Why the file at path, its links followed, may not be replaced: EACCES (or the system's reason) when the user
 // may not write it, 0 when the user may or when there is no such file. The system lets the superuser write any
 // file; a file without any write permission is one somebody made read-only on purpose, and the superuser leaves
-// it too. A folder is left to the rename, which says that it is one.
+// it too. A folder is no read-only file: NotRegularReason names it.
 int ReadOnlyReason(const QByteArray& path)
 {
     struct stat st {};
@@ -149,7 +160,10 @@ bool AtomicFile::Open()
     int errnum = 0;
     if (!FollowLinks(QFile::encodeName(target_), &final_, &errnum))
         return Fail(errnum);
-    // The rename would replace a file whatever its permissions: a file the user may not write is left as it is.
+    // The rename would replace whatever stands at the name: a folder, a device, a pipe or a socket, and a file
+    // the user may not write, are left as they are.
+    if (const int reason = NotRegularReason(final_))
+        return Fail(reason);
     if (const int reason = ReadOnlyReason(final_))
         return Fail(reason);
     const QByteArray prefix = '.' + NameStart(NameOf(final_)) + ".part-";

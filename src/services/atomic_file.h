@@ -2,8 +2,10 @@
 // Files written whole or not at all. The new content goes to a file of unpredictable name beside the target,
 // created exclusively and never through a link, is written and synced, and takes the target's name only when
 // every step succeeded; on any failure the temporary file is removed and the old file stays byte for byte. A
-// file the user may not write is never replaced (see IsReadOnlyFile). A link at the target's name stays a link:
-// the file it leads to is replaced. Failures keep the system's error number (errno) for the caller's message.
+// file the user may not write is never replaced (see IsReadOnlyFile), nor anything that is no regular file: a
+// folder (EISDIR), a device, a pipe or a socket (ENODEV). A link at the target's name stays a link: the file it
+// leads to is replaced, under the same rules. Failures keep the system's error number (errno) for the caller's
+// message.
 #include <QByteArray>
 #include <QString>
 

@@ -163,14 +163,15 @@ QString MultimediaStorePhoto(const QString& sourceFile)
     const QString suffix = QFileInfo(sourceFile).suffix();
     const QString name = suffix.isEmpty() ? sha : sha + QLatin1Char('.') + suffix;
     const QString target = MultimediaFilePath(name);
-    if (!QFileInfo::exists(target)) {
+    if (!QFileInfo(target).isFile()) {
         // Copied whole or not at all, and digested again: a copy cut short, or a file changed while it was read,
-        // would stand for the photo under its digest for good. An existing file holds the same content.
+        // would stand for the photo under its digest for good. An existing file holds the same content; anything
+        // else at the name (a folder, a pipe, a device) is no photo and is left as it is.
         AtomicFile copy(target, NewFileMode::Private);
         if (!copy.Open() || Sha256HexFromStart(in, &copy) != sha || !copy.Commit())
             return {};
     }
-    if (!QFileInfo::exists(target))
+    if (!QFileInfo(target).isFile())
         return {};
     NotePhotoSource(name, sourceFile);
     return name;

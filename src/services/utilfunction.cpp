@@ -31,6 +31,7 @@ QString OpisBleduPliku(int errnum)
         {ENOENT, "Folder nie istnieje."},
         {ENOTDIR, "Część ścieżki nie jest folderem."},
         {EISDIR, "W tym miejscu jest folder o tej samej nazwie."},
+        {ENODEV, "W tym miejscu jest urządzenie, potok lub gniazdo, a nie zwykły plik."},
         {ENOSPC, "Brak miejsca na dysku."},
         {EDQUOT, "Przekroczono przydział miejsca na dysku."},
         {EROFS, "Dysk jest tylko do odczytu."},

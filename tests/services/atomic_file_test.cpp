@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "services/atomic_file_internal.h"
 #include "support/failing_disk.h"
+#include "support/special_files.h"
 
 using namespace failing_disk;
 
@@ -355,5 +357,80 @@ TEST(CreateUniqueFile, LinkPlantedAtTheNextNameIsNeverOpened)
             EXPECT_EQ(ModeOf(victim), mode_t(0644));
         }
         EXPECT_EQ(QFile::symLinkTarget(planted), victim);
+    }
+}
+
+// The rename would put a plain file in place of whatever stands at the name: a pipe, a device (run as the
+// superuser, the system's own), a socket or a folder stays as it is, with the readers' reason; a link to one of
+// them is followed to it and refused the same way, a link to a regular file is followed as ever.
+TEST(AtomicFile, TargetThatIsNoRegularFileIsLeftAsItIs)
+{
+    enum class Kind { Pipe, Device, Socket, Folder, File };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool throughLink;
+        int errnum; // 0: the file is replaced
+    };
+    const Case kCases[] = {
+        {"pipe", Kind::Pipe, false, ENODEV},
+        {"character device", Kind::Device, false, ENODEV},
+        {"socket", Kind::Socket, false, ENODEV},
+        {"folder", Kind::Folder, false, EISDIR},
+        {"link to a pipe", Kind::Pipe, true, ENODEV},
+        {"link to a character device", Kind::Device, true, ENODEV},
+        {"link to a folder", Kind::Folder, true, EISDIR},
+        {"link to a regular file", Kind::File, true, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString node = dir.filePath("node.png");
+        mode_t type = S_IFREG;
+        switch (c.kind) {
+        case Kind::Pipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(node).constData(), 0600), 0);
+            type = S_IFIFO;
+            break;
+        case Kind::Device:
+            if (const char* reason = MakeCharacterDevice(node); *reason) {
+                std::printf("[  SKIPPED ] row \"%s\": %s\n", c.name, reason);
+                continue;
+            }
+            type = S_IFCHR;
+            break;
+        case Kind::Socket:
+            ASSERT_TRUE(MakeSocket(node));
+            type = S_IFSOCK;
+            break;
+        case Kind::Folder:
+            ASSERT_TRUE(QDir().mkpath(node));
+            type = S_IFDIR;
+            break;
+        case Kind::File:
+            WriteBytes(node, "old");
+            break;
+        }
+        QString target = node;
+        if (c.throughLink) {
+            target = dir.filePath("link.png");
+            ASSERT_TRUE(QFile::link("node.png", target));
+        }
+        const QStringList before = Entries(dir.path());
+        int errnum = -1;
+        EXPECT_EQ(WriteFileAtomically(target, "new", NewFileMode::Shared, &errnum), c.errnum == 0);
+        EXPECT_EQ(errnum, c.errnum);
+        AtomicFile streamed(target);
+        EXPECT_EQ(streamed.Open(), c.errnum == 0);
+        EXPECT_EQ(streamed.Error(), c.errnum);
+        streamed.Cancel();
+        EXPECT_TRUE(IsNodeOfKind(node, type)) << "what stood there is still there";
+        if (c.throughLink) {
+            EXPECT_TRUE(QFileInfo(target).isSymLink());
+        }
+        if (c.kind == Kind::File) {
+            EXPECT_EQ(ReadBytes(node), "new");
+        }
+        EXPECT_EQ(Entries(dir.path()), before) << "nothing is left beside it";
     }
 }

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "support/special_files.h"
+
 namespace {
 
 QString WriteFile(const QString& path, const QByteArray& content)
@@ -137,6 +141,28 @@ TEST_F(MultimediaStore, AnUnreadableSourceStoresNothing)
     EXPECT_EQ(MultimediaStorePhoto(QDir(sources_).filePath("missing.jpg")), QString());
     EXPECT_EQ(MultimediaStorePhoto(sources_), QString());
     EXPECT_EQ(Stored(), QStringList{".jpg"});
+}
+
+// A pipe or a folder at the photo's name is no stored photo: nothing is handed out for it, and it stays.
+TEST_F(MultimediaStore, SomethingThatIsNoFileAtTheNameStoresNothingAndIsLeftAsItIs)
+{
+    struct Case {
+        const char* name;
+        mode_t kind;
+    };
+    const Case kCases[] = {{"pipe", S_IFIFO}, {"folder", S_IFDIR}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = QByteArray("photo beside a ") + c.name;
+        const QString name = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()) + ".jpg";
+        const QString stored = MultimediaFilePath(name);
+        if (c.kind == S_IFIFO)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(stored).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkpath(stored));
+        EXPECT_EQ(MultimediaStorePhoto(WriteFile(QDir(sources_).filePath("a.jpg"), bytes)), QString());
+        EXPECT_TRUE(IsNodeOfKind(stored, c.kind));
+    }
 }
 
 TEST_F(MultimediaStore, FailsWhenTheFolderIsMissing)

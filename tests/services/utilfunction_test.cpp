@@ -79,6 +79,7 @@ TEST(OpisBleduPliku, SaysWhyInPolish)
         {EACCES, "Brak uprawnień do zapisu pliku w tym miejscu."},
         {ENOSPC, "Brak miejsca na dysku."},
         {EROFS, "Dysk jest tylko do odczytu."},
+        {ENODEV, "W tym miejscu jest urządzenie, potok lub gniazdo, a nie zwykły plik."},
         {0, "Nieznany błąd zapisu."},
         {9999, "Błąd systemu plików nr 9999."},
     };

@@ -26,6 +26,24 @@ struct SpecialFile {
     int errnum; // what the opening for reading reports
 };
 
+// A socket bound at path and closed at once: the name stays.
+inline bool MakeSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || size_t(name.size()) >= sizeof(address.sun_path)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
 // In dir, each named "<kind><suffix>": a pipe, a link to /dev/zero, a folder and a socket. Empty when the
 // system does not let them be made.
 inline std::vector<SpecialFile> MakeSpecialFiles(const QDir& dir, const QString& suffix)
@@ -37,19 +55,29 @@ inline std::vector<SpecialFile> MakeSpecialFiles(const QDir& dir, const QString&
     if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0 || !QFile::link(QStringLiteral("/dev/zero"), zero)
         || !dir.mkpath(folder))
         return {};
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(socket);
-    if (fd < 0 || size_t(name.size()) >= sizeof(address.sun_path))
-        return {};
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    if (!bound)
+    if (!MakeSocket(socket))
         return {};
     return {{"pipe", pipe, ENODEV}, {"link to /dev/zero", zero, ENODEV}, {"folder", folder, EISDIR},
             {"socket", socket, ENODEV}};
+}
+
+// A character device at path with the numbers of /dev/null, so that whatever might reach it is lost harmlessly.
+// Empty when made; else why not (only the superuser may make a device), for the test to skip with.
+inline const char* MakeCharacterDevice(const QString& path)
+{
+    struct stat null {};
+    if (::stat("/dev/null", &null) != 0 || !S_ISCHR(null.st_mode))
+        return "there is no /dev/null to copy";
+    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, null.st_rdev) != 0)
+        return errno == EPERM ? "only the superuser may make a device" : "the system would not make a device here";
+    return "";
+}
+
+// Whether path (not followed when it is a link) is still a pipe, a character device or a folder, as made.
+inline bool IsNodeOfKind(const QString& path, mode_t kind)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
 // Runs read here (a window's handler too) under a watch: true when it ended within 30 s. A reader still waiting

@@ -720,10 +720,16 @@ TEST_F(Program, ExportNeverOpensAFileThatWasNotWritten)
         dialogs.Files = {blocked};
         w.Eksportuj(kind);
     }
-    // A folder standing where the file should be is no written file either.
+    // A folder standing where the file should be is no written file either, nor a pipe, which stays a pipe.
     QDir().mkpath(DocPath("Eksport/PDF/Kowalski.pdf"));
     dialogs.Files = {DocPath("Eksport/PDF/Kowalski.pdf")};
     w.Eksportuj(1);
+    const QString pipe = DocPath("Eksport/PNG/Kowalski.png");
+    QDir().mkpath(DocPath("Eksport/PNG"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    dialogs.Files = {pipe};
+    w.Eksportuj(2);
+    EXPECT_TRUE(IsNodeOfKind(pipe, S_IFIFO));
     EXPECT_TRUE(dialogs.Opened.isEmpty());
     // Each says so in Polish only: the file, then why, never the system's English text.
     const QString notAFolder = QString::fromUtf8("Nie można zapisać pliku [") + blocked
@@ -731,7 +737,10 @@ TEST_F(Program, ExportNeverOpensAFileThatWasNotWritten)
     EXPECT_EQ(dialogs.Messages,
               (QStringList{notAFolder, notAFolder, notAFolder,
                            QString::fromUtf8("Nie można zapisać pliku [") + DocPath("Eksport/PDF/Kowalski.pdf")
-                               + QString::fromUtf8("]!\n\nW tym miejscu jest folder o tej samej nazwie.")}));
+                               + QString::fromUtf8("]!\n\nW tym miejscu jest folder o tej samej nazwie."),
+                           QString::fromUtf8("Nie można zapisać pliku [") + pipe
+                               + QString::fromUtf8("]!\n\nW tym miejscu jest urządzenie, potok lub gniazdo, a nie "
+                                                   "zwykły plik.")}));
     // Each export made its type's folder before the dialog opened in it.
     for (const char* folder : {"Eksport/PDF", "Eksport/PNG", "Eksport/JPEG"})
         EXPECT_TRUE(QFileInfo(DocPath(folder)).isDir()) << folder;

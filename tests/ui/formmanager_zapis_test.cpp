@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSettings>
 
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -14,6 +16,7 @@
 #include "services/globalneunit.h"
 #include "services/utilfunction.h"
 #include "support/failing_disk.h"
+#include "support/special_files.h"
 #include "ui/formmanager.h"
 #include "ui/programstart.h"
 #include "ui_test_support.h"
@@ -174,5 +177,53 @@ TEST_F(FailedWrites, FullDiskKeepsTheOldFileAndSaysThereIsNoRoom)
         SetUp();
         dialogs.Messages.clear();
         RunCase(c, disk.Path(), dialogs, [&] { disk.Fill(); }, QStringLiteral("Brak miejsca na dysku."));
+    }
+}
+
+// A save once replaced a pipe or a device standing at the file's name with the project. It stays, and the user
+// is told what stands there.
+TEST_F(FailedWrites, PipeOrDeviceAtTheNameIsLeftAsItIsAndSaidWhy)
+{
+    enum class Node { Pipe, Device };
+    struct NodeCase {
+        const char* name;
+        Node node;
+        mode_t kind;
+    };
+    const NodeCase kNodes[] = {{"pipe", Node::Pipe, S_IFIFO}, {"character device", Node::Device, S_IFCHR}};
+    for (const Case& c : kCases) {
+        if (c.action == Action::Close)
+            continue; // a settings file that is no regular file is not read, and left at the close
+        for (const NodeCase& n : kNodes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + n.name);
+            TearDown();
+            SetUp();
+            dialogs.Messages.clear();
+            const QString folder = QDir(DocumentsFolder()).filePath("nodes");
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            const QString target = QDir(folder).filePath(c.file);
+            if (n.node == Node::Pipe) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+            } else if (const char* reason = MakeCharacterDevice(target); *reason) {
+                std::printf("[  SKIPPED ] row \"%s\": %s\n", n.name, reason);
+                continue;
+            }
+            TFormManager& w = *FormManager;
+            w.SzablonDomyslny = target;
+            w.AktualnyPlik = target;
+            w.Zmodyfikowany = true;
+            if (c.action == Action::SaveDefaultTemplate)
+                w.Zapiszjakoszablondomylny1Click();
+            else
+                w.Zapisz1Click();
+            EXPECT_TRUE(IsNodeOfKind(target, n.kind)) << "what stood there is still there";
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      QStringList{c.file})
+                << "nothing is left beside it";
+            EXPECT_EQ(dialogs.Messages, QStringList{QStringLiteral("Nie można zapisać pliku [") + target
+                                                    + QStringLiteral("]!\n\n") + OpisBleduPliku(ENODEV)});
+            EXPECT_TRUE(w.Zmodyfikowany) << "the project is still unsaved";
+        }
     }
 }
