@@ -1,10 +1,12 @@
 #include "genealogy/yk_zdjecia.h"
 
 #include "render/miniaturyunit.h"
+#include "render/picture_file_check.h"
 #include "services/atomic_file.h"
 #include "services/http_manager.h"
 #include "services/regular_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,13 +28,16 @@ YK_Downloader DefaultDownloader()
     return [](const QString& url, const QString& localFile) { return HttpDownloadFile(url, localFile, false); };
 }
 
-// The downloaded body counts only when it is a picture of a sane size.
+// The downloaded body counts only when it is a whole picture of a sane size: a JPEG cut short still decodes,
+// grey where its data is missing.
 bool IsPictureFile(const QString& path)
 {
-    QFile file;
-    if (!OtworzDoOdczytu(path, kZdjecieMaxBytes, file) || file.size() <= 0)
+    QByteArray bytes;
+    if (!WczytajPlik(path, kZdjecieMaxBytes, bytes) || bytes.isEmpty() || IsCutShortJpeg(bytes))
         return false;
-    QImageReader reader(&file);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     return !reader.read().isNull();
 }

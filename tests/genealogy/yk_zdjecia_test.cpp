@@ -4,6 +4,7 @@
 #include "services/http_manager.h"
 #include "support/https_test_server.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -156,10 +157,19 @@ TEST_F(YKZdjeciaTest, DownloadsAfterYesIntoTheCache)
     EXPECT_NE(CacheName(address, QStringLiteral(".jpg")), local);
 }
 
-// An error page or a cut-off body used to become the person's photo.
+// An error page or a cut-off body used to become the person's photo; the first half of a JPEG still decodes, grey
+// below.
 TEST_F(YKZdjeciaTest, OnlyAPictureBodyCounts)
 {
     questions_.answer = kOdpTak;
+    QImage noise(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 0xFF));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(noise.save(&buffer, "JPG", 95));
     struct Case {
         QByteArray body;
         bool serverOk;
@@ -167,6 +177,7 @@ TEST_F(YKZdjeciaTest, OnlyAPictureBodyCounts)
         {"<html><body>404 Not Found</body></html>", true},
         {QByteArray(), true},
         {body_.left(body_.size() / 3), true},
+        {jpeg.left(jpeg.size() / 2), true},
         {body_, false}, // the download itself failed (status, size or connection)
     };
     int n = 0;
