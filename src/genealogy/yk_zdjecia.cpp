@@ -2,6 +2,7 @@
 
 #include "render/miniaturyunit.h"
 #include "render/picture_file_check.h"
+#include "render/rotate.h"
 #include "services/atomic_file.h"
 #include "services/http_manager.h"
 #include "services/regular_file.h"
@@ -42,6 +43,18 @@ bool IsPictureFile(const QString& path)
     return !reader.read().isNull();
 }
 
+// A relative path belongs to the data file, not to wherever the program was started: beside the file first,
+// then as written. Paths written on Windows have "\" between their parts.
+QString BesideDataFile(const YK_Baza& baza, const QString& path)
+{
+    if (path.isEmpty() || baza.ImportowanyPlik.isEmpty() || IsUrl(path) || QFileInfo(path).isAbsolute())
+        return path;
+    QString relative = path;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString beside = QFileInfo(baza.ImportowanyPlik).absolutePath() + QLatin1Char('/') + relative;
+    return QFileInfo::exists(beside) ? beside : path;
+}
+
 } // namespace
 
 QString PobieranieZdjeciaTresc(const QString& address)
@@ -55,7 +68,7 @@ QString PobieranieZdjeciaTresc(const QString& address)
 QString ResolveMultimediaPath(const YK_Baza& baza, const QString& path)
 {
     if (!path.startsWith(QLatin1String("[#]")))
-        return path;
+        return BesideDataFile(baza, path);
     QString rest = path.mid(4);
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString folder = QFileInfo(baza.ImportowanyPlik).path();

@@ -3,6 +3,7 @@
 #include "render/miniaturyunit.h"
 #include "services/http_manager.h"
 #include "support/https_test_server.h"
+#include "support/working_folder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -100,6 +101,40 @@ TEST_F(YKZdjeciaTest, StoredTextsAndUnknownIds)
               QStringLiteral("/dane/multimedia/zdj/a.jpg"));
     EXPECT_EQ(ResolveMultimediaPath(baza_, QStringLiteral("/x/[#]a.jpg")), QStringLiteral("/x/[#]a.jpg"));
     EXPECT_EQ(ResolveMultimediaPath(baza_, QString()), QString());
+}
+
+// A relative photo path belongs to the data file: beside it first, then as written (in the working folder); an
+// absolute path, an address and a "[#]" path as before. The working folder's twarz.jpg used to win.
+TEST_F(YKZdjeciaTest, RelativePathsAreLookedUpBesideTheDataFileFirst)
+{
+    QTemporaryDir data, work;
+    const QDir d(data.path()), w(work.path());
+    ASSERT_TRUE(d.mkpath("zdj") && d.mkpath("multimedia/zdj"));
+    for (const QString& path : {d.filePath("twarz.jpg"), w.filePath("twarz.jpg"), d.filePath("tylko_obok.jpg"),
+                                w.filePath("tylko_tutaj.jpg"), d.filePath("zdj/a.jpg"), w.filePath("absolutna.jpg")}) {
+        QFile photo(path);
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    }
+    baza_.ImportowanyPlik = d.filePath("drzewo.yk8");
+    struct Case {
+        QString path;
+        QString resolved;
+    };
+    const Case kCases[] = {
+        {"twarz.jpg", d.filePath("twarz.jpg")},
+        {"tylko_obok.jpg", d.filePath("tylko_obok.jpg")},
+        {"tylko_tutaj.jpg", "tylko_tutaj.jpg"},
+        {"zdj\\a.jpg", d.filePath("zdj/a.jpg")},
+        {"brak.jpg", "brak.jpg"},
+        {w.filePath("absolutna.jpg"), w.filePath("absolutna.jpg")},
+        {w.filePath("brak.jpg"), w.filePath("brak.jpg")},
+        {"[#]\\zdj\\a.jpg", d.filePath("multimedia/zdj/a.jpg")},
+        {"http://host/twarz.jpg", "http://host/twarz.jpg"},
+    };
+    const WorkingFolder working(work.path());
+    ASSERT_TRUE(working.Ok());
+    for (const Case& c : kCases)
+        EXPECT_EQ(ResolveMultimediaPath(baza_, c.path), c.resolved) << qPrintable(c.path);
 }
 
 // The cache name's extension used to be whatever followed the address's last dot.
