@@ -274,7 +274,9 @@ QString _Gedcom::ResolveMediaPath(const QString& path) const
 {
     if (path.isEmpty())
         return {};
-    if (QFileInfo::exists(path))
+    // A relative path belongs to the GEDCOM file, not to wherever the program was started: beside the file first,
+    // then as written.
+    if (QFileInfo(path).isAbsolute() && QFileInfo::exists(path))
         return path;
     // Paths written on Windows, relative to the GEDCOM file's folder.
     QString relative = path;

@@ -1,10 +1,13 @@
 #include "genealogy/yk_zdjecia.h"
 
 #include "render/miniaturyunit.h"
+#include "render/picture_file_check.h"
+#include "render/rotate.h"
 #include "services/atomic_file.h"
 #include "services/http_manager.h"
 #include "services/regular_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,15 +29,30 @@ YK_Downloader DefaultDownloader()
     return [](const QString& url, const QString& localFile) { return HttpDownloadFile(url, localFile, false); };
 }
 
-// The downloaded body counts only when it is a picture of a sane size.
+// The downloaded body counts only when it is a whole picture of a sane size: a JPEG cut short still decodes,
+// grey where its data is missing.
 bool IsPictureFile(const QString& path)
 {
-    QFile file;
-    if (!OtworzDoOdczytu(path, kZdjecieMaxBytes, file) || file.size() <= 0)
+    QByteArray bytes;
+    if (!WczytajPlik(path, kZdjecieMaxBytes, bytes) || bytes.isEmpty() || IsCutShortJpeg(bytes))
         return false;
-    QImageReader reader(&file);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     return !reader.read().isNull();
+}
+
+// A relative path belongs to the data file, not to wherever the program was started: beside the file first,
+// then as written. Paths written on Windows have "\" between their parts.
+QString BesideDataFile(const YK_Baza& baza, const QString& path)
+{
+    if (path.isEmpty() || baza.ImportowanyPlik.isEmpty() || IsUrl(path) || QFileInfo(path).isAbsolute())
+        return path;
+    QString relative = path;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString beside = QFileInfo(baza.ImportowanyPlik).absolutePath() + QLatin1Char('/') + relative;
+    return QFileInfo::exists(beside) ? beside : path;
 }
 
 } // namespace
@@ -50,7 +68,7 @@ QString PobieranieZdjeciaTresc(const QString& address)
 QString ResolveMultimediaPath(const YK_Baza& baza, const QString& path)
 {
     if (!path.startsWith(QLatin1String("[#]")))
-        return path;
+        return BesideDataFile(baza, path);
     QString rest = path.mid(4);
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString folder = QFileInfo(baza.ImportowanyPlik).path();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 
 namespace {
@@ -221,6 +222,76 @@ QImage ReadPictureLimited(const QString& path, const QRect& clip, const QSize& s
     if (scaled)
         reader.setScaledSize(scaledSize);
     return reader.read();
+}
+
+namespace {
+
+constexpr unsigned char kJpegMarkerPrefix = 0xFF;
+constexpr unsigned char kJpegSoi = 0xD8;
+constexpr unsigned char kJpegEoi = 0xD9;
+constexpr unsigned char kJpegSos = 0xDA;
+constexpr unsigned char kJpegTem = 0x01;
+constexpr unsigned char kJpegStuffed = 0x00;
+
+bool IsJpegRestart(unsigned char marker)
+{
+    return marker >= 0xD0 && marker <= 0xD7;
+}
+
+// The position of the first marker after the coded data that starts at `at`: an 0xFF that is neither stuffed
+// nor a restart. The end of the data when there is none.
+qsizetype AfterCodedData(const unsigned char* b, qsizetype n, qsizetype at)
+{
+    while (at < n) {
+        const auto* prefix = static_cast<const unsigned char*>(std::memchr(b + at, kJpegMarkerPrefix, size_t(n - at)));
+        if (!prefix || prefix + 1 >= b + n)
+            return n;
+        at = prefix - b;
+        const unsigned char next = b[at + 1];
+        if (next == kJpegStuffed || IsJpegRestart(next))
+            at += 2;
+        else if (next == kJpegMarkerPrefix)
+            ++at; // fill bytes before a marker
+        else
+            return at;
+    }
+    return n;
+}
+
+} // namespace
+
+bool IsCutShortJpeg(const QByteArray& bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n < 2 || b[0] != kJpegMarkerPrefix || b[1] != kJpegSoi)
+        return false;
+    qsizetype at = 2;
+    while (at < n) {
+        // libjpeg passes over stray bytes between segments (with a warning) and over fill bytes.
+        if (b[at] != kJpegMarkerPrefix) {
+            ++at;
+            continue;
+        }
+        while (at < n && b[at] == kJpegMarkerPrefix)
+            ++at;
+        if (at >= n)
+            return true;
+        const unsigned char marker = b[at++];
+        if (marker == kJpegEoi)
+            return false;
+        if (marker == kJpegTem || IsJpegRestart(marker))
+            continue;
+        if (n - at < 2)
+            return true;
+        const qsizetype length = (qsizetype(b[at]) << 8) | b[at + 1];
+        if (length < 2 || n - at < length)
+            return true;
+        at += length;
+        if (marker == kJpegSos)
+            at = AfterCodedData(b, n, at);
+    }
+    return true;
 }
 
 QImage LaidOnWhite(const QImage& picture)

@@ -29,5 +29,11 @@ QSize ScalablePictureSize(const QString& path);
 // the pixels would not fit or a JPEG would need more than kMaxJpegWholeImageBytes of whole-image arrays.
 QImage ReadPictureLimited(const QString& path, const QRect& clip = QRect(), const QSize& scaledSize = QSize());
 
+// A JPEG whose data stops before its end-of-image marker: what libjpeg reports as a premature end. Qt's reader
+// still gives a picture of it, grey where the data is missing. Marker segments are skipped by their lengths and
+// the scans' coded data up to their next marker, so an embedded thumbnail's end or bytes after the end mislead
+// nothing. False for bytes that are no JPEG.
+bool IsCutShortJpeg(const QByteArray& bytes);
+
 // The picture over opaque white: what shows through its transparent parts on paper.
 QImage LaidOnWhite(const QImage& picture);

@@ -50,6 +50,18 @@ bool HttpReplyIsCompressed(const QNetworkReply& reply)
     return !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
 }
 
+bool HttpBodyIsWhole(const QNetworkReply& reply, qint64 received)
+{
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid())
+        return announced.toLongLong() == received;
+    // HTTP/2 ends each reply in its own frame; a chunked body ends with its last chunk (Qt fails one cut off before
+    // it). A body with neither ends where the connection does, cut off or not: it cannot be told whole.
+    if (reply.attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+        return true;
+    return reply.rawHeader("Transfer-Encoding").trimmed().compare("chunked", Qt::CaseInsensitive) == 0;
+}
+
 QString HttpUnexpectedReplyMsg(int statusCode, const QString& reason)
 {
     // The reason phrase comes from the server: one short line of it at most.
@@ -411,11 +423,9 @@ bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExi
     const qint64 received = limits.Received();
     const bool withinLimits = limits.Exceeded() == HttpReplyLimits::Over::None && !stopped;
 
+    // Only the whole file counts: not a part of it (206, which nobody asked for), nor any other status.
     const int statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // A body cut off before its announced length is no file.
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool complete = !announced.isValid() || announced.toLongLong() == received;
-    const bool ok = reply->error() == QNetworkReply::NoError && statusCode >= 200 && statusCode < 300 && complete
+    const bool ok = reply->error() == QNetworkReply::NoError && statusCode == 200 && HttpBodyIsWhole(*reply, received)
                     && !HttpReplyIsCompressed(*reply) && withinLimits && !writeFailed;
     if (!ok) {
         out.Cancel();

@@ -65,6 +65,10 @@ QNetworkRequest HttpPlainRequest(const QUrl& url);
 // A reply compressed although the request asked for no compression: its body is not what was asked for.
 bool HttpReplyIsCompressed(const QNetworkReply& reply);
 
+// The body of a finished reply, of which received bytes came, is known to be all of it: its announced length, the
+// end of its last chunk or of its HTTP/2 stream. A body ended only by the connection closing may be cut off.
+bool HttpBodyIsWhole(const QNetworkReply& reply, qint64 received);
+
 // "Serwer nie udzielił oczekiwanej odpowiedzi: HTTP 403 Forbidden.": a reply that is not the service's answer.
 QString HttpUnexpectedReplyMsg(int statusCode, const QString& reason);
 
@@ -121,7 +125,8 @@ QString HttpUploadFile(const HttpProgress& progress, const QString& host, const 
 // gHttpResponse.
 bool HttpSendAsync(const HttpRequest& request, const QString& host);
 
-// Fetches an http or https address into localFile. True only for a complete 2xx body within
-// gHttpDownloadMaxBytes and the time limit; the file is replaced only then. With keepExisting an existing file is
-// kept and nothing is fetched. A long download can be stopped through gHttpSlowDownload, which fails it.
+// Fetches an http or https address into localFile. True only for a 200 reply whose body is known whole
+// (HttpBodyIsWhole), uncompressed, within gHttpDownloadMaxBytes and the time limit; the file is replaced only then.
+// With keepExisting an existing file is kept and nothing is fetched. A long download can be stopped through
+// gHttpSlowDownload, which fails it.
 bool HttpDownloadFile(const QString& url, const QString& localFile, bool keepExisting);

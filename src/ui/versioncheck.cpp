@@ -23,7 +23,9 @@ void TVersionCheck::Start(const QUrl& url, int timeoutMs)
     m_limits->StartClock();
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         m_limits->Finish();
-        const bool ok = reply->error() == QNetworkReply::NoError
+        // Only a 200 reply answers the query: a part of one (206) or any other status is no reply.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool ok = reply->error() == QNetworkReply::NoError && status == 200
                         && m_limits->Exceeded() == HttpReplyLimits::Over::None && !HttpReplyIsCompressed(*reply);
         const QByteArray body = ok ? m_limits->Body() : QByteArray();
         reply->deleteLater();

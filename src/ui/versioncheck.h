@@ -1,6 +1,6 @@
 #pragma once
 // One asynchronous GET of a short text within a size limit and a time limit for the whole reply; any failure
-// (no network, an error status, a reply over a limit) ends it silently with an empty reply.
+// (no network, a status other than 200, a reply over a limit) ends it silently with an empty reply.
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>

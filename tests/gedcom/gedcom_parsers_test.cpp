@@ -1,4 +1,5 @@
 #include "gedcom_test_support.h"
+#include "support/working_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -374,24 +375,50 @@ TEST(GedcomParsers, EventTable)
     EXPECT_EQ(doc.EventName(u"BIRT"), "");
 }
 
-TEST(GedcomParsers, ResolvesMediaBelowTheFilesFolder)
+// A relative FILE belongs to the GEDCOM file: it is looked up beside the file first, then as written (in the
+// working folder); an absolute one is taken as written. The working folder's twarz.jpg used to win over the one
+// beside the file, the wrong face in the chart.
+TEST(GedcomParsers, ResolvesMediaBesideTheFileFirstThenAsWritten)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath("photos"));
-    QFile photo(dir.filePath("photos/jan.jpg"));
-    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-    photo.close();
-    QFile ged(dir.filePath("tree.ged"));
+    QTemporaryDir data, work;
+    const QDir d(data.path()), w(work.path());
+    ASSERT_TRUE(d.mkpath("photos"));
+    for (const QString& path : {d.filePath("twarz.jpg"), w.filePath("twarz.jpg"), d.filePath("tylko_obok.jpg"),
+                                w.filePath("tylko_tutaj.jpg"), d.filePath("photos/jan.jpg"), w.filePath("absolutna.jpg")}) {
+        QFile photo(path);
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QString file;
+        QString resolved;
+    };
+    const Case kCases[] = {
+        {"twarz.jpg", d.filePath("twarz.jpg")},
+        {"tylko_obok.jpg", d.filePath("tylko_obok.jpg")},
+        {"tylko_tutaj.jpg", "tylko_tutaj.jpg"},
+        {w.filePath("absolutna.jpg"), w.filePath("absolutna.jpg")},
+        {w.filePath("brak.jpg"), w.filePath("brak.jpg")},
+        {"photos\\jan.jpg", d.filePath("photos/jan.jpg")},
+        {"photos/missing.jpg", "photos/missing.jpg"},
+    };
+    QByteArray text = "0 HEAD\r\n0 @I1@ INDI\r\n";
+    for (const Case& c : kCases)
+        text += "1 OBJE\r\n2 FILE " + c.file.toUtf8() + "\r\n";
+    text += "0 TRLR\r\n";
+    QFile ged(d.filePath("tree.ged"));
     ASSERT_TRUE(ged.open(QIODevice::WriteOnly));
-    ged.write("0 HEAD\r\n0 @I1@ INDI\r\n1 OBJE\r\n2 FILE photos\\jan.jpg\r\n1 OBJE\r\n2 FILE photos/missing.jpg\r\n0 TRLR\r\n");
+    ged.write(text);
     ged.close();
+
+    const WorkingFolder working(work.path());
+    ASSERT_TRUE(working.Ok());
     _Gedcom doc;
     ASSERT_TRUE(doc.LoadFile(ged.fileName()));
     doc.ParseRecords();
-    ASSERT_EQ(doc.persons.at(0).media.size(), 2u);
-    EXPECT_EQ(doc.persons[0].media[0].file, dir.filePath("photos/jan.jpg"));
-    EXPECT_EQ(doc.persons[0].media[1].file, "photos/missing.jpg");
-    EXPECT_EQ(doc.objeLinkCount, 2u);
+    ASSERT_EQ(doc.persons.at(0).media.size(), std::size(kCases));
+    for (size_t i = 0; i < std::size(kCases); ++i)
+        EXPECT_EQ(doc.persons[0].media[i].file, kCases[i].resolved) << qPrintable(kCases[i].file);
+    EXPECT_EQ(doc.objeLinkCount, std::size(kCases));
 }
 
 }  // namespace

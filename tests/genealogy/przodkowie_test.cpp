@@ -2,11 +2,16 @@
 
 #include "genealogy/yk_plik_builder.h"
 #include "project/tq_projektplik.h"
+#include "render/miniaturyunit.h"
 #include "services/globalneunit.h"
+#include "support/https_test_server.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
@@ -85,6 +90,7 @@ protected:
         import.ProbantOpis = QStringLiteral("Opis probanta");
         import.PokazZdjecia = true;
         import.ZmienTytul = tytul;
+        import.FolderCache = cache_;
         return WczytajDanePrzodkow(projekt_, baza_, import, pytania_);
     }
 
@@ -112,6 +118,7 @@ protected:
 
     QTemporaryDir dir_;
     QString plik_;
+    QString cache_; // downloaded photos; none without it
     QString zapisanyMultimedia_;
     QString zapisanyFormat_;
     TQ_TrivoletProjekt projekt_;
@@ -469,6 +476,114 @@ TEST_F(PrzodkowieTest, PhotosAreStoredOnceAndOnlyWhenTheyArePictures)
     for (int n = 3; n <= 7; ++n)
         EXPECT_TRUE(projekt_.Dane.GetItem(n - 1)->Picture.isEmpty()) << n;
     EXPECT_EQ(QDir(gMultimediaPath).entryList(QDir::Files), QStringList{nazwa});
+}
+
+// A JPEG of noise, so that its coded data is long and half of it is a picture with a grey lower half.
+QByteArray NoiseJpeg(bool progressive)
+{
+    QImage image(160, 120, QImage::Format_RGB32);
+    quint32 noise = 3;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            noise = noise * 1103515245u + 12345u;
+            image.setPixel(x, y, noise >> 8);
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    return jpeg;
+}
+
+class TakNaZdjecia : public YK_PhotoQuestions {
+public:
+    int AskDownloadZdjecie(const QString&) override { return kOdpTak; }
+};
+
+// A downloaded photo counts only whole: a 200 reply whose body is known to be all of it (by its length or its last
+// chunk), holding a picture that is not cut short. Anything else fails as any download does: nothing stays in
+// the download folder or the Multimedia folder, and the data keep the address.
+TEST_F(PrzodkowieTest, OnlyAWholeDownloadedPhotoIsKept)
+{
+    using testhttps::HttpReply;
+    const QByteArray baseline = NoiseJpeg(false);
+    const QByteArray progressive = NoiseJpeg(true);
+    const QByteArray half = baseline.left(baseline.size() / 2);
+    ASSERT_FALSE(QImage::fromData(half).isNull()) << "the first half still decodes";
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n";
+    const QByteArray chunked = head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(half.size(), 16) + "\r\n"
+                               + half + "\r\n" + QByteArray::number(baseline.size() - half.size(), 16) + "\r\n"
+                               + baseline.mid(half.size()) + "\r\n0\r\n\r\n";
+    const QByteArray partial = "HTTP/1.1 206 Partial Content\r\nContent-Type: image/jpeg\r\nContent-Range: bytes 0-"
+                               + QByteArray::number(half.size() - 1) + "/" + QByteArray::number(baseline.size())
+                               + "\r\nContent-Length: " + QByteArray::number(half.size()) + "\r\n\r\n" + half;
+    struct Case {
+        const char* name;
+        QByteArray response;
+        QByteArray kept; // the photo stored, none when empty
+    };
+    const Case kCases[] = {
+        {"whole baseline JPEG", HttpReply(200, baseline, "image/jpeg"), baseline},
+        {"whole progressive JPEG", HttpReply(200, progressive, "image/jpeg"), progressive},
+        {"whole baseline JPEG in chunks", chunked, baseline},
+        {"first half without a length, closed", head + "\r\n" + half, {}},
+        // Cannot be told from one cut off.
+        {"whole without a length, closed", head + "\r\n" + baseline, {}},
+        {"206 with the first half", partial, {}},
+        {"500 with the whole picture", HttpReply(500, baseline, "image/jpeg"), {}},
+        {"404", HttpReply(404, "<html>nie ma</html>", "text/html"), {}},
+        {"200 with its length, the JPEG cut in half", HttpReply(200, half, "image/jpeg"), {}},
+        {"200 with its length, the progressive JPEG cut in half",
+         HttpReply(200, progressive.left(progressive.size() / 2), "image/jpeg"), {}},
+    };
+    testhttps::TestServer server;
+    ASSERT_TRUE(server.Start());
+    server.answer = [&](const QByteArray& request) {
+        const int n = request.mid(request.indexOf("/zdj/") + 5).split('.').first().toInt();
+        return n >= 1 && n <= int(std::size(kCases)) ? kCases[n - 1].response : HttpReply(404, "", "text/html");
+    };
+    cache_ = dir_.filePath(QStringLiteral("Download"));
+    QDir().mkpath(cache_);
+    TakNaZdjecia tak;
+    baza_.Pytania = &tak;
+    YkPlikBuilder b = YkPlikBuilder::PelneDrzewo(4);
+    for (int n = 1; n <= int(std::size(kCases)); ++n) {
+        b.AddZdjecie(n, "http://" + server.Host() + "/zdj/" + QString::number(n) + ".jpg");
+        b.osoby[size_t(n - 1)].zdjecie = n;
+    }
+    ASSERT_EQ(Wczytaj(b, 1), TQ_WynikPrzodkow::Wczytano);
+
+    QSet<QString> downloaded, stored;
+    for (int n = 1; n <= int(std::size(kCases)); ++n) {
+        const Case& c = kCases[n - 1];
+        SCOPED_TRACE(c.name);
+        const QString address = baza_.FindMultimedia(n)->Plik;
+        EXPECT_TRUE(address.startsWith(QStringLiteral("http://"))) << "the data keep the address";
+        const QString cacheName = MD5Hex(plik_ + address) + QStringLiteral(".jpg");
+        const QString picture = projekt_.Dane.GetItem(n - 1)->Picture;
+        const bool inDownload = QFileInfo::exists(QDir(cache_).filePath(cacheName));
+        EXPECT_EQ(inDownload, !c.kept.isEmpty()) << "Download/" << qPrintable(cacheName);
+        EXPECT_EQ(picture.isEmpty(), c.kept.isEmpty()) << "Multimedia/" << qPrintable(picture);
+        if (c.kept.isEmpty()) {
+            EXPECT_EQ(baza_.GetZdjecieFile(n, true), address);
+            continue;
+        }
+        QFile photo(MultimediaFilePath(picture));
+        ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(photo.readAll() == c.kept);
+        downloaded << cacheName;
+        stored << picture;
+    }
+    const auto files = [](const QString& folder) {
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        return QSet<QString>(names.begin(), names.end());
+    };
+    EXPECT_EQ(files(cache_), downloaded) << "nothing else in Download/, no side file";
+    EXPECT_EQ(files(gMultimediaPath), stored);
+    baza_.Pytania = nullptr;
 }
 
 TEST_F(PrzodkowieTest, AFileChangedOnDiskIsLoadedAgain)

@@ -3,7 +3,9 @@
 #include "render/miniaturyunit.h"
 #include "services/http_manager.h"
 #include "support/https_test_server.h"
+#include "support/working_folder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +103,40 @@ TEST_F(YKZdjeciaTest, StoredTextsAndUnknownIds)
     EXPECT_EQ(ResolveMultimediaPath(baza_, QString()), QString());
 }
 
+// A relative photo path belongs to the data file: beside it first, then as written (in the working folder); an
+// absolute path, an address and a "[#]" path as before. The working folder's twarz.jpg used to win.
+TEST_F(YKZdjeciaTest, RelativePathsAreLookedUpBesideTheDataFileFirst)
+{
+    QTemporaryDir data, work;
+    const QDir d(data.path()), w(work.path());
+    ASSERT_TRUE(d.mkpath("zdj") && d.mkpath("multimedia/zdj"));
+    for (const QString& path : {d.filePath("twarz.jpg"), w.filePath("twarz.jpg"), d.filePath("tylko_obok.jpg"),
+                                w.filePath("tylko_tutaj.jpg"), d.filePath("zdj/a.jpg"), w.filePath("absolutna.jpg")}) {
+        QFile photo(path);
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    }
+    baza_.ImportowanyPlik = d.filePath("drzewo.yk8");
+    struct Case {
+        QString path;
+        QString resolved;
+    };
+    const Case kCases[] = {
+        {"twarz.jpg", d.filePath("twarz.jpg")},
+        {"tylko_obok.jpg", d.filePath("tylko_obok.jpg")},
+        {"tylko_tutaj.jpg", "tylko_tutaj.jpg"},
+        {"zdj\\a.jpg", d.filePath("zdj/a.jpg")},
+        {"brak.jpg", "brak.jpg"},
+        {w.filePath("absolutna.jpg"), w.filePath("absolutna.jpg")},
+        {w.filePath("brak.jpg"), w.filePath("brak.jpg")},
+        {"[#]\\zdj\\a.jpg", d.filePath("multimedia/zdj/a.jpg")},
+        {"http://host/twarz.jpg", "http://host/twarz.jpg"},
+    };
+    const WorkingFolder working(work.path());
+    ASSERT_TRUE(working.Ok());
+    for (const Case& c : kCases)
+        EXPECT_EQ(ResolveMultimediaPath(baza_, c.path), c.resolved) << qPrintable(c.path);
+}
+
 // The cache name's extension used to be whatever followed the address's last dot.
 TEST_F(YKZdjeciaTest, CacheExtensionComesFromTheAddressPathOnly)
 {
@@ -156,10 +192,19 @@ TEST_F(YKZdjeciaTest, DownloadsAfterYesIntoTheCache)
     EXPECT_NE(CacheName(address, QStringLiteral(".jpg")), local);
 }
 
-// An error page or a cut-off body used to become the person's photo.
+// An error page or a cut-off body used to become the person's photo; the first half of a JPEG still decodes, grey
+// below.
 TEST_F(YKZdjeciaTest, OnlyAPictureBodyCounts)
 {
     questions_.answer = kOdpTak;
+    QImage noise(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 0xFF));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(noise.save(&buffer, "JPG", 95));
     struct Case {
         QByteArray body;
         bool serverOk;
@@ -167,6 +212,7 @@ TEST_F(YKZdjeciaTest, OnlyAPictureBodyCounts)
         {"<html><body>404 Not Found</body></html>", true},
         {QByteArray(), true},
         {body_.left(body_.size() / 3), true},
+        {jpeg.left(jpeg.size() / 2), true},
         {body_, false}, // the download itself failed (status, size or connection)
     };
     int n = 0;

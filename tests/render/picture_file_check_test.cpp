@@ -1,10 +1,14 @@
 #include "render/picture_file_check.h"
 
 #include "render/render_fixture.h"
+#include "support/shared_testdata.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -32,7 +36,100 @@ QString WritePngHeaderOnly(const QDir& dir, quint32 width, quint32 height)
     return path;
 }
 
+// A JPEG of noise, so that its coded data is long and a cut lands inside it.
+QByteArray NoiseJpeg(bool progressive, QSize size = QSize(160, 120))
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 noise = 7;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            noise = noise * 1103515245u + 12345u;
+            image.setPixel(x, y, noise >> 8);
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    return jpeg;
+}
+
+// The first bytes of a JPEG, cut at several points of its headers and coded data and within its end marker (the
+// last one in it: what follows is no part of the picture).
+QList<QByteArray> CutsOf(const QByteArray& jpeg)
+{
+    const qsizetype end = jpeg.lastIndexOf("\xFF\xD9") + 2;
+    QList<QByteArray> cuts{jpeg.left(2)}; // its start marker alone
+    for (const double share : {0.01, 0.1, 0.25, 0.5, 0.75, 0.9, 0.99})
+        cuts << jpeg.left(qsizetype(end * share));
+    cuts << jpeg.left(end - 2) << jpeg.left(end - 1);
+    return cuts;
+}
+
 } // namespace
+
+// A JPEG cut short still decodes, grey where its data is missing; only its end marker after the coded data tells
+// it from a whole one. An embedded thumbnail's end or bytes after the end do not count.
+TEST(PictureFileCheck, AJpegCutShortIsToldFromAWholeOne)
+{
+    const QByteArray baseline = NoiseJpeg(false);
+    const QByteArray progressive = NoiseJpeg(true);
+    ASSERT_NE(baseline, progressive);
+    ASSERT_FALSE(QImage::fromData(baseline.left(baseline.size() / 2)).isNull()) << "Qt shows the first half";
+    const QByteArray thumbnail = NoiseJpeg(false, QSize(16, 12));
+    const QByteArray app1 = QByteArray("Exif\0\0", 6) + thumbnail;
+    const QByteArray app1Head = QByteArray("\xFF\xE1", 2) + char((app1.size() + 2) >> 8) + char((app1.size() + 2) & 0xFF);
+    const QByteArray withThumbnail = baseline.left(2) + app1Head + app1 + baseline.mid(2);
+    QByteArray strayBeforeEnd = progressive;
+    strayBeforeEnd.insert(strayBeforeEnd.size() - 2, QByteArray("\x12\x34\xFF\xFF", 4));
+
+    const struct {
+        const char* name;
+        QByteArray whole;
+    } kCases[] = {
+        {"baseline", baseline},
+        {"progressive", progressive},
+        {"bytes after its end", baseline + QByteArray("\xD0\x01trailer", 9)},
+        {"a thumbnail in its headers", withThumbnail},
+        {"stray and fill bytes before its end", strayBeforeEnd},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(IsCutShortJpeg(c.whole));
+        EXPECT_FALSE(QImage::fromData(c.whole).isNull());
+        for (const QByteArray& cut : CutsOf(c.whole))
+            EXPECT_TRUE(IsCutShortJpeg(cut)) << cut.size() << " of " << c.whole.size() << " bytes";
+    }
+    EXPECT_TRUE(IsCutShortJpeg(withThumbnail.left(2 + app1Head.size() + app1.size()))) << "cut after the thumbnail";
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(4, 4, QImage::Format_RGB32).save(&buffer, "png");
+    for (const QByteArray& other : {png, png.left(png.size() / 2), QByteArray(), QByteArray("\xFF")})
+        EXPECT_FALSE(IsCutShortJpeg(other)) << "no JPEG";
+}
+
+// Photos made by cameras and other programs, baseline and progressive, some with bytes after their end.
+TEST(PictureFileCheck, RealPhotosAreWholeAndTheirCutsAreNot)
+{
+    SKIP_WITHOUT_SHARED_TESTDATA();
+    int files = 0;
+    QDirIterator it(SharedTestdata(), {"*.jpg", "*.jpeg", "*.JPG", "*.JPEG"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        ++files;
+        EXPECT_FALSE(IsCutShortJpeg(whole)) << qPrintable(path);
+        for (const QByteArray& cut : CutsOf(whole))
+            EXPECT_TRUE(IsCutShortJpeg(cut)) << qPrintable(path) << ": " << cut.size() << " of " << whole.size();
+    }
+    EXPECT_GT(files, 0);
+}
 
 TEST(PictureFileCheck, SkipsPathsThatAreNoReadablePicture)
 {

@@ -451,15 +451,31 @@ protected:
     qint64 savedLimit_ = 0;
 };
 
+// A body counts whole by its announced length or by the last chunk of a chunked one.
 TEST_F(HttpDownload, WritesACompleteBody)
 {
     const QByteArray picture(300000, 'p');
-    server_.response = HttpReply(200, picture, "image/jpeg");
-    ASSERT_TRUE(HttpDownloadFile(Url(), target_, false));
-    EXPECT_EQ(Target(), picture);
-    ASSERT_EQ(server_.requests.size(), 1);
-    EXPECT_TRUE(server_.requests.first().startsWith("GET /foto/a.jpg HTTP/1.1\r\n"));
-    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"cache.jpg"});
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nTransfer-Encoding: chunked\r\n\r\n"
+                               + QByteArray::number(100000, 16) + "\r\n" + picture.left(100000) + "\r\n"
+                               + QByteArray::number(200000, 16) + "\r\n" + picture.mid(100000) + "\r\n0\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray response;
+    } kCases[] = {
+        {"announced length", HttpReply(200, picture, "image/jpeg")},
+        {"chunked", chunked},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target_);
+        server_.requests.clear();
+        server_.response = c.response;
+        ASSERT_TRUE(HttpDownloadFile(Url(), target_, false));
+        EXPECT_TRUE(Target() == picture);
+        ASSERT_EQ(server_.requests.size(), 1);
+        EXPECT_TRUE(server_.requests.first().startsWith("GET /foto/a.jpg HTTP/1.1\r\n"));
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"cache.jpg"});
+    }
 }
 
 TEST_F(HttpDownload, KeepsAnExistingFileWithoutARequest)
@@ -481,6 +497,14 @@ TEST_F(HttpDownload, FailuresNeverReplaceTheFile)
         {"500 with a body", HttpReply(500, "error", "text/plain")},
         {"cut-off body", "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 5000\r\n\r\n" + QByteArray(1000, 'x')},
         {"garbage", "NOT HTTP AT ALL\r\n\r\n"},
+        // Only a 200 reply is the file, and only a body known whole: one ended by the server closing may be cut off.
+        {"206 with the first part", "HTTP/1.1 206 Partial Content\r\nContent-Type: image/jpeg\r\nContent-Range: bytes "
+                                    "0-999/5000\r\nContent-Length: 1000\r\n\r\n" + QByteArray(1000, 'x')},
+        {"204", "HTTP/1.1 204 No Content\r\n\r\n"},
+        {"without a length, closed", "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n\r\n" + QByteArray(1000, 'x')},
+        {"chunked, cut off", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + QByteArray(500, 'x')},
+        {"chunked and a length", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n"
+                                 "3e8\r\n" + QByteArray(1000, 'x') + "\r\n0\r\n\r\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

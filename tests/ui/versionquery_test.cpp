@@ -103,4 +103,33 @@ TEST(VersionQuery, CompressedRepliesCountAsNoReply)
     }
 }
 
+// Only a 200 reply answers the query. A part of one (206, never asked for) once gave its cut "OK:9." as the latest
+// version, and the program offered to download it.
+TEST(VersionQuery, OnlyA200ReplyCounts)
+{
+    const QByteArray version = "OK:9.1.0.0";
+    struct Case {
+        const char* name;
+        QByteArray response;
+        bool ok;
+    };
+    const Case kCases[] = {
+        {"200", HttpReply(200, version, "text/html"), true},
+        {"206 with the first part", "HTTP/1.1 206 Partial Content\r\nContent-Type: text/html\r\nContent-Range: bytes "
+                                    "0-4/10\r\nContent-Length: 5\r\nConnection: close\r\n\r\nOK:9.", false},
+        {"203", HttpReply(203, version, "text/html"), false},
+        {"202", HttpReply(202, version, "text/html"), false},
+        {"500", HttpReply(500, version, "text/html"), false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TestServer server;
+        ASSERT_TRUE(server.Start());
+        server.response = c.response;
+        const QueryResult result = Query(server, 30000);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.reply, c.ok ? version : QByteArray());
+    }
+}
+
 } // namespace
