@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 QStringList Fields(const _Gedcom& doc)
@@ -170,10 +172,16 @@ TEST(GedcomCharset, HeldOutWordsReadInTheCodePageOfTheirLanguage)
                 text += "0 TRLR\r\n";
                 const QString read = DecodeGedcomBytes(Encode(codec.constData(), text));
                 ++files;
-                if (read == text)
+                if (read == text) {
                     ++right;
-                else if (misread.size() < 5)
-                    misread << read.section("1 NAME ", 1, 1).section('\r', 0, 0);
+                } else if (misread.size() < 5) {
+                    const QStringList wrote = text.split("\r\n"), got = read.split("\r\n");
+                    for (qsizetype k = 0; k < std::min(wrote.size(), got.size()); ++k)
+                        if (wrote[k] != got[k]) {
+                            misread << got[k].mid(7);  // past "1 NAME "
+                            break;
+                        }
+                }
             }
             rates += QString(" %1").arg(100.0 * right / files, 0, 'f', 1);
             EXPECT_GE(right * 1000, files * wanted) << language.toStdString() << ", " << group << " a file: "
