@@ -4,7 +4,8 @@
 #include <QStringDecoder>
 #include <uchardet/uchardet.h>
 
-#include <array>
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -12,14 +13,10 @@ namespace {
 constexpr qsizetype kHeaderScanBytes = 64 * 1024;
 constexpr qsizetype kUtf16ProbeBytes = 256;
 constexpr qsizetype kRepairLookAhead = 10;
-// Below this many bytes outside ASCII a guess between the Latin code pages is not sure: the Polish letters
-// of windows-1250 are valid windows-1252 bytes, and the detector takes a few of them for Western text.
-constexpr qsizetype kSureGuessBytes = 16;
-// How much one byte tells about the language of a short text: a letter in one code page that is no letter
-// in the other, a spelling the other languages never write, a letter found more often in one of them.
-constexpr int kNoLetterClue = 3;
-constexpr int kSpellingClue = 2;
-constexpr int kLetterClue = 1;
+// Words holding a letter outside ASCII that the choice of a Latin code page reads; far fewer already decide.
+constexpr int kScoredWords = 4096;
+
+#include "gedcom/letter_stats_table.inc"
 
 // ANSEL bytes 0xA1 to 0xFE; 0 marks an undefined byte. 0xE0 and above are combining marks.
 constexpr char16_t kAnselHigh[0xFF - 0xA0] = {
@@ -65,14 +62,6 @@ bool hasHighBytes(QByteArrayView bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
             return true;
     return false;
-}
-
-qsizetype countHighBytes(QByteArrayView bytes)
-{
-    qsizetype n = 0;
-    for (char c : bytes)
-        n += static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
-    return n;
 }
 
 // No byte that windows-1250 leaves undefined.
@@ -159,142 +148,60 @@ GedcomCharset codePageFromName(const QByteArray& name, bool* known)
     return GedcomCharset::Cp1250;
 }
 
-// Both readings of every byte in the two Latin code pages, lower case, for the guess in a short text.
-struct LatinReadings {
-    std::array<char16_t, 256> central{};
-    std::array<char16_t, 256> western{};
-};
-
-LatinReadings latinReadings()
+// The cost of one word in one language: the sum of the costs of its letter pairs, from the boundary before
+// it to the boundary after it.
+qint64 wordCost(int language, QByteArrayView word)
 {
-    LatinReadings r;
-    for (int b = 0; b < 0x80; ++b)
-        r.central[size_t(b)] = r.western[size_t(b)] = char16_t(QChar(b).toLower().unicode());
-    QStringDecoder central("windows-1250");
-    QStringDecoder western("windows-1252");
-    if (!central.isValid() || !western.isValid())
-        return r;
-    for (int b = 0x80; b <= 0xFF; ++b) {
-        const char byte = char(b);
-        const QString c = central.decode(QByteArrayView(&byte, 1));
-        const QString w = western.decode(QByteArrayView(&byte, 1));
-        r.central[size_t(b)] = c.size() == 1 ? c.front().toLower().unicode() : u'\uFFFD';
-        r.western[size_t(b)] = w.size() == 1 ? w.front().toLower().unicode() : u'\uFFFD';
+    const unsigned char* symbols = kLetterSymbols[language];
+    const unsigned char* costs = kLetterCosts + kLetterCostOffset[language];
+    const int count = kLetterSymbolCount[language];
+    qint64 cost = 0;
+    int prev = 0;
+    for (char c : word) {
+        const int next = symbols[static_cast<unsigned char>(c)];
+        cost += costs[prev * count + next];
+        prev = next;
     }
-    return r;
+    return cost + costs[prev * count];
 }
 
-const LatinReadings& readings()
+// Central European (windows-1250) or Western (windows-1252), by the letters of the words outside ASCII:
+// each word costs in each code page what the likeliest of its languages gives it, the cheaper total wins,
+// Central European on a tie. A code page that leaves a byte of the file undefined is out.
+GedcomCharset latinCodePage(QByteArrayView bytes)
 {
-    static const LatinReadings table = latinReadings();
-    return table;
-}
-
-// The ordinal signs ª and º count as letters in Unicode but stand in no name.
-bool isNameLetter(char16_t c)
-{
-    return c != u'ª' && c != u'º' && QChar(c).isLetter();
-}
-
-bool isVowel(char16_t c)
-{
-    const QString base = QString(QChar(c)).normalized(QString::NormalizationForm_D);
-    return QStringView(u"aeiouy").contains(base.front()) || QStringView(u"æøœ").contains(QChar(c));
-}
-
-// What a neighbouring byte is in both readings; a byte that is a vowel in one and a consonant in the other
-// (č and è) tells nothing about its neighbour.
-enum class LatinKind { Boundary, Vowel, Consonant, Unsure };
-
-LatinKind latinKind(unsigned char b)
-{
-    const char16_t c = readings().central[b];
-    const char16_t w = readings().western[b];
-    const bool cLetter = isNameLetter(c);
-    const bool wLetter = isNameLetter(w);
-    if (!cLetter && !wLetter)
-        return LatinKind::Boundary;
-    if (!cLetter || !wLetter)
-        return LatinKind::Unsure;
-    if (isVowel(c) && isVowel(w))
-        return LatinKind::Vowel;
-    if (!isVowel(c) && !isVowel(w))
-        return LatinKind::Consonant;
-    return LatinKind::Unsure;
-}
-
-// The letters around one byte of a short text.
-struct LatinContext {
-    QByteArrayView bytes;
-    qsizetype i;
-
-    unsigned char byte(qsizetype offset) const
-    {
-        const qsizetype k = i + offset;
-        return k >= 0 && k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : ' ';
+    const bool central = validCp1250(bytes);
+    const bool western = validCp1252(bytes);
+    if (central != western)
+        return western ? GedcomCharset::Cp1252 : GedcomCharset::Cp1250;
+    // Any language's symbols tell where words are: a byte that is a letter in either code page.
+    const unsigned char* inWord = kLetterSymbols[0];
+    qint64 centralCost = 0, westernCost = 0;
+    int scored = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n && scored < kScoredWords;) {
+        if (inWord[static_cast<unsigned char>(bytes[i])] == 0) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        bool high = false;
+        for (; i < n && inWord[static_cast<unsigned char>(bytes[i])] != 0; ++i)
+            high |= static_cast<unsigned char>(bytes[i]) >= 0x80;
+        if (!high)
+            continue;
+        const QByteArrayView word = bytes.sliced(start, i - start);
+        qint64 bestCentral = std::numeric_limits<qint64>::max();
+        qint64 bestWestern = std::numeric_limits<qint64>::max();
+        for (int language = 0; language < kLetterLanguages; ++language) {
+            qint64& best = kLetterLanguageWestern[language] ? bestWestern : bestCentral;
+            best = std::min(best, wordCost(language, word));
+        }
+        centralCost += bestCentral;
+        westernCost += bestWestern;
+        ++scored;
     }
-    LatinKind kind(qsizetype offset) const { return latinKind(byte(offset)); }
-    bool is(qsizetype offset, char lower) const { return readings().western[byte(offset)] == char16_t(lower); }
-};
-
-// French writes è before a consonant or two and an e (-ère, -ène, -èvre) and in a closing -ès; Czech and
-// Slovak č stand mostly before a vowel.
-bool frenchGrave(const LatinContext& text)
-{
-    if (text.kind(1) != LatinKind::Consonant)
-        return false;
-    if (text.is(2, 'e') || (text.is(1, 's') && text.kind(2) == LatinKind::Boundary))
-        return true;
-    return text.kind(2) == LatinKind::Consonant && text.is(3, 'e');
-}
-
-// Above zero the byte speaks for the Western reading, below zero for the Central European one.
-int latinClue(const LatinContext& text)
-{
-    const char16_t c = readings().central[text.byte(0)];
-    const char16_t w = readings().western[text.byte(0)];
-    if (c == w || !isNameLetter(c))
-        return 0;
-    if (!isNameLetter(w))
-        return -kNoLetterClue;  // ą ł ż Ľ ľ Ł Ą read as ¹ ³ ¿ ¼ ¾ £ ¥
-    const LatinKind prev = text.kind(-1);
-    const LatinKind next = text.kind(1);
-    switch (c) {
-    case u'č':
-        return frenchGrave(text) ? kSpellingClue : -kLetterClue;
-    case u'ń':  // Polish writes ni before a vowel, Spanish ñ mostly stands there
-        return next == LatinKind::Vowel ? kSpellingClue : -kLetterClue;
-    case u'ś':  // the same for ś; œ stands before a vowel (cœur, sœur)
-        return next == LatinKind::Vowel ? kLetterClue : -kLetterClue;
-    case u'ř':  // ř before a vowel or at a word's end (Dvořák, Kolář); ø before a consonant (Søren)
-        return next == LatinKind::Consonant ? kLetterClue : -kLetterClue;
-    case u'ć':  // ć beside a vowel (Babić, Ćosić); the vowel æ after a consonant (Kjær)
-        return prev == LatinKind::Consonant ? kLetterClue : -kLetterClue;
-    case u'ď':  // ï splits two vowels before a consonant (Anaïs, Loïc); ď stands before a vowel
-        return prev == LatinKind::Vowel && next == LatinKind::Consonant ? kLetterClue : -kLetterClue;
-    case u'ŕ':  // Slovak ŕ is a vowel between two consonants (vŕba); à stands elsewhere
-        return prev == LatinKind::Consonant && next == LatinKind::Consonant ? -kLetterClue : kLetterClue;
-    case u'ă':  // Portuguese -ão, -ães; Romanian ă before a consonant or at the end
-        return text.is(1, 'o') || text.is(1, 'e') ? kLetterClue : -kLetterClue;
-    case u'ő':  // Portuguese -ões; Hungarian ő
-        return text.is(1, 'e') ? kLetterClue : -kLetterClue;
-    case u'ę':  // Polish ę and French ê stand alike (Dębek, Crête)
-    case u'ĺ':  // Slovak ĺ and Scandinavian å, both between consonants
-        return 0;
-    default:  // ě ů ű ň đ ţ ź are common where ì ù û ò ð þ ÿ are rare
-        return -kLetterClue;
-    }
-}
-
-// A short text is Central European unless the letters and their neighbours speak for the Western reading;
-// a tie stays Central European.
-bool readsWestern(QByteArrayView bytes)
-{
-    int clues = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-            clues += latinClue(LatinContext{bytes, i});
-    return clues > 0;
+    return westernCost < centralCost ? GedcomCharset::Cp1252 : GedcomCharset::Cp1250;
 }
 
 }  // namespace
@@ -444,13 +351,10 @@ GedcomCharset DetectCodePage(QByteArrayView bytes)
     uchardet_data_end(detector);
     const QByteArray name = QByteArray(uchardet_get_charset(detector)).toUpper();
     uchardet_delete(detector);
-    bool known = false;
-    const GedcomCharset found = codePageFromName(name, &known);
-    if (known)
-        return found;
-    if (name.contains("CYRILLIC") || name.startsWith("KOI8") || name == "ISO-8859-5" || name == "IBM866")
+    if (name.contains("1251") || name.contains("CYRILLIC") || name.startsWith("KOI8") || name == "ISO-8859-5"
+        || name == "IBM866")
         return GedcomCharset::Cp1251;
-    return GedcomCharset::Cp1250;
+    return latinCodePage(bytes);
 }
 
 QString DecodeGedcomBytes(const QByteArray& bytes, GedcomCharset* found)
@@ -527,12 +431,5 @@ GedcomSource PrepareGedcomSource(QByteArrayView bytes)
     if (invalid == 0)
         return utf8(GedcomCharset::Utf8, bytes);
     charset = DetectCodePage(bytes);
-    // A file that says ANSI or nothing, with too few letters for a sure guess, is read in the Latin code
-    // page its letters and their neighbours speak for, Central European on a tie and where only its bytes
-    // allow.
-    // Cyrillic is told apart from a few words, and kept.
-    if (charset != GedcomCharset::Cp1251 && (charValue.isEmpty() || charValue == "ANSI")
-        && countHighBytes(bytes) < kSureGuessBytes && validCp1250(bytes))
-        charset = validCp1252(bytes) && readsWestern(bytes) ? GedcomCharset::Cp1252 : GedcomCharset::Cp1250;
     return whole(charset, decodeCodePage(charset, bytes));
 }

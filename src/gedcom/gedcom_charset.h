@@ -33,7 +33,8 @@ QString DecodeUtf8Lenient(QByteArrayView bytes, qsizetype* invalid = nullptr);
 // The same into out, reusing its memory.
 void DecodeUtf8Lenient(QByteArrayView bytes, QString& out, qsizetype* invalid = nullptr);
 
-// Which of windows-1250, 1251 and 1252 the bytes look like; 1250 when unsure.
+// Which of windows-1250, 1251 and 1252 the bytes are: Cyrillic as the general detector sees it, else the
+// Latin code page whose languages' letter pairs the words outside ASCII fit best, 1250 on a tie.
 GedcomCharset DetectCodePage(QByteArrayView bytes);
 
 // The header's declaration: the CHAR value and the VERS below it (upper-cased, trimmed).

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <algorithm>
+
 namespace {
 
 QStringList Fields(const _Gedcom& doc)
@@ -46,8 +50,7 @@ TEST(GedcomCharset, CyrillicAndWesternCodePages)
     EXPECT_EQ(doc->persons.at(0).name, QString::fromUtf8("François /Müller/"));
 }
 
-// A file with too few letters for a sure guess is read in the code page its letters and their neighbours speak
-// for; a tie, and a text whose letters read alike in both, is Central European.
+// Real names, one person a file, are read in the code page of their language.
 TEST(GedcomCharset, AFewLettersPickTheCodePageOfTheirLanguage)
 {
     struct ShortCase {
@@ -72,10 +75,10 @@ TEST(GedcomCharset, AFewLettersPickTheCodePageOfTheirLanguage)
         {"Spanish", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME José /Muñoz/\r\n", GedcomCharset::Cp1252,
          "José /Muñoz/"},
         {"Spanish capitals", "windows-1252", "", "1 NAME JOSÉ /MUÑOZ/\r\n", GedcomCharset::Cp1252, "JOSÉ /MUÑOZ/"},
-        // German letters read alike in both code pages.
+        // German letters read alike in both code pages; German words are Western.
         {"German", "windows-1252", "1 CHAR ANSI\r\n", "1 NAME Jürgen /Schäfer/\r\n1 NOTE Groß, Köln\r\n",
-         GedcomCharset::Cp1250, "Jürgen /Schäfer/"},
-        {"German ß", "windows-1252", "", "1 NAME Käthe /Großmann/\r\n", GedcomCharset::Cp1250, "Käthe /Großmann/"},
+         GedcomCharset::Cp1252, "Jürgen /Schäfer/"},
+        {"German ß", "windows-1252", "", "1 NAME Käthe /Großmann/\r\n", GedcomCharset::Cp1252, "Käthe /Großmann/"},
         // Letters that are no letter in the Western reading (ą ł ż Ľ ľ Ł Ą) speak for Central European.
         {"Polish ł", "windows-1250", "1 CHAR ANSI\r\n", "1 NAME Michał /Pałka/\r\n", GedcomCharset::Cp1250,
          "Michał /Pałka/"},
@@ -134,6 +137,61 @@ TEST(GedcomCharset, AFewLettersPickTheCodePageOfTheirLanguage)
         EXPECT_EQ(doc->charset, c.charset) << c.label;
         EXPECT_EQ(doc->persons[0].name, QString::fromUtf8(c.name)) << c.label;
     }
+}
+
+// Words of every language written in windows-1250 and windows-1252 that the letter counts left out, as names of
+// one, two and twelve persons (one and two words a person), in files that say ANSI or nothing: the files read
+// right in each language as often as a reader needs.
+TEST(GedcomCharset, HeldOutWordsReadInTheCodePageOfTheirLanguage)
+{
+    QFile file(QStringLiteral(VELTRANA_TEST_DATA "/gedcom_held_out_words.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int languages = 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList fields = QString::fromUtf8(line).split(' ', Qt::SkipEmptyParts);
+        ASSERT_GT(fields.size(), 100) << line.left(20).constData();
+        const QString language = fields[0];
+        const QByteArray codec = fields[1].toLatin1();
+        ++languages;
+        QStringList persons;
+        for (qsizetype i = 2, words = 1; i + words <= fields.size(); i += words, words = 3 - words)
+            persons << (words == 1 ? "/" + fields[i] + "/" : fields[i] + " /" + fields[i + 1] + "/");
+        QString rates;
+        for (const int group : {1, 2, 12}) {
+            // Per mille of the files right at least.
+            const int wanted = group == 12 || language == "pl" ? 1000 : group == 2 ? 995 : language == "ro" ? 900 : 970;
+            int files = 0, right = 0;
+            QStringList misread;
+            for (qsizetype first = 0; first + group <= persons.size(); first += group) {
+                // Every other file says ANSI, the others say nothing.
+                QString text = files % 2 == 0 ? "0 HEAD\r\n1 CHAR ANSI\r\n" : "0 HEAD\r\n";
+                for (int k = 0; k < group; ++k)
+                    text += QString("0 @I%1@ INDI\r\n1 NAME %2\r\n").arg(k + 1).arg(persons[first + k]);
+                text += "0 TRLR\r\n";
+                const QString read = DecodeGedcomBytes(Encode(codec.constData(), text));
+                ++files;
+                if (read == text) {
+                    ++right;
+                } else if (misread.size() < 5) {
+                    const QStringList wrote = text.split("\r\n"), got = read.split("\r\n");
+                    for (qsizetype k = 0; k < std::min(wrote.size(), got.size()); ++k)
+                        if (wrote[k] != got[k]) {
+                            misread << got[k].mid(7);  // past "1 NAME "
+                            break;
+                        }
+                }
+            }
+            rates += QString(" %1").arg(100.0 * right / files, 0, 'f', 1);
+            EXPECT_GE(right * 1000, files * wanted) << language.toStdString() << ", " << group << " a file: "
+                                                    << right << " of " << files << " right, misread "
+                                                    << misread.join(", ").toStdString();
+        }
+        // For the developer's eye in the XML report (--gtest_output=xml): per cent right for 1, 2 and 12 persons.
+        RecordProperty(language.toStdString(), rates.trimmed().toStdString());
+    }
+    EXPECT_EQ(languages, 18);
 }
 
 TEST(GedcomCharset, AnselComposesMarksWithTheFollowingLetter)
