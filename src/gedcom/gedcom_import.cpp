@@ -148,13 +148,13 @@ struct Worker {
 // One import: the pieces of one file into one database.
 class PieceImport {
 public:
-    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, qsizetype fileBytes,
-                int workers)
+    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes,
+                const GedcomRecordCounts& records, int workers)
         : baza_(baza)
         , doc_(doc)
         , pieces_(source, pieceBytes)
         , count_(pieces_.count())
-        , guess_(std::min<qsizetype>(fileBytes / kBytesPerPerson, 10'000'000))
+        , counted_(records)
     {
         const int workerCount = std::max(1, std::min(workers > 0 ? workers : QThread::idealThreadCount(), count_));
         for (int w = 0; w < workerCount; ++w) {
@@ -193,7 +193,7 @@ public:
         // Families take the ids of all persons.
         const auto personId = [this](const QString& xref) { return personIds_.value(xref, -1); };
         std::vector<YK_Rodzina> rodziny;
-        ReserveOnHugePages(rodziny, size_t(guess_ / 2));
+        ReserveOnHugePages(rodziny, size_t(counted_.families));
         for (PieceRecords& piece : records_) {
             for (GedcomFamilyFields& f : piece.families) {
                 for (_Multimedia& link : f.media)
@@ -207,8 +207,6 @@ public:
     }
 
 private:
-    static constexpr qsizetype kBytesPerPerson = 200;
-
     // The AgelongTree mark and the "Picture" records of the first `pieces` pieces. Only a piece whose
     // text holds one of the two words is tokenized.
     void Survey(int pieces)
@@ -253,9 +251,10 @@ private:
     bool Convert(bool checked)
     {
         osoby_.clear();
-        ReserveOnHugePages(osoby_, size_t(guess_));
+        // The counted records are all the vectors will hold: no record is moved to make room.
+        ReserveOnHugePages(osoby_, size_t(counted_.persons));
         personIds_.clear();
-        personIds_.reserve(guess_);
+        personIds_.reserve(counted_.persons);
         waitingPhotos_.clear();
         records_ = std::vector<PieceRecords>(size_t(count_));
         int lineTotal = 0;
@@ -338,7 +337,7 @@ private:
     _Gedcom& doc_;
     const PieceText pieces_;
     const int count_;
-    const qsizetype guess_;
+    const GedcomRecordCounts counted_;
     int surveyed_ = 0;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<YK_Osoba> osoby_;
@@ -354,7 +353,8 @@ private:
 
 }  // namespace
 
-bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes, int workers)
+bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes, int workers,
+                      qsizetype maxRecords)
 {
     baza.LicznikId = 0;
     QFile file;
@@ -367,7 +367,11 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
     }
     const GedcomSource source = PrepareGedcomSource(bytes);
     doc.charset = source.charset;
-    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, bytes.size(), workers);
+    const GedcomRecordCounts records =
+        source.utf8 ? CountGedcomRecords(source.utf8Bytes) : CountGedcomRecords(QStringView(source.text));
+    if (!GedcomRecordsFit(records, maxRecords, fileName, baza.LastError))
+        return false;
+    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, records, workers);
     return import.Run();
 }
 
