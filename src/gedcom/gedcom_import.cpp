@@ -96,6 +96,15 @@ public:
 
     int count() const { return int(ends_.size()); }
 
+    // The records that piece k heads (see CountGedcomRecords): the pieces' counts add up to the file's.
+    GedcomRecordCounts countRecords(int k) const
+    {
+        const qsizetype start = k == 0 ? 0 : ends_[size_t(k - 1)];
+        const qsizetype length = ends_[size_t(k)] - start;
+        return source_.utf8 ? CountGedcomRecords(source_.utf8Bytes.sliced(start, length))
+                            : CountGedcomRecords(QStringView(source_.text).sliced(start, length));
+    }
+
     // The text of piece k, decoded into out (whose memory is reused).
     void read(int k, QString& out) const
     {
@@ -148,19 +157,32 @@ struct Worker {
 // One import: the pieces of one file into one database.
 class PieceImport {
 public:
-    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes,
-                const GedcomRecordCounts& records, int workers)
+    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, int workers)
         : baza_(baza)
         , doc_(doc)
         , pieces_(source, pieceBytes)
         , count_(pieces_.count())
-        , counted_(records)
     {
         const int workerCount = std::max(1, std::min(workers > 0 ? workers : QThread::idealThreadCount(), count_));
         for (int w = 0; w < workerCount; ++w) {
             workers_.push_back(std::make_unique<Worker>());
             workers_.back()->doc.databaseOnly = true;
         }
+    }
+
+    // Counts the file's persons and families on the workers before anything is read; false, with the
+    // message in error, when there are more than maxRecords of either.
+    bool CountFits(qsizetype maxRecords, QString& error)
+    {
+        auto counts = std::vector<GedcomRecordCounts>(size_t(count_));
+        ForEachPiece(
+            count_, int(workers_.size()), [&](int, int k) { counts[size_t(k)] = pieces_.countRecords(k); },
+            [&](int k) {
+                counted_.persons += counts[size_t(k)].persons;
+                counted_.families += counts[size_t(k)].families;
+                return true;
+            });
+        return GedcomRecordsFit(counted_, maxRecords, doc_.fileName, error);
     }
 
     bool Run()
@@ -337,7 +359,7 @@ private:
     _Gedcom& doc_;
     const PieceText pieces_;
     const int count_;
-    const GedcomRecordCounts counted_;
+    GedcomRecordCounts counted_;  // all the records the vectors will hold
     int surveyed_ = 0;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<YK_Osoba> osoby_;
@@ -367,11 +389,9 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
     }
     const GedcomSource source = PrepareGedcomSource(bytes);
     doc.charset = source.charset;
-    const GedcomRecordCounts records =
-        source.utf8 ? CountGedcomRecords(source.utf8Bytes) : CountGedcomRecords(QStringView(source.text));
-    if (!GedcomRecordsFit(records, maxRecords, fileName, baza.LastError))
+    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, workers);
+    if (!import.CountFits(maxRecords, baza.LastError))
         return false;
-    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, records, workers);
     return import.Run();
 }
 

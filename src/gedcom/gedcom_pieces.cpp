@@ -46,70 +46,81 @@ std::vector<qsizetype> pieceEnds(const Char* s, qsizetype n, qsizetype pieceSize
     return ends;
 }
 
-// The next CR or LF at or after i, n when none.
-qsizetype nextBreak(const char* s, qsizetype i, qsizetype n, qsizetype& cr, qsizetype& lf)
+// The next CR or LF at or after i, n when none; bytes are looked at eight at a time (lines are short).
+qsizetype nextBreak(const char* s, qsizetype i, qsizetype n)
 {
-    const auto find = [&](qsizetype& at, char c) {
-        if (at < i) {
-            const void* hit = std::memchr(s + i, c, size_t(n - i));
-            at = hit ? static_cast<const char*>(hit) - s : n;
-        }
-    };
-    find(cr, '\r');
-    find(lf, '\n');
-    return std::min(cr, lf);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    // A byte equal to CR or LF is a zero byte of the word xor'ed with it.
+    const auto hasZero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        if (hasZero(w ^ (kOnes * '\n')) | hasZero(w ^ (kOnes * '\r')))
+            break;
+    }
+    while (i < n && s[i] != '\n' && s[i] != '\r')
+        ++i;
+    return i;
 }
 
-qsizetype nextBreak(const char16_t* s, qsizetype i, qsizetype n, qsizetype&, qsizetype&)
+qsizetype nextBreak(const char16_t* s, qsizetype i, qsizetype n)
 {
     while (i < n && s[i] != u'\r' && s[i] != u'\n')
         ++i;
     return i;
 }
 
-// Where a line stands on the way to reading "0 TAG INDI" or "0 TAG FAM": one bit a place.
-constexpr unsigned kStart = 1u << 0, kLevel = 1u << 1, kBeforeTag = 1u << 2, kTag = 1u << 3, kBeforeValue = 1u << 4,
-                   kI = 1u << 5, kIN = 1u << 6, kIND = 1u << 7, kINDI = 1u << 8, kF = 1u << 9, kFA = 1u << 10,
-                   kFAM = 1u << 11;
+// Where a line stands on the way to reading "0 TAG INDI" or "0 TAG FAM": one bit a place, a set of them
+// while a byte of UTF-8 may or may not make a character.
+enum Place { kStart, kLevel, kBeforeTag, kTag, kBeforeValue, kI, kIN, kIND, kINDI, kF, kFA, kFAM, kPlaces };
+// What the places tell characters apart by: a blank, the letters of "0", "INDI" and "FAM", anything else.
+enum Kind { kBlank, kZero, kLetterI, kLetterN, kLetterD, kLetterF, kLetterA, kLetterM, kAny, kKinds };
 
-// The places after one more character of the filtered line (' ' for a blank, 'x' for anything the record
-// heads do not hold).
-unsigned step(unsigned places, char c)
+constexpr unsigned Bit(Place p)
 {
-    const bool blank = c == ' ';
+    return 1u << p;
+}
+
+// The places after one character of a kind, from each place; 0 for none.
+constexpr unsigned kSteps[kPlaces][kKinds] = {
+    /* kStart */ {Bit(kStart), Bit(kLevel), 0, 0, 0, 0, 0, 0, 0},
+    /* kLevel */ {Bit(kBeforeTag), 0, 0, 0, 0, 0, 0, 0, 0},
+    /* kBeforeTag */ {Bit(kBeforeTag), Bit(kTag), Bit(kTag), Bit(kTag), Bit(kTag), Bit(kTag), Bit(kTag), Bit(kTag), Bit(kTag)},
+    /* kTag */ {Bit(kBeforeValue), Bit(kTag), Bit(kTag), Bit(kTag), Bit(kTag), Bit(kTag), Bit(kTag), Bit(kTag), Bit(kTag)},
+    /* kBeforeValue */ {Bit(kBeforeValue), 0, Bit(kI), 0, 0, Bit(kF), 0, 0, 0},
+    /* kI */ {0, 0, 0, Bit(kIN), 0, 0, 0, 0, 0},
+    /* kIN */ {0, 0, 0, 0, Bit(kIND), 0, 0, 0, 0},
+    /* kIND */ {0, 0, Bit(kINDI), 0, 0, 0, 0, 0, 0},
+    /* kINDI */ {Bit(kINDI), 0, 0, 0, 0, 0, 0, 0, 0},
+    /* kF */ {0, 0, 0, 0, 0, 0, Bit(kFA), 0, 0},
+    /* kFA */ {0, 0, 0, 0, 0, 0, 0, Bit(kFAM), 0},
+    /* kFAM */ {Bit(kFAM), 0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+unsigned Step(unsigned places, Kind kind)
+{
     unsigned next = 0;
-    if (places & kStart)
-        next |= blank ? kStart : c == '0' ? kLevel : 0;
-    if (places & kLevel)
-        next |= blank ? kBeforeTag : 0;
-    if (places & (kBeforeTag | kTag))
-        next |= blank ? ((places & kTag) ? kBeforeValue : 0) | ((places & kBeforeTag) ? kBeforeTag : 0) : kTag;
-    if (places & kBeforeValue)
-        next |= blank ? kBeforeValue : c == 'I' ? kI : c == 'F' ? kF : 0;
-    if ((places & kI) && c == 'N')
-        next |= kIN;
-    if ((places & kIN) && c == 'D')
-        next |= kIND;
-    if ((places & kIND) && c == 'I')
-        next |= kINDI;
-    if ((places & kINDI) && blank)
-        next |= kINDI;
-    if ((places & kF) && c == 'A')
-        next |= kFA;
-    if ((places & kFA) && c == 'M')
-        next |= kFAM;
-    if ((places & kFAM) && blank)
-        next |= kFAM;
+    for (; places != 0; places &= places - 1)
+        next |= kSteps[__builtin_ctz(places)][kind];
     return next;
 }
 
-char classOf(unsigned c)
+Kind KindOf(unsigned c)
 {
-    if (c == ' ' || c == '\t')
-        return ' ';
-    if (c == '0' || c == 'I' || c == 'N' || c == 'D' || c == 'F' || c == 'A' || c == 'M')
-        return char(c);
-    return 'x';
+    switch (c) {
+    case ' ':
+    case '\t':
+        return kBlank;
+    case '0': return kZero;
+    case 'I': return kLetterI;
+    case 'N': return kLetterN;
+    case 'D': return kLetterD;
+    case 'F': return kLetterF;
+    case 'A': return kLetterA;
+    case 'M': return kLetterM;
+    default: return kAny;
+    }
 }
 
 // Follows the loader's filter (controls, bare line feeds that join lines) and tokenizer over the text without
@@ -120,36 +131,35 @@ template <typename Char>
 GedcomRecordCounts countRecords(const Char* s, qsizetype n, bool utf8)
 {
     GedcomRecordCounts counts;
-    unsigned places = kStart;
-    qsizetype cr = -1, lf = -1;
+    unsigned places = Bit(kStart);
     const auto endLine = [&] {
-        if (places & kINDI)
+        if (places & Bit(kINDI))
             ++counts.persons;
-        else if (places & kFAM)
+        else if (places & Bit(kFAM))
             ++counts.families;
     };
     const auto unit = [&](qsizetype k) { return unsigned(static_cast<std::make_unsigned_t<Char>>(s[k])); };
     const auto beyond = [&](qsizetype k) { return utf8 && k < n && unit(k) >= 0x80; };
     for (qsizetype p = 0; p < n; ++p) {
         if (places == 0) // nothing more to see in this line: on to its end
-            p = nextBreak(s, p, n, cr, lf);
+            p = nextBreak(s, p, n);
         if (p >= n)
             break;
         const unsigned c = unit(p);
         if (c == '\r') {
             endLine();
-            places = kStart;
+            places = Bit(kStart);
         } else if (c == '\n') {
             const bool ends = (p > 0 && s[p - 1] == '\r') || p + 2 >= n || (isDigit(s[p + 1]) && s[p + 2] == ' ')
                               || (p + 3 < n && isDigit(s[p + 1]) && isDigit(s[p + 2]) && s[p + 3] == ' ');
             if (ends || beyond(p + 1) || beyond(p + 2) || beyond(p + 3)) {
                 endLine();
-                places = ends ? kStart : places | kStart;
+                places = ends ? Bit(kStart) : places | Bit(kStart);
             }
         } else if (c >= 0x80 && utf8) {
-            places |= step(places, 'x');
+            places |= Step(places, kAny);
         } else if (c != 0x7F) { // the filter drops it
-            places = step(places, classOf(c));
+            places = Step(places, KindOf(c));
         }
     }
     endLine();
