@@ -247,3 +247,20 @@ QString NoPersonError(const QString& fileName)
 {
     return QStringLiteral("Plik GEDCOM nie zawiera żadnej osoby: %1").arg(fileName);
 }
+
+bool GedcomRecordsFit(const GedcomRecordCounts& counts, qsizetype maxRecords, const QString& fileName, QString& error)
+{
+    const auto refuse = [&](const QString& what, qsizetype count) {
+        error = QStringLiteral("Plik GEDCOM zawiera zbyt wiele %1 (%2, najwięcej %3): %4")
+                    .arg(what)
+                    .arg(count)
+                    .arg(maxRecords)
+                    .arg(fileName);
+        return false;
+    };
+    if (counts.persons > maxRecords)
+        return refuse(QStringLiteral("osób"), counts.persons);
+    if (counts.families > maxRecords)
+        return refuse(QStringLiteral("rodzin"), counts.families);
+    return true;
+}

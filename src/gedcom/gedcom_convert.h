@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gedcom/gedcom.h"
+#include "gedcom/gedcom_pieces.h"
 #include "genealogy/yk_baza.h"
 
 #include <functional>
@@ -56,10 +57,20 @@ void AddGedcomFam(YK_Baza& baza, GedcomFamilyFields&& p, const std::function<int
 // The failure of a file without any person.
 QString NoPersonError(const QString& fileName);
 
+// The most persons, and the most families, an import takes. A person costs an import some 1 KB at its peak,
+// and the person chooser, whose rows copy the persons it lists, some 1 KB more: two million take some 4 GB,
+// what a desktop computer spares beside the rest. Files of real persons, a few hundred bytes each, hold fewer
+// within the data-file bound; records of a few bytes each would need tens of gigabytes.
+constexpr qsizetype kGedcomMaxRecords = 2'000'000;
+
+// Whether counted records fit maxRecords; when not, error gets the message.
+bool GedcomRecordsFit(const GedcomRecordCounts& counts, qsizetype maxRecords, const QString& fileName, QString& error);
+
 // The import of a GEDCOM file: read a piece at a time on several threads, converted in file order.
 // Gives the same database as LoadFile, ParseRecords and ConvertGedcomDocument, without holding the
 // whole file's text, lines and records at once; doc keeps the file name, the "Picture" and OBJE records and
 // the flags, not the persons and families. pieceBytes is the size of a piece (tests make it small);
-// workers the number of threads that read pieces (0: as many as the machine runs at once).
+// workers the number of threads that read pieces (0: as many as the machine runs at once). A file with
+// more than maxRecords persons or families is refused before it is read.
 bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes = 0,
-                      int workers = 0);
+                      int workers = 0, qsizetype maxRecords = kGedcomMaxRecords);

@@ -96,6 +96,15 @@ public:
 
     int count() const { return int(ends_.size()); }
 
+    // The records that piece k heads (see CountGedcomRecords): the pieces' counts add up to the file's.
+    GedcomRecordCounts countRecords(int k) const
+    {
+        const qsizetype start = k == 0 ? 0 : ends_[size_t(k - 1)];
+        const qsizetype length = ends_[size_t(k)] - start;
+        return source_.utf8 ? CountGedcomRecords(source_.utf8Bytes.sliced(start, length))
+                            : CountGedcomRecords(QStringView(source_.text).sliced(start, length));
+    }
+
     // The text of piece k, decoded into out (whose memory is reused).
     void read(int k, QString& out) const
     {
@@ -148,19 +157,32 @@ struct Worker {
 // One import: the pieces of one file into one database.
 class PieceImport {
 public:
-    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, qsizetype fileBytes,
-                int workers)
+    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, int workers)
         : baza_(baza)
         , doc_(doc)
         , pieces_(source, pieceBytes)
         , count_(pieces_.count())
-        , guess_(std::min<qsizetype>(fileBytes / kBytesPerPerson, 10'000'000))
     {
         const int workerCount = std::max(1, std::min(workers > 0 ? workers : QThread::idealThreadCount(), count_));
         for (int w = 0; w < workerCount; ++w) {
             workers_.push_back(std::make_unique<Worker>());
             workers_.back()->doc.databaseOnly = true;
         }
+    }
+
+    // Counts the file's persons and families on the workers before anything is read; false, with the
+    // message in error, when there are more than maxRecords of either.
+    bool CountFits(qsizetype maxRecords, QString& error)
+    {
+        auto counts = std::vector<GedcomRecordCounts>(size_t(count_));
+        ForEachPiece(
+            count_, int(workers_.size()), [&](int, int k) { counts[size_t(k)] = pieces_.countRecords(k); },
+            [&](int k) {
+                counted_.persons += counts[size_t(k)].persons;
+                counted_.families += counts[size_t(k)].families;
+                return true;
+            });
+        return GedcomRecordsFit(counted_, maxRecords, doc_.fileName, error);
     }
 
     bool Run()
@@ -193,7 +215,7 @@ public:
         // Families take the ids of all persons.
         const auto personId = [this](const QString& xref) { return personIds_.value(xref, -1); };
         std::vector<YK_Rodzina> rodziny;
-        ReserveOnHugePages(rodziny, size_t(guess_ / 2));
+        ReserveOnHugePages(rodziny, size_t(counted_.families));
         for (PieceRecords& piece : records_) {
             for (GedcomFamilyFields& f : piece.families) {
                 for (_Multimedia& link : f.media)
@@ -207,8 +229,6 @@ public:
     }
 
 private:
-    static constexpr qsizetype kBytesPerPerson = 200;
-
     // The AgelongTree mark and the "Picture" records of the first `pieces` pieces. Only a piece whose
     // text holds one of the two words is tokenized.
     void Survey(int pieces)
@@ -253,9 +273,10 @@ private:
     bool Convert(bool checked)
     {
         osoby_.clear();
-        ReserveOnHugePages(osoby_, size_t(guess_));
+        // The counted records are all the vectors will hold: no record is moved to make room.
+        ReserveOnHugePages(osoby_, size_t(counted_.persons));
         personIds_.clear();
-        personIds_.reserve(guess_);
+        personIds_.reserve(counted_.persons);
         waitingPhotos_.clear();
         records_ = std::vector<PieceRecords>(size_t(count_));
         int lineTotal = 0;
@@ -338,7 +359,7 @@ private:
     _Gedcom& doc_;
     const PieceText pieces_;
     const int count_;
-    const qsizetype guess_;
+    GedcomRecordCounts counted_;  // all the records the vectors will hold
     int surveyed_ = 0;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<YK_Osoba> osoby_;
@@ -354,7 +375,8 @@ private:
 
 }  // namespace
 
-bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes, int workers)
+bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsizetype pieceBytes, int workers,
+                      qsizetype maxRecords)
 {
     baza.LicznikId = 0;
     QFile file;
@@ -367,7 +389,9 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
     }
     const GedcomSource source = PrepareGedcomSource(bytes);
     doc.charset = source.charset;
-    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, bytes.size(), workers);
+    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, workers);
+    if (!import.CountFits(maxRecords, baza.LastError))
+        return false;
     return import.Run();
 }
 

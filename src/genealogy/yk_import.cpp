@@ -590,7 +590,9 @@ void PrepareReader(QXmlStreamReader& xml)
 
 // The text the XML reader makes from a file, held to a small multiple of the file's size whatever the file
 // declares: attribute defaults of a document type, or anything else a declaration could expand, are refused
-// once they pass it. A data file's text takes at most one character per byte.
+// once they pass it. A data file's text takes at most one character per byte. Elements nested deeper than
+// data files ever are are refused too: the XML reader keeps every open element, which a file of nothing but
+// start tags would make take many times its size.
 class TextBound {
 public:
     explicit TextBound(qsizetype fileBytes)
@@ -605,15 +607,16 @@ public:
         if (token == QXmlStreamReader::StartElement) {
             for (const QXmlStreamAttribute& a : xml.attributes())
                 made += a.qualifiedName().size() + a.value().size();
-        } else if (token != QXmlStreamReader::EndElement) {
+            if (++depth_ > kYKDepthMax && refusal_.isEmpty())
+                return Refuse(xml, DepthMessage(xml.lineNumber()));
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth_;
+        } else {
             made = xml.text().size();
         }
         left_ -= made;
-        if (left_ < 0 && !over_) {
-            over_ = true;
-            xml.raiseError(kOverMsg);
-            return QXmlStreamReader::Invalid;
-        }
+        if (left_ < 0 && refusal_.isEmpty())
+            return Refuse(xml, kOverMsg);
         return token;
     }
 
@@ -643,7 +646,8 @@ public:
         }
     }
 
-    bool Over() const { return over_; }
+    // The message of a file refused by the bound; empty while it holds.
+    const QString& Refusal() const { return refusal_; }
 
     static inline const QString kOverMsg =
         QStringLiteral("Plik nie jest plikiem danych: jego deklaracje rozwijają się w tekst wielokrotnie dłuższy niż plik.");
@@ -651,8 +655,24 @@ public:
 private:
     static constexpr qint64 kTextPerByteMax = 4;
     static constexpr qint64 kTextExtraMax = 4096;
+
+    QXmlStreamReader::TokenType Refuse(QXmlStreamReader& xml, const QString& message)
+    {
+        refusal_ = message;
+        xml.raiseError(message);
+        return QXmlStreamReader::Invalid;
+    }
+
+    static QString DepthMessage(qint64 line)
+    {
+        return QStringLiteral("Plik nie jest plikiem danych: w wierszu %1 elementy są zagnieżdżone głębiej niż %2 poziomy.")
+            .arg(line)
+            .arg(kYKDepthMax);
+    }
+
     qint64 left_;
-    bool over_ = false;
+    int depth_ = 0;
+    QString refusal_;
 };
 
 // Walks the document: the elements of the sections that are read, handed on in batches.
@@ -951,9 +971,9 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
         xml.addData(text);
     TextBound bound(bytes.size());
     if (!bound.NextStartElement(xml)) {
-        error = bound.Over()      ? TextBound::kOverMsg
-                : xml.hasError() ? XmlErrorText(xml)
-                                 : QStringLiteral("Plik nie zawiera danych XML.");
+        error = !bound.Refusal().isEmpty() ? bound.Refusal()
+                : xml.hasError()            ? XmlErrorText(xml)
+                                            : QStringLiteral("Plik nie zawiera danych XML.");
         return false;
     }
     if (xml.name() != kRootYK8 && xml.name() != kRootVesk) {
@@ -990,7 +1010,7 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
     while (!xml.atEnd())
         bound.Next(xml);
     if (xml.hasError()) {
-        error = bound.Over() ? TextBound::kOverMsg : XmlErrorText(xml, reader.LastElement());
+        error = !bound.Refusal().isEmpty() ? bound.Refusal() : XmlErrorText(xml, reader.LastElement());
         return false;
     }
     return true;

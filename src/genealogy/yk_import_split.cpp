@@ -86,6 +86,9 @@ private:
 
 constexpr qsizetype kNone = -1;
 
+// Open elements within a section's content: below the root and the section.
+constexpr int kSectionDepthMax = kYKDepthMax - 2;
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -127,8 +130,8 @@ qsizetype ScanSection(const Scanner& s, qsizetype begin, qsizetype pieceBytes, i
                     return kNone;
                 if (depth == 0 && !itemName.isEmpty() && s.NameAt(lt + 1) == itemName)
                     ++items;
-                if (!selfClosing)
-                    ++depth;
+                if (!selfClosing && ++depth > kSectionDepthMax)
+                    return kNone;
             }
         }
         if (end < 0)

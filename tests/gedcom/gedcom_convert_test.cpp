@@ -428,6 +428,61 @@ TEST(GedcomConvert, AnEmptyFileIsAFileWithoutPersons)
     }
 }
 
+// Before anything is read, the level-0 INDI and FAM records are counted as the parsers will find them, and a
+// file with more persons or families than the database takes is refused with the counts.
+TEST(GedcomImport, AFileWithMoreRecordsThanTheBoundIsRefusedBeforeItIsRead)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int persons; // as the parsers find them, and as counted
+        int families;
+    };
+    const Case cases[] = {
+        {"plain", "0 HEAD\r\n0 @I1@ INDI\r\n0 @I2@ INDI\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n0 TRLR\r\n", 2, 1},
+        {"line ends of every kind, blanks around",
+         "0 @I1@ INDI\r0 @I2@ INDI \t\r\n0\t@I3@   INDI\n0 @F1@ FAM\x7F\n0 @I4@ INDI", 4, 1},
+        // A bare line feed before a blank joins the lines; a control character is no blank.
+        {"lines joined, a control character", "0 @I1@ INDI\n  0 @I2@ INDI\n0 @F1@ FAM\x01\n0 @I3@ INDI\n", 1, 0},
+        {"other levels, tags and values",
+         "0 @I1@ INDI\n1 @I2@ INDI\n00 @I3@ INDI\n0 @I4@ INDIX\n0 @I5@ indi\n0 INDI\n0 @F1@ FAM X\n0 FAM\n", 1, 0},
+        {"a wrapped line", "0 @I1@ INDI\n1 NOTE a\nb 0 @I2@ INDI\n", 1, 0},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = ParseGedcomBytes(c.bytes);
+        EXPECT_EQ(int(parsed->persons.size()), c.persons);
+        EXPECT_EQ(int(parsed->families.size()), c.families);
+        QString text = QString::fromUtf8(c.bytes);
+        const GedcomRecordCounts bytes = CountGedcomRecords(QByteArrayView(c.bytes));
+        const GedcomRecordCounts units = CountGedcomRecords(QStringView(text));
+        for (const GedcomRecordCounts& counts : {bytes, units}) {
+            EXPECT_EQ(counts.persons, c.persons);
+            EXPECT_EQ(counts.families, c.families);
+        }
+        // At the bound the file reads, over it nothing is read; also in UTF-16, whose text is counted.
+        QByteArray utf16("\xFF\xFE");
+        utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        for (const QByteArray& file : {c.bytes, utf16}) {
+            const QString path = WriteFile(dir, "liczba.ged", file);
+            const int most = std::max(c.persons, c.families);
+            YK_Baza baza;
+            _Gedcom doc;
+            EXPECT_TRUE(ImportGedcomFile(baza, doc, path, 0, 0, most)) << baza.LastError.toStdString();
+            EXPECT_EQ(baza.GetOsobaCount(), c.persons);
+            YK_Baza refused;
+            EXPECT_FALSE(ImportGedcomFile(refused, doc, path, 0, 0, most - 1));
+            EXPECT_EQ(refused.LastError, QStringLiteral("Plik GEDCOM zawiera zbyt wiele %1 (%2, najwięcej %3): %4")
+                                             .arg(c.persons == most ? "osób" : "rodzin")
+                                             .arg(most)
+                                             .arg(most - 1)
+                                             .arg(path));
+            EXPECT_EQ(refused.GetOsobaCount(), 0);
+        }
+    }
+}
+
 TEST(GedcomConvert, OneTreeInEveryEncodingGivesTheSameDatabase)
 {
     auto reference = ConvertBytes(TreeText("1 CHAR UTF-8\n").toUtf8());

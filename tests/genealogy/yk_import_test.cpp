@@ -249,6 +249,50 @@ QByteArray YKDocument(const QByteArray& prolog, const QByteArray& osoby, bool la
     return xml + "</Osoby></BazaYK8>\n";
 }
 
+// Data files nest four levels deep: a document nested deeper than a small bound is refused, whole or in pieces,
+// before the XML reader holds its open elements, also when its start tags never close.
+TEST_F(YKImportTest, ElementsNestedDeeperThanDataFilesAreRefused)
+{
+    const auto nested = [](int levels, bool closed) {
+        QByteArray xml = "<Osoba ID=\"1\" ImiePierwsze=\"Jan\">";
+        for (int i = 0; i < levels; ++i)
+            xml += "<a>";
+        for (int i = 0; closed && i < levels; ++i)
+            xml += "</a>";
+        return xml + (closed ? "</Osoba>" : "");
+    };
+    const QString refusal =
+        QStringLiteral("Plik nie jest plikiem danych: w wierszu 2 elementy są zagnieżdżone głębiej niż 32 poziomy.");
+    struct Case {
+        const char* name;
+        QByteArray osoby;
+        bool refused;
+    };
+    // The root, "Osoby" and "Osoba" stand above the nested elements.
+    const Case cases[] = {
+        {"at the bound", nested(29, true), false},
+        {"one level deeper", nested(30, true), true},
+        {"start tags that never close", nested(5000, false), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (large ? ", over 1 MB" : ""));
+            const QByteArray bytes = YKDocument("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", c.osoby, large);
+            YK_Baza pieces;
+            EXPECT_EQ(ReadYKInPieces(bytes, pieces, true, 64 << 10, 2), large && !c.refused);
+            const bool read = baza_.Import(Write(QStringLiteral("deep%1.yk8").arg(n++), bytes), true, QString());
+            EXPECT_EQ(read, !c.refused) << baza_.LastError.toStdString();
+            if (c.refused) {
+                EXPECT_EQ(baza_.LastError, refusal);
+                EXPECT_EQ(baza_.GetOsobaCount(), 0);
+            } else if (read) {
+                EXPECT_EQ(baza_.FindOsoba(1)->Imiona, QStringLiteral("Jan"));
+            }
+        }
+    }
+}
+
 // Each text of the reader becomes one line: control characters are blanks, whether the file is read whole or
 // in pieces.
 TEST_F(YKImportTest, ControlCharactersInEveryTextBecomeBlanks)
