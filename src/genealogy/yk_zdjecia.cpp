@@ -104,9 +104,10 @@ QString YK_Baza::GetZdjecieFile(int32_t id, bool allowDownload)
     if (!PobieranieDozwolone || !allowDownload || FolderCache.isEmpty() || extension.isEmpty())
         return address;
 
+    // Only a file counts as the cached photo: a pipe or a folder at its name is never handed on as one.
     const QString stem = MD5Hex(OstatniPlik + address);
     const QString local = QDir(FolderCache).filePath(stem + extension);
-    if (QFileInfo::exists(local))
+    if (QFileInfo(local).isFile())
         return local;
 
     // "Tak na wszystkie" holds for the data file it was given for, not for files imported later.
@@ -134,5 +135,5 @@ QString YK_Baza::GetZdjecieFile(int32_t id, bool allowDownload)
     if (fetched)
         QFile::rename(part, local);
     QFile::remove(part);
-    return QFileInfo::exists(local) ? local : address;
+    return QFileInfo(local).isFile() ? local : address;
 }

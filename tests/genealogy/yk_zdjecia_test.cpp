@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Answers with a fixed button and counts the questions.
@@ -190,6 +192,22 @@ TEST_F(YKZdjeciaTest, DownloadsAfterYesIntoTheCache)
     // The same address under another data file is another cache file.
     baza_.OstatniPlik = QStringLiteral("/dane/inne.yk8");
     EXPECT_NE(CacheName(address, QStringLiteral(".jpg")), local);
+}
+
+// A pipe or a folder at the cached photo's name was handed on as the photo, and the pipe hung its reader.
+TEST_F(YKZdjeciaTest, OnlyAFileAtTheCachedNameIsThePhoto)
+{
+    questions_.answer = kOdpTak;
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "folder");
+        const QString address = QStringLiteral("http://host/%1.png").arg(pipe ? "fifo" : "folder");
+        const QString local = CacheName(address, QStringLiteral(".png"));
+        ASSERT_TRUE(pipe ? mkfifo(QFile::encodeName(local).constData(), 0600) == 0 : QDir().mkdir(local));
+        EXPECT_EQ(baza_.GetZdjecieFile(AddPhoto(address), true), address);
+        const QFileInfo node(local);
+        EXPECT_FALSE(node.isFile());
+        EXPECT_TRUE(pipe ? !node.isDir() && node.exists() : node.isDir());
+    }
 }
 
 // An error page or a cut-off body used to become the person's photo; the first half of a JPEG still decodes, grey
