@@ -1,5 +1,6 @@
 // GEDCOM dates (12 JAN 1900, ABT 1900, BET 1900 AND 1910) to the Polish short form the date value reads.
 #include "gedcom/gedcom.h"
+#include "genealogy/ykdata.h"
 
 #include <QRegularExpression>
 #include <span>
@@ -115,6 +116,18 @@ qsizetype pos(const QString& needle, const QString& s)
     return s.indexOf(needle) + 1;
 }
 
+// The date value reads a qualifier word with the date after it and " - " between two dates. A part whose year
+// cannot be read (1056/1060, a word) would leave the word alone or a range with one end, which say something
+// else than the file: such a date gives none.
+bool readsWhole(const QString& converted)
+{
+    __YKData date;
+    date.FromText(converted);
+    if (IsPartEmpty(date.First))
+        return !date.HasQualifier();
+    return !converted.contains(QStringLiteral(" - ")) || !IsPartEmpty(date.Second);
+}
+
 }  // namespace
 
 bool _Gedcom::IsNumber(const QString& text)
@@ -176,6 +189,6 @@ QString _Gedcom::ConvertDate(const QString& input)
         first.prepend(QLatin1Char('0'));
     if (second.size() == 9 && !secondSlashed)
         second.prepend(QLatin1Char('0'));
-    const QString result = second.isEmpty() ? prefix + first : first + QStringLiteral(" - ") + second;
-    return TrimGedcom(result);
+    const QString result = TrimGedcom(second.isEmpty() ? prefix + first : first + QStringLiteral(" - ") + second);
+    return readsWhole(result) ? result : QString();
 }
