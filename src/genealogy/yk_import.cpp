@@ -855,43 +855,68 @@ std::optional<QStringConverter::Encoding> UnicodeFormOf(const QByteArray& bytes)
     return guessed;
 }
 
-// Whether a declared encoding is one of those data files come in (UTF-8, UTF-16, the Windows code pages) and
-// the file is read in it as the prolog was scanned: an encoding that keeps ASCII, one byte a character or UTF-8,
-// for a file whose first bytes show none other, and the form the first bytes show for UTF-16 and UTF-32 files.
+// The encoding a decoder stands for, when it is one the converter has by itself (UTF-8, UTF-16, UTF-32).
+std::optional<QStringConverter::Encoding> BuiltInEncodingOf(const QStringDecoder& decoder)
+{
+    const char* name = decoder.name();
+    return name ? QStringConverter::encodingForName(name) : std::nullopt;
+}
+
+// Whether the decoder reads every byte alone as one character, whatever stands before it, and the characters a
+// document's markup is written in (printable ASCII, tab, CR, LF) as themselves. Control bytes may read otherwise
+// (the DOS code pages swap a few): no document holds them.
+bool ReadsAsciiOneByteACharacter(QStringDecoder& decoder)
+{
+    QByteArray all(256, '\0');
+    QString alone;
+    for (int b = 0; b < 256; ++b) {
+        all[b] = char(b);
+        decoder.resetState();
+        const QString c = decoder.decode(all.sliced(b, 1));
+        if (c.size() != 1)
+            return false;
+        const bool markup = (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || b == '\n';
+        if (markup && c.front().unicode() != b)
+            return false;
+        alone += c;
+    }
+    decoder.resetState();
+    return decoder.decode(all) == alone;
+}
+
+// Whether the XML reader reads the file in a declared encoding as the prolog was scanned. The decoder must know
+// the encoding; a file whose first bytes show no UTF-16 or UTF-32 form was scanned byte by byte, so the encoding
+// must be UTF-8 or read every ASCII byte as that character, one byte a character (UTF-7, EBCDIC and the
+// encodings of several bytes a character do not); a UTF-16 or UTF-32 file is read as its first bytes show, and
+// its declaration must name that form (UCS-2 and Unicode are UTF-16 to the decoder).
 bool IsReadableEncoding(QStringView declared, std::optional<QStringConverter::Encoding> form)
 {
-    QString name;
-    for (QChar c : declared) {
-        if (c != u'-' && c != u'_')
-            name += c.toUpper();
-    }
-    const auto numbered = [&](QStringView prefix, int first, int last) {
-        if (!name.startsWith(prefix))
-            return false;
-        const QStringView number = QStringView(name).sliced(prefix.size());
-        const bool digits = !number.isEmpty() && number.front() != u'0'
-                            && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        const int value = digits ? number.toInt() : 0;
-        return value >= first && value <= last;
+    // A name as XML writes one: no options of the converter's own syntax reach it.
+    const auto nameCharacter = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.'
+               || c == u'_' || c == u'-';
     };
-    const auto unicode = [&](QStringView prefix) {
-        if (!name.startsWith(prefix))
-            return false;
-        const QStringView order = QStringView(name).sliced(prefix.size());
-        return order.isEmpty() || order == u"LE" || order == u"BE";
+    if (declared.isEmpty() || !declared.front().isLetter() || !std::all_of(declared.begin(), declared.end(), nameCharacter))
+        return false;
+    QStringDecoder decoder(declared.toLatin1().constData());
+    if (!decoder.isValid())
+        return false;
+    const std::optional<QStringConverter::Encoding> builtIn = BuiltInEncodingOf(decoder);
+    const auto among = [&](std::initializer_list<QStringConverter::Encoding> forms) {
+        return builtIn && std::find(forms.begin(), forms.end(), *builtIn) != forms.end();
     };
+    using E = QStringConverter::Encoding;
     if (!form)
-        return name == u"UTF8" || name == u"USASCII" || numbered(u"WINDOWS", 1250, 1258) || numbered(u"CP", 1250, 1258)
-               || (numbered(u"ISO8859", 1, 16) && name != u"ISO885912");
+        return among({E::Utf8}) || ReadsAsciiOneByteACharacter(decoder);
     switch (*form) {
-    case QStringConverter::Utf16:
-    case QStringConverter::Utf16LE:
-    case QStringConverter::Utf16BE:
-        return unicode(u"UTF16");
-    case QStringConverter::Utf32:
-    case QStringConverter::Utf32LE:
-    case QStringConverter::Utf32BE:
-        return unicode(u"UTF32");
+    case E::Utf16:
+    case E::Utf16LE:
+    case E::Utf16BE:
+        return among({E::Utf16, E::Utf16LE, E::Utf16BE});
+    case E::Utf32:
+    case E::Utf32LE:
+    case E::Utf32BE:
+        return among({E::Utf32, E::Utf32LE, E::Utf32BE});
     default:
         return false;
     }
