@@ -959,22 +959,27 @@ bool CheckProlog(const QByteArray& bytes, QString& text, QString& error)
 
 // Reads the whole document with one XML reader, building the records on a second thread meanwhile.
 // Sets the captions when the root is found; on failure the error text says why.
-bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecords& records, QString& error)
+bool ReadWhole(QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecords& records, QString& error)
 {
     // Room for the persons up front, guessed from the size (a person takes some 250 bytes or more);
     // capacity that stays unused is never touched.
     constexpr qsizetype kBytesPerPerson = 250;
+    const qsizetype fileBytes = bytes.size();
     QString text;
     if (!CheckProlog(bytes, text, error))
         return false;
-    records.osoby.reserve(size_t(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)));
+    records.osoby.reserve(size_t(std::min<qsizetype>(fileBytes / kBytesPerPerson, 10'000'000)));
     QXmlStreamReader xml;
     PrepareReader(xml);
-    if (text.isNull())
+    if (text.isNull()) {
         xml.addData(bytes);
-    else
+    } else {
+        // The decoded text takes the place of the bytes, so that the file is not held twice over.
+        bytes = QByteArray();
         xml.addData(text);
-    TextBound bound(bytes.size());
+        text = QString();
+    }
+    TextBound bound(fileBytes);
     if (!bound.NextStartElement(xml)) {
         error = bound.Over()      ? TextBound::kOverMsg
                 : xml.hasError() ? XmlErrorText(xml)
@@ -1182,7 +1187,7 @@ bool ReadInPieces(const QByteArray& bytes, const YK_Baza& baza, bool loadPhotos,
 
 } // namespace
 
-bool ReadYKWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, QString& error)
+bool ReadYKWhole(QByteArray bytes, YK_Baza& baza, bool loadPhotos, QString& error)
 {
     YKRecords records;
     if (!ReadWhole(bytes, baza, loadPhotos, records, error))
@@ -1253,7 +1258,7 @@ bool YK_Baza::LoadYKFile(const QString& path, bool loadPhotos)
     constexpr qsizetype kPieceBytes = 256 << 10;
     if (bytes.size() < kSplitMinBytes || !ReadYKInPieces(bytes, *this, loadPhotos, kPieceBytes)) {
         QString error;
-        if (!ReadYKWhole(bytes, *this, loadPhotos, error)) {
+        if (!ReadYKWhole(std::move(bytes), *this, loadPhotos, error)) {
             Clear();
             LastError = error;
             return false;
