@@ -747,6 +747,7 @@ char16_t Unit(QChar c)
 struct Prolog {
     bool entities = false;      // the document type declares an entity
     QStringList encodings;      // every encoding named by an XML declaration, as written
+    std::vector<qsizetype> encodingsAt; // where each of them starts in the text scanned
 };
 
 // Reads the prolog as the XML reader will read it. The reader expands every reference to a declared entity, and
@@ -788,16 +789,19 @@ Prolog ScanProlog(View text)
             while (k < end && isBlank(k))
                 ++k;
             QString name;
+            qsizetype nameAt = k;
             if (at(k) == u'=') {
                 for (++k; k < end && isBlank(k);)
                     ++k;
                 const char16_t quote = at(k);
                 if (quote == u'"' || quote == u'\'') {
+                    nameAt = k + 1;
                     for (++k; k < end && at(k) != quote; ++k)
                         name += QChar(at(k));
                 }
             }
             prolog.encodings.append(name);
+            prolog.encodingsAt.push_back(nameAt);
         }
     };
     qsizetype i = at(0) == 0xFEFF ? 1 : 0;
@@ -930,19 +934,9 @@ QString ShownEncoding(const QString& declared)
 }
 
 // Refuses, with the message, a document whose prolog would let the XML reader make text without bound or read
-// it otherwise than it was scanned. A UTF-16 or UTF-32 document comes back in text, which the reader is to read
-// as it is: it then no longer switches to a declared encoding.
-bool CheckProlog(const QByteArray& bytes, QString& text, QString& error)
+// it otherwise than it was scanned.
+bool PrologAllowed(const Prolog& prolog, std::optional<QStringConverter::Encoding> form, QString& error)
 {
-    const std::optional<QStringConverter::Encoding> form = UnicodeFormOf(bytes);
-    Prolog prolog;
-    if (form) {
-        text = QStringDecoder(*form).decode(bytes);
-        prolog = ScanProlog(QStringView(text));
-    } else {
-        const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        prolog = ScanProlog(QByteArrayView(bytes).sliced(bom));
-    }
     for (const QString& declared : prolog.encodings) {
         if (!IsReadableEncoding(declared, form)) {
             error = QStringLiteral("Plik nie jest plikiem danych: nieobsługiwane kodowanie \"%1\".")
@@ -957,29 +951,47 @@ bool CheckProlog(const QByteArray& bytes, QString& text, QString& error)
     return true;
 }
 
+// A UTF-16 or UTF-32 document becomes the UTF-8 document of the same text, whose declaration names UTF-8, and is
+// read as such a file is, also in pieces. Its bytes give way to the decoded text and that to the UTF-8 bytes, so
+// that the file is never held in more than two forms at once. False, with the message, when its prolog is refused;
+// other documents are left as they are.
+bool ToUtf8Document(QByteArray& bytes, QString& error)
+{
+    const std::optional<QStringConverter::Encoding> form = UnicodeFormOf(bytes);
+    if (!form)
+        return true;
+    QString text = QStringDecoder(*form).decode(bytes);
+    bytes = QByteArray();
+    const Prolog prolog = ScanProlog(QStringView(text));
+    if (!PrologAllowed(prolog, form, error))
+        return false;
+    for (qsizetype i = prolog.encodings.size(); i-- > 0;)
+        text.replace(prolog.encodingsAt[size_t(i)], prolog.encodings[i].size(), QStringLiteral("UTF-8"));
+    bytes = text.toUtf8();
+    return true;
+}
+
+// The prolog of a document of single bytes or UTF-8 (ToUtf8Document has made one of every other).
+bool CheckProlog(const QByteArray& bytes, QString& error)
+{
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return PrologAllowed(ScanProlog(QByteArrayView(bytes).sliced(bom)), UnicodeFormOf(bytes), error);
+}
+
 // Reads the whole document with one XML reader, building the records on a second thread meanwhile.
 // Sets the captions when the root is found; on failure the error text says why.
-bool ReadWhole(QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecords& records, QString& error)
+bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecords& records, QString& error)
 {
     // Room for the persons up front, guessed from the size (a person takes some 250 bytes or more);
     // capacity that stays unused is never touched.
     constexpr qsizetype kBytesPerPerson = 250;
-    const qsizetype fileBytes = bytes.size();
-    QString text;
-    if (!CheckProlog(bytes, text, error))
+    if (!CheckProlog(bytes, error))
         return false;
-    records.osoby.reserve(size_t(std::min<qsizetype>(fileBytes / kBytesPerPerson, 10'000'000)));
+    records.osoby.reserve(size_t(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)));
     QXmlStreamReader xml;
     PrepareReader(xml);
-    if (text.isNull()) {
-        xml.addData(bytes);
-    } else {
-        // The decoded text takes the place of the bytes, so that the file is not held twice over.
-        bytes = QByteArray();
-        xml.addData(text);
-        text = QString();
-    }
-    TextBound bound(fileBytes);
+    xml.addData(bytes);
+    TextBound bound(bytes.size());
     if (!bound.NextStartElement(xml)) {
         error = bound.Over()      ? TextBound::kOverMsg
                 : xml.hasError() ? XmlErrorText(xml)
@@ -1190,7 +1202,7 @@ bool ReadInPieces(const QByteArray& bytes, const YK_Baza& baza, bool loadPhotos,
 bool ReadYKWhole(QByteArray bytes, YK_Baza& baza, bool loadPhotos, QString& error)
 {
     YKRecords records;
-    if (!ReadWhole(bytes, baza, loadPhotos, records, error))
+    if (!ToUtf8Document(bytes, error) || !ReadWhole(bytes, baza, loadPhotos, records, error))
         return false;
     records.MoveInto(baza);
     return true;
@@ -1256,8 +1268,12 @@ bool YK_Baza::LoadYKFile(const QString& path, bool loadPhotos)
     // Small files are read whole: splitting them would gain nothing.
     constexpr qsizetype kSplitMinBytes = 1 << 20;
     constexpr qsizetype kPieceBytes = 256 << 10;
+    QString error;
+    if (!ToUtf8Document(bytes, error)) {
+        LastError = error;
+        return false;
+    }
     if (bytes.size() < kSplitMinBytes || !ReadYKInPieces(bytes, *this, loadPhotos, kPieceBytes)) {
-        QString error;
         if (!ReadYKWhole(std::move(bytes), *this, loadPhotos, error)) {
             Clear();
             LastError = error;

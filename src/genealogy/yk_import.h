@@ -8,8 +8,8 @@
 class YK_Baza;
 
 // One XML reader over the whole document. On failure the error says why; the database may hold captions.
-// The bytes of a UTF-16 or UTF-32 document are let go once decoded: hand them over (std::move) so that the
-// file is not held twice over.
+// A UTF-16 or UTF-32 document is read as its UTF-8 twin, its bytes let go once decoded: hand them over
+// (std::move) so that the file is not held twice over.
 bool ReadYKWhole(QByteArray bytes, YK_Baza& baza, bool loadPhotos, QString& error);
 
 // The sections' contents cut into pieces of about pieceBytes, read on that many threads (0: as many as
