@@ -1,6 +1,7 @@
 // GEDCOM dates (12 JAN 1900, ABT 1900, BET 1900 AND 1910) to the Polish short form the date value reads.
 #include "gedcom/gedcom.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <span>
 
@@ -115,6 +116,27 @@ qsizetype pos(const QString& needle, const QString& s)
     return s.indexOf(needle) + 1;
 }
 
+// Whether the date value reads a date in a converted part: day, month and year (10 characters), month and year
+// (7) or a year (4), one character between them, of a day that exists.
+bool isDatePart(const QString& converted)
+{
+    const QString part = TrimGedcom(converted);
+    const auto number = [&](qsizetype at, qsizetype length, int& out) {
+        bool ok = false;
+        out = QStringView(part).mid(at, length).toInt(&ok, 10);
+        return ok;
+    };
+    int day = 1, month = 1, year = 0;
+    bool read = false;
+    switch (part.size()) {
+    case 10: read = number(0, 2, day) && number(3, 2, month) && number(6, 4, year); break;
+    case 7: read = number(0, 2, month) && number(3, 4, year); break;
+    case 4: read = number(0, 4, year); break;
+    default: break;
+    }
+    return read && year >= 1 && year <= 9999 && QDate(year, month, day).isValid();
+}
+
 }  // namespace
 
 bool _Gedcom::IsNumber(const QString& text)
@@ -176,6 +198,9 @@ QString _Gedcom::ConvertDate(const QString& input)
         first.prepend(QLatin1Char('0'));
     if (second.size() == 9 && !secondSlashed)
         second.prepend(QLatin1Char('0'));
-    const QString result = second.isEmpty() ? prefix + first : first + QStringLiteral(" - ") + second;
-    return TrimGedcom(result);
+    // A part that is no date (1056/1060 has no year) would leave the qualifier word alone or a range with one
+    // end, which say something else than the file: such a date gives none.
+    if (!second.isEmpty() ? !isDatePart(first) || !isDatePart(second) : !prefix.isEmpty() && !isDatePart(first))
+        return {};
+    return TrimGedcom(second.isEmpty() ? prefix + first : first + QStringLiteral(" - ") + second);
 }

@@ -20,9 +20,10 @@ int leadingNumber(QStringView s)
     return int(v);
 }
 
+// GEDCOM 5.5.1 writes name types in lower case, older programs in upper case.
 bool isNameTypeMaiden(const QString& type)
 {
-    return type == u"MAIDEN" || type == u"3";
+    return type.compare(u"MAIDEN", Qt::CaseInsensitive) == 0 || type == u"3";
 }
 
 }  // namespace
@@ -116,18 +117,19 @@ void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& 
             nameType.clear();
         if (nameType.isEmpty()) {
             o.name = ValueText(t.value);
-            o.nameOfOtherType = false;
+            o.nameIsMaiden = false;
             plainName = true;
-        } else {
-            if (isNameTypeMaiden(nameType))
-                o.maidenName = ValueText(t.value).remove(u'/');
-            // A person known only by names of other kinds is named by the first of them, until a
-            // plain name comes.
-            if (!plainName && o.name.isEmpty()) {
+        } else if (!plainName) {
+            // A person known only by names of other kinds is named by the first of them, read as a plain
+            // name, until a plain name comes; a maiden name does so only while no name of another kind does.
+            const bool maiden = isNameTypeMaiden(nameType);
+            if (o.name.isEmpty() || (o.nameIsMaiden && !maiden)) {
                 o.name = ValueText(t.value);
-                o.nameOfOtherType = true;
+                o.nameIsMaiden = maiden;
             }
         }
+        if (isNameTypeMaiden(nameType))
+            o.maidenName = ValueText(t.value).remove(u'/');
     }
     if (level2 && nameType.isEmpty()) {
         if (tag == u"GIVN")

@@ -17,7 +17,7 @@ _Osoba& _Osoba::operator=(const _Osoba& other)
     if (this == &other)
         return *this;
     name = other.name;
-    nameOfOtherType = other.nameOfOtherType;
+    nameIsMaiden = other.nameIsMaiden;
     maidenName = other.maidenName;
     xref = other.xref;
     givenNames = other.givenNames;
@@ -71,11 +71,11 @@ void _Osoba::SplitName(bool agelongTree)
 {
     // What the GIVN and SURN lines leave out comes from the name: the given names before its first "/",
     // the surname after it (up to a second "/", with the suffix after that). A plain name without any "/"
-    // has no surname part: it is all given names; a maiden or married name without one stays what it is.
+    // has no surname part: it is all given names; a maiden name without one stays the maiden name only.
     if ((surname.isEmpty() || givenNames.isEmpty()) && !name.isEmpty()) {
         const qsizetype p = name.indexOf(u'/');
         if (p < 0) {
-            if (givenNames.isEmpty() && !nameOfOtherType)
+            if (givenNames.isEmpty() && !nameIsMaiden)
                 givenNames = TrimGedcom(name);
         } else {
             if (givenNames.isEmpty())
@@ -98,7 +98,7 @@ void _Osoba::SplitName(bool agelongTree)
     const qsizetype p = name.indexOf(u'/');
     if (p < 0 || name == QLatin1String("//")) {
         surname.clear();
-        givenNames = p < 0 && !nameOfOtherType ? TrimGedcom(name) : QString();
+        givenNames = p < 0 && !nameIsMaiden ? TrimGedcom(name) : QString();
         maidenName.clear();
         return;
     }

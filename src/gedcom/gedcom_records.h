@@ -49,8 +49,8 @@ struct _event {
 struct _Osoba {
     int ykId = -1;
     QString name;
-    // `name` is the text of a NAME of another kind (maiden, married): without "/" it names no given names.
-    bool nameOfOtherType = false;
+    // `name` is the text of a maiden NAME that stands for the name: without "/" it names no given names.
+    bool nameIsMaiden = false;
     QString maidenName;
     QString xref;
     QString givenNames;

@@ -767,6 +767,7 @@ char16_t Unit(QChar c)
 struct Prolog {
     bool entities = false;      // the document type declares an entity
     QStringList encodings;      // every encoding named by an XML declaration, as written
+    std::vector<qsizetype> encodingsAt; // where each of them starts in the text scanned
 };
 
 // Reads the prolog as the XML reader will read it. The reader expands every reference to a declared entity, and
@@ -808,16 +809,19 @@ Prolog ScanProlog(View text)
             while (k < end && isBlank(k))
                 ++k;
             QString name;
+            qsizetype nameAt = k;
             if (at(k) == u'=') {
                 for (++k; k < end && isBlank(k);)
                     ++k;
                 const char16_t quote = at(k);
                 if (quote == u'"' || quote == u'\'') {
+                    nameAt = k + 1;
                     for (++k; k < end && at(k) != quote; ++k)
                         name += QChar(at(k));
                 }
             }
             prolog.encodings.append(name);
+            prolog.encodingsAt.push_back(nameAt);
         }
     };
     qsizetype i = at(0) == 0xFEFF ? 1 : 0;
@@ -875,43 +879,68 @@ std::optional<QStringConverter::Encoding> UnicodeFormOf(const QByteArray& bytes)
     return guessed;
 }
 
-// Whether a declared encoding is one of those data files come in (UTF-8, UTF-16, the Windows code pages) and
-// the file is read in it as the prolog was scanned: an encoding that keeps ASCII, one byte a character or UTF-8,
-// for a file whose first bytes show none other, and the form the first bytes show for UTF-16 and UTF-32 files.
+// The encoding a decoder stands for, when it is one the converter has by itself (UTF-8, UTF-16, UTF-32).
+std::optional<QStringConverter::Encoding> BuiltInEncodingOf(const QStringDecoder& decoder)
+{
+    const char* name = decoder.name();
+    return name ? QStringConverter::encodingForName(name) : std::nullopt;
+}
+
+// Whether the decoder reads every byte alone as one character, whatever stands before it, and the characters a
+// document's markup is written in (printable ASCII, tab, CR, LF) as themselves. Control bytes may read otherwise
+// (the DOS code pages swap a few): no document holds them.
+bool ReadsAsciiOneByteACharacter(QStringDecoder& decoder)
+{
+    QByteArray all(256, '\0');
+    QString alone;
+    for (int b = 0; b < 256; ++b) {
+        all[b] = char(b);
+        decoder.resetState();
+        const QString c = decoder.decode(all.sliced(b, 1));
+        if (c.size() != 1)
+            return false;
+        const bool markup = (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || b == '\n';
+        if (markup && c.front().unicode() != b)
+            return false;
+        alone += c;
+    }
+    decoder.resetState();
+    return decoder.decode(all) == alone;
+}
+
+// Whether the XML reader reads the file in a declared encoding as the prolog was scanned. The decoder must know
+// the encoding; a file whose first bytes show no UTF-16 or UTF-32 form was scanned byte by byte, so the encoding
+// must be UTF-8 or read every ASCII byte as that character, one byte a character (UTF-7, EBCDIC and the
+// encodings of several bytes a character do not); a UTF-16 or UTF-32 file is read as its first bytes show, and
+// its declaration must name that form (UCS-2 and Unicode are UTF-16 to the decoder).
 bool IsReadableEncoding(QStringView declared, std::optional<QStringConverter::Encoding> form)
 {
-    QString name;
-    for (QChar c : declared) {
-        if (c != u'-' && c != u'_')
-            name += c.toUpper();
-    }
-    const auto numbered = [&](QStringView prefix, int first, int last) {
-        if (!name.startsWith(prefix))
-            return false;
-        const QStringView number = QStringView(name).sliced(prefix.size());
-        const bool digits = !number.isEmpty() && number.front() != u'0'
-                            && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        const int value = digits ? number.toInt() : 0;
-        return value >= first && value <= last;
+    // A name as XML writes one: no options of the converter's own syntax reach it.
+    const auto nameCharacter = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.'
+               || c == u'_' || c == u'-';
     };
-    const auto unicode = [&](QStringView prefix) {
-        if (!name.startsWith(prefix))
-            return false;
-        const QStringView order = QStringView(name).sliced(prefix.size());
-        return order.isEmpty() || order == u"LE" || order == u"BE";
+    if (declared.isEmpty() || !declared.front().isLetter() || !std::all_of(declared.begin(), declared.end(), nameCharacter))
+        return false;
+    QStringDecoder decoder(declared.toLatin1().constData());
+    if (!decoder.isValid())
+        return false;
+    const std::optional<QStringConverter::Encoding> builtIn = BuiltInEncodingOf(decoder);
+    const auto among = [&](std::initializer_list<QStringConverter::Encoding> forms) {
+        return builtIn && std::find(forms.begin(), forms.end(), *builtIn) != forms.end();
     };
+    using E = QStringConverter::Encoding;
     if (!form)
-        return name == u"UTF8" || name == u"USASCII" || numbered(u"WINDOWS", 1250, 1258) || numbered(u"CP", 1250, 1258)
-               || (numbered(u"ISO8859", 1, 16) && name != u"ISO885912");
+        return among({E::Utf8}) || ReadsAsciiOneByteACharacter(decoder);
     switch (*form) {
-    case QStringConverter::Utf16:
-    case QStringConverter::Utf16LE:
-    case QStringConverter::Utf16BE:
-        return unicode(u"UTF16");
-    case QStringConverter::Utf32:
-    case QStringConverter::Utf32LE:
-    case QStringConverter::Utf32BE:
-        return unicode(u"UTF32");
+    case E::Utf16:
+    case E::Utf16LE:
+    case E::Utf16BE:
+        return among({E::Utf16, E::Utf16LE, E::Utf16BE});
+    case E::Utf32:
+    case E::Utf32LE:
+    case E::Utf32BE:
+        return among({E::Utf32, E::Utf32LE, E::Utf32BE});
     default:
         return false;
     }
@@ -925,19 +954,9 @@ QString ShownEncoding(const QString& declared)
 }
 
 // Refuses, with the message, a document whose prolog would let the XML reader make text without bound or read
-// it otherwise than it was scanned. A UTF-16 or UTF-32 document comes back in text, which the reader is to read
-// as it is: it then no longer switches to a declared encoding.
-bool CheckProlog(const QByteArray& bytes, QString& text, QString& error)
+// it otherwise than it was scanned.
+bool PrologAllowed(const Prolog& prolog, std::optional<QStringConverter::Encoding> form, QString& error)
 {
-    const std::optional<QStringConverter::Encoding> form = UnicodeFormOf(bytes);
-    Prolog prolog;
-    if (form) {
-        text = QStringDecoder(*form).decode(bytes);
-        prolog = ScanProlog(QStringView(text));
-    } else {
-        const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        prolog = ScanProlog(QByteArrayView(bytes).sliced(bom));
-    }
     for (const QString& declared : prolog.encodings) {
         if (!IsReadableEncoding(declared, form)) {
             error = QStringLiteral("Plik nie jest plikiem danych: nieobsługiwane kodowanie \"%1\".")
@@ -952,6 +971,33 @@ bool CheckProlog(const QByteArray& bytes, QString& text, QString& error)
     return true;
 }
 
+// A UTF-16 or UTF-32 document becomes the UTF-8 document of the same text, whose declaration names UTF-8, and is
+// read as such a file is, also in pieces. Its bytes give way to the decoded text and that to the UTF-8 bytes, so
+// that the file is never held in more than two forms at once. False, with the message, when its prolog is refused;
+// other documents are left as they are.
+bool ToUtf8Document(QByteArray& bytes, QString& error)
+{
+    const std::optional<QStringConverter::Encoding> form = UnicodeFormOf(bytes);
+    if (!form)
+        return true;
+    QString text = QStringDecoder(*form).decode(bytes);
+    bytes = QByteArray();
+    const Prolog prolog = ScanProlog(QStringView(text));
+    if (!PrologAllowed(prolog, form, error))
+        return false;
+    for (qsizetype i = prolog.encodings.size(); i-- > 0;)
+        text.replace(prolog.encodingsAt[size_t(i)], prolog.encodings[i].size(), QStringLiteral("UTF-8"));
+    bytes = text.toUtf8();
+    return true;
+}
+
+// The prolog of a document of single bytes or UTF-8 (ToUtf8Document has made one of every other).
+bool CheckProlog(const QByteArray& bytes, QString& error)
+{
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return PrologAllowed(ScanProlog(QByteArrayView(bytes).sliced(bom)), UnicodeFormOf(bytes), error);
+}
+
 // Reads the whole document with one XML reader, building the records on a second thread meanwhile.
 // Sets the captions when the root is found; on failure the error text says why.
 bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecords& records, QString& error)
@@ -959,16 +1005,12 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
     // Room for the persons up front, guessed from the size (a person takes some 250 bytes or more);
     // capacity that stays unused is never touched.
     constexpr qsizetype kBytesPerPerson = 250;
-    QString text;
-    if (!CheckProlog(bytes, text, error))
+    if (!CheckProlog(bytes, error))
         return false;
     records.osoby.reserve(size_t(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)));
     QXmlStreamReader xml;
     PrepareReader(xml);
-    if (text.isNull())
-        xml.addData(bytes);
-    else
-        xml.addData(text);
+    xml.addData(bytes);
     TextBound bound(bytes.size());
     if (!bound.NextStartElement(xml)) {
         error = !bound.Refusal().isEmpty() ? bound.Refusal()
@@ -1177,10 +1219,10 @@ bool ReadInPieces(const QByteArray& bytes, const YK_Baza& baza, bool loadPhotos,
 
 } // namespace
 
-bool ReadYKWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, QString& error)
+bool ReadYKWhole(QByteArray bytes, YK_Baza& baza, bool loadPhotos, QString& error)
 {
     YKRecords records;
-    if (!ReadWhole(bytes, baza, loadPhotos, records, error))
+    if (!ToUtf8Document(bytes, error) || !ReadWhole(bytes, baza, loadPhotos, records, error))
         return false;
     records.MoveInto(baza);
     return true;
@@ -1246,9 +1288,13 @@ bool YK_Baza::LoadYKFile(const QString& path, bool loadPhotos)
     // Small files are read whole: splitting them would gain nothing.
     constexpr qsizetype kSplitMinBytes = 1 << 20;
     constexpr qsizetype kPieceBytes = 256 << 10;
+    QString error;
+    if (!ToUtf8Document(bytes, error)) {
+        LastError = error;
+        return false;
+    }
     if (bytes.size() < kSplitMinBytes || !ReadYKInPieces(bytes, *this, loadPhotos, kPieceBytes)) {
-        QString error;
-        if (!ReadYKWhole(bytes, *this, loadPhotos, error)) {
+        if (!ReadYKWhole(std::move(bytes), *this, loadPhotos, error)) {
             Clear();
             LastError = error;
             return false;

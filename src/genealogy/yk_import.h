@@ -8,7 +8,9 @@
 class YK_Baza;
 
 // One XML reader over the whole document. On failure the error says why; the database may hold captions.
-bool ReadYKWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, QString& error);
+// A UTF-16 or UTF-32 document is read as its UTF-8 twin, its bytes let go once decoded: hand them over
+// (std::move) so that the file is not held twice over.
+bool ReadYKWhole(QByteArray bytes, YK_Baza& baza, bool loadPhotos, QString& error);
 
 // The sections' contents cut into pieces of about pieceBytes, read on that many threads (0: as many as
 // the machine runs at once); the database ends up as the whole read would leave it. False, with the

@@ -111,8 +111,8 @@ TEST(GedcomConformance, LettersSurviveEveryEncoding)
     EXPECT_EQ(ahn->families[0].marrPlace, QString::fromUtf8("Janów Lubelski"));
 }
 
-// A maiden name alone names no given names; two years after a slash that are not a year and the next one are
-// "one or the other" and give no year.
+// A maiden name stays the maiden name and names no given names, a married name beside it names the person; two
+// years after a slash that are not a year and the next one are "one or the other" and give no year.
 TEST(GedcomConformance, RealRecordsKeepWhatTheirNamesAndYearsMean)
 {
     SKIP_WITHOUT_SHARED_TESTDATA();
@@ -123,7 +123,7 @@ TEST(GedcomConformance, RealRecordsKeepWhatTheirNamesAndYearsMean)
         const char* maidenName;
     };
     const Case cases[] = {
-        {"maximal70.ged", "@I2@", "", "Maiden Name"},
+        {"maximal70.ged", "@I2@", "Married Name", "Maiden Name"},
         {"royal92.ged", "@I1384@", "William_II Rufus ", ""},    // born 1056/1060
         {"royal92.ged", "@I1398@", "Matilda of_Boulogne ", ""}, // born ABT 1103/1105
     };

@@ -146,6 +146,23 @@ TEST(GedcomConvert, PersonRules)
              EXPECT_EQ(o.Nazwisko, "");
              EXPECT_EQ(o.Rodowe, "Wiśniewska");
          }},
+        {"1 NAME Kowalska\n2 TYPE maiden",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.Imiona + o.Nazwisko, "");
+             EXPECT_EQ(o.Rodowe, "Kowalska");
+         }},
+        // The only name is of another kind: it is read as a plain name.
+        {"1 NAME Maria Kowalska\n2 TYPE married",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.Imiona, "Maria Kowalska");
+             EXPECT_EQ(o.Nazwisko + o.Rodowe, "");
+         }},
+        {"1 NAME Anna /Nowak/\n2 TYPE married",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.Imiona, "Anna");
+             EXPECT_EQ(o.Nazwisko, "Nowak");
+             EXPECT_EQ(o.Rodowe, "Nowak");
+         }},
         {"1 BIRT\n2 DATE 21 JAN 1652/53\n1 DEAT\n2 DATE 27 OCT 1699/00",
          [](const YK_Osoba& o) {
              EXPECT_EQ(o.DataUr.First.Year, 1653);
@@ -175,7 +192,14 @@ TEST(GedcomConvert, PersonRules)
              EXPECT_EQ(o.DataUr.First.Year, 0);
              EXPECT_EQ(o.DataUr.First.Month, 0);
              EXPECT_EQ(o.DataUr.First.Day, 0);
+             EXPECT_EQ(o.DataUr.ToText(false, false), "");
              EXPECT_TRUE(o.DataZg.IsEmpty());
+         }},
+        // Nor a qualifier alone, nor a range with one end.
+        {"1 BIRT\n2 DATE BET 1056/1060 AND 1070\n1 DEAT\n2 DATE FROM 1700 TO 1710/12",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.DataUr.ToText(false, false), "");
+             EXPECT_EQ(o.DataZg.ToText(false, false), "");
          }},
         {"1 NAME Jan /Kowalski/", [](const YK_Osoba& o) { EXPECT_EQ(o.Zmarla, 0); }},
     };

@@ -55,7 +55,7 @@ TEST(GedcomParsers, IndividualSnippets)
              EXPECT_EQ(o.surname, "Kowalska");
          }},
         {"1 NAME Anna /Kowalska/\n2 TYPE MAIDEN", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, "Anna Kowalska"); }},
-        {"1 NAME Anna /Kowalska/\n2 TYPE maiden", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, "Kowalska"); }},
+        {"1 NAME Anna /Kowalska/\n2 TYPE maiden", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, "Anna Kowalska"); }},
         {"1 NAME Anna /Kowalska/\n2 TYPE birth", [](const _Osoba& o) { EXPECT_EQ(o.surname, "Kowalska"); }},
         {"1 NAME Jan /A/\n1 NAME Piotr /B/", [](const _Osoba& o) { EXPECT_EQ(o.surname, "B"); }},
         {"1 NAME X\n2 GIVN Jan\n2 MIDDLE Maria", [](const _Osoba& o) { EXPECT_EQ(o.givenNames, "Jan Maria"); }},
@@ -153,6 +153,7 @@ TEST(GedcomParsers, NameLineGivesWhatItsSubrecordsLeaveOut)
         const char* givenNames;
         const char* surname;
         const char* nameSuffix;
+        const char* maidenName = nullptr;  // not looked at when null
     };
     const NameCase cases[] = {
         // The only name, of a kind the program does not know.
@@ -176,11 +177,29 @@ TEST(GedcomParsers, NameLineGivesWhatItsSubrecordsLeaveOut)
         {"1 NAME Maria\n2 SURN Nowak", "Maria", "Nowak", ""},
         {"1 NAME //", "", "", ""},
         {"1 NAME", "", "", ""},
-        // A maiden or married name without "/" names no given names, alone or first among other kinds.
-        {"1 NAME Wiśniewska\n2 TYPE MAIDEN", "", "", ""},
-        {"1 NAME Zielińska\n2 TYPE married", "", "", ""},
-        {"1 NAME Dąbrowska\n2 TYPE MAIDEN\n1 NAME Zofia /Lis/\n2 TYPE married", "", "", ""},
-        {"1 NAME Dąbrowska\n2 TYPE MAIDEN\n1 NAME Zofia", "Zofia", "", ""},
+        // Without a plain name, a name of another kind is read as a plain one, whatever the letter case of its type.
+        {"1 NAME Zielińska\n2 TYPE married", "Zielińska", "", "", ""},
+        {"1 NAME Maria Kowalska\n2 TYPE married", "Maria Kowalska", "", "", ""},
+        {"1 NAME Anna /Nowak/\n2 TYPE married", "Anna ", "Nowak", "", "Nowak"},
+        {"1 NAME Ola /Kruk/\n2 TYPE MARRIED", "Ola ", "Kruk", "", "Kruk"},
+        {"1 NAME Kowalska\n2 TYPE aka", "Kowalska", "", "", ""},
+        {"1 NAME Kowalska\n2 TYPE AKA", "Kowalska", "", "", ""},
+        {"1 NAME Kowalska\n2 TYPE immigrant", "Kowalska", "", "", ""},
+        {"1 NAME Kowalska\n2 TYPE Nickname", "Kowalska", "", "", ""},
+        // A maiden name alone stays the maiden name only: without "/" it names no given names, in any case.
+        {"1 NAME Wiśniewska\n2 TYPE MAIDEN", "", "", "", "Wiśniewska"},
+        {"1 NAME Kowalska\n2 TYPE maiden", "", "", "", "Kowalska"},
+        {"1 NAME Wróbel\n2 TYPE Maiden", "", "", "", "Wróbel"},
+        {"1 NAME /Kruk/\n2 TYPE maiden", "", "Kruk", "", "Kruk"},
+        {"1 NAME Kowalska\n2 TYPE 3", "", "", "", "Kowalska"},
+        // Beside a name of another kind, the maiden name stays the maiden name and the other names.
+        {"1 NAME Dąbrowska\n2 TYPE MAIDEN\n1 NAME Zofia /Lis/\n2 TYPE married", "Zofia ", "Lis", "", "Dąbrowska"},
+        {"1 NAME Zofia /Lis/\n2 TYPE married\n1 NAME Dąbrowska\n2 TYPE maiden", "Zofia ", "Lis", "", "Dąbrowska"},
+        // Beside a plain name, names of other kinds name nothing; a maiden name in any case is the maiden name.
+        {"1 NAME Dąbrowska\n2 TYPE MAIDEN\n1 NAME Zofia", "Zofia", "", "", "Dąbrowska"},
+        {"1 NAME Ola /Sowa/\n1 NAME /Kruk/\n2 TYPE maiden", "Ola ", "Sowa", "", "Kruk"},
+        {"1 NAME Ola /Sowa/\n1 NAME /Kruk/\n2 TYPE married", "Ola ", "Sowa", "", "Sowa"},
+        {"1 NAME Ola /Sowa/\n1 NAME Kowalska\n2 TYPE aka", "Ola ", "Sowa", "", "Sowa"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -189,12 +208,16 @@ TEST(GedcomParsers, NameLineGivesWhatItsSubrecordsLeaveOut)
         EXPECT_EQ(o.givenNames, QString::fromUtf8(c.givenNames));
         EXPECT_EQ(o.surname, QString::fromUtf8(c.surname));
         EXPECT_EQ(o.nameSuffix, QString::fromUtf8(c.nameSuffix));
+        if (c.maidenName) {
+            EXPECT_EQ(o.maidenName, QString::fromUtf8(c.maidenName));
+        }
         // The conversion splits its copy again: nothing changes.
         const _Osoba once = o;
         o.SplitName(false);
         EXPECT_EQ(o.givenNames, once.givenNames);
         EXPECT_EQ(o.surname, once.surname);
         EXPECT_EQ(o.nameSuffix, once.nameSuffix);
+        EXPECT_EQ(o.maidenName, once.maidenName);
     }
 }
 

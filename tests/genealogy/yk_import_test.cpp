@@ -398,9 +398,10 @@ QByteArray Utf7(const QString& text)
     return out;
 }
 
-// A file is read in the encodings data files come in (UTF-8, UTF-16, the Windows code pages), as its prolog was
-// checked; any other declared encoding, in which the reader would read markup the check never saw, is refused.
-// Whatever a file declares, the text read from it stays within a small multiple of its size.
+// A file is read in a declared encoding that reads it as its prolog was checked: UTF-8 or one that keeps every
+// ASCII byte, one byte a character, whatever its name, for a file of single bytes; UTF-16 under any of its names
+// for a UTF-16 file. Any other, in which the reader would read markup the check never saw, is refused. Whatever a
+// file declares, the text read from it stays within a small multiple of its size.
 TEST_F(YKImportTest, DeclaredEncodingsAndExpansionsAreHeldToWhatTheFileHolds)
 {
     // A few kilobytes that would make some 800,000 characters of one given name.
@@ -430,11 +431,25 @@ TEST_F(YKImportTest, DeclaredEncodingsAndExpansionsAreHeldToWhatTheFileHolds)
         utf16be += char(c.unicode() >> 8);
         utf16be += char(c.unicode() & 0xFF);
     }
+    // A file of a person with these given names, declared and written in the encoding (the decoder's name).
+    const auto written = [&](const char* declared, const char* encoding, const QString& given) {
+        QStringEncoder encoder(encoding);
+        EXPECT_TRUE(encoder.isValid()) << encoding;
+        QString text = osoba;
+        text.replace(QStringLiteral("Łucja Żaneta"), given);
+        const QByteArray body = encoder.encode(text);
+        if (QStringConverter::encodingForName(encoding) == QStringConverter::Utf16LE)
+            return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(encoding).encode(QString::fromLatin1(decl(declared))))
+                   + body;
+        return decl(declared) + body;
+    };
+    const QString polish = QStringLiteral("Łucja Żaneta");
     const QString notData = QStringLiteral("Plik nie jest plikiem danych: ");
     struct Case {
         const char* name;
         QByteArray bytes;
-        QString error; // empty: read, and the first person's given names are "Łucja Żaneta"
+        QString error; // empty: read, and the first person's given names are `given`
+        QString given = QStringLiteral("Łucja Żaneta");
     };
     const Case cases[] = {
         {"UTF-7 with entities", decl("UTF-7") + Utf7(bomb), notData + "nieobsługiwane kodowanie \"UTF-7\"."},
@@ -443,7 +458,29 @@ TEST_F(YKImportTest, DeclaredEncodingsAndExpansionsAreHeldToWhatTheFileHolds)
          notData + "nieobsługiwane kodowanie \"IBM037\"."},
         {"UTF-16 named in a file of single bytes", decl("UTF-16") + osoba.toUtf8(),
          notData + "nieobsługiwane kodowanie \"UTF-16\"."},
-        {"KOI8-R", decl("KOI8-R") + osoba.toUtf8(), notData + "nieobsługiwane kodowanie \"KOI8-R\"."},
+        {"several bytes a character", written("Shift_JIS", "Shift_JIS", "Jan"),
+         notData + "nieobsługiwane kodowanie \"Shift_JIS\"."},
+        {"EUC-JP", written("EUC-JP", "EUC-JP", "Jan"), notData + "nieobsługiwane kodowanie \"EUC-JP\"."},
+        {"unknown to the decoder", written("x-nieznane", "UTF-8", "Jan"),
+         notData + "nieobsługiwane kodowanie \"x-nieznane\"."},
+        {"UTF-32 named in a UTF-16 file", written("UTF-32", "UTF-16LE", polish),
+         notData + "nieobsługiwane kodowanie \"UTF-32\"."},
+        {"KOI8-R", written("KOI8-R", "KOI8-R", QStringLiteral("Людмила")), {}, QStringLiteral("Людмила")},
+        {"latin2", written("latin2", "ISO-8859-2", polish), {}},
+        {"l2", written("l2", "ISO-8859-2", polish), {}},
+        {"csISOLatin2", written("csISOLatin2", "ISO-8859-2", polish), {}},
+        {"iso-ir-101", written("iso-ir-101", "ISO-8859-2", polish), {}},
+        {"ISO-8859-2", written("ISO-8859-2", "ISO-8859-2", polish), {}},
+        {"latin1", written("latin1", "ISO-8859-1", QStringLiteral("Aimée")), {}, QStringLiteral("Aimée")},
+        {"ASCII", written("ASCII", "US-ASCII", QStringLiteral("Jan")), {}, QStringLiteral("Jan")},
+        {"ANSI_X3.4-1968", written("ANSI_X3.4-1968", "US-ASCII", QStringLiteral("Jan")), {}, QStringLiteral("Jan")},
+        {"x-cp1250", written("x-cp1250", "windows-1250", polish), {}},
+        {"cp852", written("cp852", "IBM852", polish), {}},
+        {"IBM852", written("IBM852", "IBM852", polish), {}},
+        {"UCS-2", written("UCS-2", "UTF-16LE", polish), {}},
+        {"Unicode", written("Unicode", "UTF-16LE", polish), {}},
+        {"ISO-10646-UCS-2", written("ISO-10646-UCS-2", "UTF-16LE", polish), {}},
+        {"UTF-16LE", written("UTF-16LE", "UTF-16LE", polish), {}},
         {"attribute defaults beyond the bound", defaults,
          notData + "jego deklaracje rozwijają się w tekst wielokrotnie dłuższy niż plik."},
         {"windows-1250", decl("windows-1250") + QByteArray(QStringEncoder("windows-1250").encode(osoba)), {}},
@@ -460,7 +497,7 @@ TEST_F(YKImportTest, DeclaredEncodingsAndExpansionsAreHeldToWhatTheFileHolds)
         EXPECT_EQ(read, c.error.isEmpty()) << baza_.LastError.toStdString();
         if (c.error.isEmpty()) {
             ASSERT_EQ(baza_.GetOsobaCount(), 1);
-            EXPECT_EQ(baza_.FindOsoba(1)->Imiona, QStringLiteral("Łucja Żaneta"));
+            EXPECT_EQ(baza_.FindOsoba(1)->Imiona, c.given);
         } else {
             EXPECT_EQ(baza_.LastError, c.error);
             EXPECT_EQ(baza_.GetOsobaCount(), 0);
@@ -474,9 +511,9 @@ TEST_F(YKImportTest, ALargeFileInAnotherEncodingIsRefusedAsASmallOne)
     const QByteArray osoba = "<Osoba ID=\"1\" ImiePierwsze=\"Jan\" Nazwisko=\"Nowak\"/>";
     for (const bool large : {false, true}) {
         SCOPED_TRACE(large ? "over 1 MB" : "small");
-        const QByteArray bytes = YKDocument("<?xml version=\"1.0\" encoding=\"KOI8-R\"?>\n", osoba, large);
-        EXPECT_FALSE(baza_.Import(Write(QStringLiteral("koi8r%1.yk8").arg(large), bytes), true, QString()));
-        EXPECT_EQ(baza_.LastError, QStringLiteral("Plik nie jest plikiem danych: nieobsługiwane kodowanie \"KOI8-R\"."));
+        const QByteArray bytes = YKDocument("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n", osoba, large);
+        EXPECT_FALSE(baza_.Import(Write(QStringLiteral("sjis%1.yk8").arg(large), bytes), true, QString()));
+        EXPECT_EQ(baza_.LastError, QStringLiteral("Plik nie jest plikiem danych: nieobsługiwane kodowanie \"Shift_JIS\"."));
         EXPECT_EQ(baza_.GetOsobaCount(), 0);
     }
 }
