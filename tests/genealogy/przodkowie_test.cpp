@@ -4,6 +4,7 @@
 #include "project/tq_projektplik.h"
 #include "render/miniaturyunit.h"
 #include "services/globalneunit.h"
+#include "support/noise_jpeg.h"
 #include "support/https_test_server.h"
 
 #include <QBuffer>
@@ -476,26 +477,6 @@ TEST_F(PrzodkowieTest, PhotosAreStoredOnceAndOnlyWhenTheyArePictures)
     for (int n = 3; n <= 7; ++n)
         EXPECT_TRUE(projekt_.Dane.GetItem(n - 1)->Picture.isEmpty()) << n;
     EXPECT_EQ(QDir(gMultimediaPath).entryList(QDir::Files), QStringList{nazwa});
-}
-
-// A JPEG of noise, so that its coded data is long and half of it is a picture with a grey lower half.
-QByteArray NoiseJpeg(bool progressive)
-{
-    QImage image(160, 120, QImage::Format_RGB32);
-    quint32 noise = 3;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            noise = noise * 1103515245u + 12345u;
-            image.setPixel(x, y, noise >> 8);
-        }
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image));
-    return jpeg;
 }
 
 class TakNaZdjecia : public YK_PhotoQuestions {

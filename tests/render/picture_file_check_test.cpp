@@ -1,6 +1,7 @@
 #include "render/picture_file_check.h"
 
 #include "render/render_fixture.h"
+#include "support/noise_jpeg.h"
 #include "support/shared_testdata.h"
 
 #include <QBuffer>
@@ -34,26 +35,6 @@ QString WritePngHeaderOnly(const QDir& dir, quint32 width, quint32 height)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(png);
     return path;
-}
-
-// A JPEG of noise, so that its coded data is long and a cut lands inside it.
-QByteArray NoiseJpeg(bool progressive, QSize size = QSize(160, 120))
-{
-    QImage image(size, QImage::Format_RGB32);
-    quint32 noise = 7;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            noise = noise * 1103515245u + 12345u;
-            image.setPixel(x, y, noise >> 8);
-        }
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image));
-    return jpeg;
 }
 
 // The first bytes of a JPEG, cut at several points of its headers and coded data and within its end marker (the
