@@ -2,18 +2,14 @@
 // own (this program started again with --import FILE), so that one peak never hides another: the file in UTF-16
 // and its UTF-8 twin. Target: the UTF-16 file's peak at most 1.5 times its twin's, with every core and on two.
 // The files are made at start in a temporary folder.
+#include "bench_child.h"
 #include "bench_yakronik_file.h"
 #include "genealogy/yk_baza.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -25,10 +21,7 @@ constexpr int kPersons = 100000;
 constexpr double kMaxPeakRatio = 1.5;
 constexpr int kFewCores = 2;
 
-struct Result {
-    double peakMb = 0;
-    double seconds = 0;
-};
+using Result = bench::ChildResult;
 
 QTemporaryDir* gWork = nullptr;
 std::string gSelf;
@@ -47,34 +40,7 @@ bool RunChild(const QString& file, int cores, Result* result)
     std::string path = file.toStdString();
     std::string option = "--import";
     char* argv[] = {gSelf.data(), option.data(), path.data(), nullptr};
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof(allowed), &allowed);
-    cpu_set_t few;
-    CPU_ZERO(&few);
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) {
-            CPU_SET(cpu, &few);
-            ++taken;
-        }
-    }
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (cores > 0)
-            sched_setaffinity(0, sizeof(few), &few);
-        execv(argv[0], argv);
-        _exit(127);
-    }
-    if (child < 0)
-        return false;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child)
-        return false;
-    result->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result->peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bench::RunChildOnCores(argv, nullptr, cores, result);
 }
 
 const char* EncodingName(QStringConverter::Encoding encoding)

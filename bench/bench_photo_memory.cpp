@@ -5,6 +5,7 @@
 // core, with 16 photo threads and on two cores; the time of the progressive charts is compared with the baseline's.
 // The pictures are made at start in a temporary folder: a few of each kind, each stored under many names (hard
 // links), so that every cell cuts a photo file of its own. BENCH_CHART_RENDER names another chart-render to measure.
+#include "bench_child.h"
 #include "bench_support.h"
 #include "project/tq_projektplik.h"
 #include "render/decode_budget.h"
@@ -15,9 +16,6 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <benchmark/benchmark.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -41,10 +39,7 @@ constexpr int kFewCores = 2;
 
 enum class Kind { Progressive, ProgressiveGrain, Baseline, BaselineGrain };
 
-struct Result {
-    double peakMb = 0;
-    double seconds = 0;
-};
+using Result = bench::ChildResult;
 
 QTemporaryDir* gWork = nullptr;
 // Case name -> what its run measured.
@@ -144,35 +139,7 @@ bool RunChild(const QStringList& arguments, const QString& tempFolder, int cores
     for (std::string& s : environment)
         envp.push_back(s.data());
     envp.push_back(nullptr);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof(allowed), &allowed);
-    cpu_set_t few;
-    CPU_ZERO(&few);
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) {
-            CPU_SET(cpu, &few);
-            ++taken;
-        }
-    }
-
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (cores > 0)
-            sched_setaffinity(0, sizeof(few), &few);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    if (child < 0)
-        return false;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child)
-        return false;
-    result->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result->peakMb = double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bench::RunChildOnCores(argv.data(), envp.data(), cores, result);
 }
 
 void PhotoMemory(benchmark::State& state, const std::string& name, Kind kind, int photoThreads, int cores)
