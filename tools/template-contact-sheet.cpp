@@ -1,8 +1,6 @@
 // Lays the built-in template pictures of a folder out on one PNG, to look them over at a glance.
 // Usage: template-contact-sheet <Templates folder> <output.png>
-#include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -88,12 +86,7 @@ int main(int argc, char** argv)
     }
     p.end();
     const QString out = QString::fromLocal8Bit(argv[2]);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!sheet.save(&buffer, QFileInfo(out).suffix().toLatin1().constData()))
-        return 1;
-    if (const QString problem = OutputProblem(out, png); !problem.isEmpty()) {
+    if (const QString problem = OutputPictureProblem(out, sheet); !problem.isEmpty()) {
         std::fprintf(stderr, "template-contact-sheet: cannot write %s: %s\n", qPrintable(out), qPrintable(problem));
         return 1;
     }

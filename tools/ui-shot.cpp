@@ -3,12 +3,10 @@
 // writes OUT-1.png, OUT-2.png ... instead. "main", "edit" and "photofit" take --cell N (the selected cell) and,
 // as --data, the folder that holds the project's photos. "printorder" needs --project.
 #include <QApplication>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -300,18 +298,6 @@ bool ParseOptions(const QStringList& args, ShotOptions& options)
     return true;
 }
 
-// Why the shot could not be saved to file; empty when it was.
-QString SaveShot(const QImage& shot, const QString& file)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, QFileInfo(file).suffix().toLatin1());
-    if (!writer.write(shot))
-        return writer.errorString();
-    return OutputProblem(file, bytes);
-}
-
 // The file that could not be written and why; empty when every shot was saved.
 QString SaveShots(const QList<QImage>& shots, const QString& out)
 {
@@ -324,7 +310,7 @@ QString SaveShots(const QList<QImage>& shots, const QString& out)
             files << QStringLiteral("%1-%2.%3").arg(stem).arg(i + 1).arg(info.suffix());
     }
     for (int i = 0; i < shots.size(); ++i) {
-        if (const QString problem = SaveShot(shots[i], files[i]); !problem.isEmpty())
+        if (const QString problem = OutputPictureProblem(files[i], shots[i]); !problem.isEmpty())
             return files[i] + QStringLiteral(": ") + problem;
     }
     return {};

@@ -54,7 +54,7 @@ bool PP_Settings::LoadFromFile(const QString& path, bool* utf16Text)
     QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (utf16Text) {
-        // The decoder puts a replacement character in place of a lone surrogate without saying so.
+        // The decoded text does not tell whether the file held half a letter: the units themselves are checked.
         QString units(bytes.size() / 2, Qt::Uninitialized);
         qFromLittleEndian<char16_t>(bytes.constData(), units.size(), units.data());
         // Without its mark the file is still UTF-16 LE text; whether it holds a project's keys is the
