@@ -5,6 +5,7 @@
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace {
 constexpr qsizetype kHeaderScanBytes = 64 * 1024;
 constexpr qsizetype kUtf16ProbeBytes = 256;
 constexpr qsizetype kRepairLookAhead = 10;
-// Words holding a letter outside ASCII that the choice of a Latin code page reads; far fewer already decide.
+// Words that the two Latin code pages read otherwise that their choice weighs; far fewer already decide.
 constexpr int kScoredWords = 4096;
 
 #include "gedcom/letter_stats_table.inc"
@@ -148,6 +149,27 @@ GedcomCharset codePageFromName(const QByteArray& name, bool* known)
     return GedcomCharset::Cp1250;
 }
 
+// Which bytes windows-1250 and windows-1252 read alike, as their decoders read them.
+const std::array<bool, 256>& sameInBothLatinPages()
+{
+    static const std::array<bool, 256> same = [] {
+        std::array<bool, 256> out{};
+        QStringDecoder central("windows-1250");
+        QStringDecoder western("windows-1252");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString a = central.decode(QByteArrayView(&byte, 1));
+            const QString w = western.decode(QByteArrayView(&byte, 1));
+            out[size_t(b)] = central.isValid() && western.isValid() && !central.hasError() && !western.hasError()
+                             && a == w;
+            central.resetState();
+            western.resetState();
+        }
+        return out;
+    }();
+    return same;
+}
+
 // The cost of one word in one language: the sum of the costs of its letter pairs, from the boundary before
 // it to the boundary after it.
 qint64 wordCost(int language, QByteArrayView word)
@@ -165,17 +187,20 @@ qint64 wordCost(int language, QByteArrayView word)
     return cost + costs[prev * count];
 }
 
-// Central European (windows-1250) or Western (windows-1252), by the letters of the words outside ASCII:
-// each word costs in each code page what the likeliest of its languages gives it, the cheaper total wins,
-// Central European on a tie. A code page that leaves a byte of the file undefined is out.
+// Central European (windows-1250) or Western (windows-1252), by the words the two read otherwise: each
+// such word costs in each code page what the likeliest of its tables (a language's words or names) gives
+// it, the cheaper total wins, Central European on a tie. A word whose letters read alike in both is the
+// same text either way: whatever language it looks like, it says nothing of the code page. A code page
+// that leaves a byte of the file undefined is out.
 GedcomCharset latinCodePage(QByteArrayView bytes)
 {
     const bool central = validCp1250(bytes);
     const bool western = validCp1252(bytes);
     if (central != western)
         return western ? GedcomCharset::Cp1252 : GedcomCharset::Cp1250;
-    // Any language's symbols tell where words are: a byte that is a letter in either code page.
+    // Any table's symbols tell where words are: a byte that is a letter in either code page.
     const unsigned char* inWord = kLetterSymbols[0];
+    const std::array<bool, 256>& same = sameInBothLatinPages();
     qint64 centralCost = 0, westernCost = 0;
     int scored = 0;
     const qsizetype n = bytes.size();
@@ -185,10 +210,10 @@ GedcomCharset latinCodePage(QByteArrayView bytes)
             continue;
         }
         const qsizetype start = i;
-        bool high = false;
+        bool telling = false;
         for (; i < n && inWord[static_cast<unsigned char>(bytes[i])] != 0; ++i)
-            high |= static_cast<unsigned char>(bytes[i]) >= 0x80;
-        if (!high)
+            telling |= !same[static_cast<unsigned char>(bytes[i])];
+        if (!telling)
             continue;
         const QByteArrayView word = bytes.sliced(start, i - start);
         qint64 bestCentral = std::numeric_limits<qint64>::max();

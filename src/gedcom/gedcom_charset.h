@@ -34,7 +34,8 @@ QString DecodeUtf8Lenient(QByteArrayView bytes, qsizetype* invalid = nullptr);
 void DecodeUtf8Lenient(QByteArrayView bytes, QString& out, qsizetype* invalid = nullptr);
 
 // Which of windows-1250, 1251 and 1252 the bytes are: Cyrillic as the general detector sees it, else the
-// Latin code page whose languages' letter pairs the words outside ASCII fit best, 1250 on a tie.
+// Latin code page whose languages' letter pairs fit best the words that the two read otherwise, 1250 on a
+// tie (then the text is the same in both).
 GedcomCharset DetectCodePage(QByteArrayView bytes);
 
 // The header's declaration: the CHAR value and the VERS below it (upper-cased, trimmed).
