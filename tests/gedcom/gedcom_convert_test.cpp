@@ -1,5 +1,6 @@
 #include "gedcom/gedcom_convert.h"
 #include "gedcom_test_support.h"
+#include "genealogy/yk_nazwy.h"
 #include "genealogy/yk_text.h"
 
 #include <QDir>
@@ -202,6 +203,15 @@ TEST(GedcomConvert, PersonRules)
              EXPECT_EQ(o.DataZg.ToText(false, false), "");
          }},
         {"1 NAME Jan /Kowalski/", [](const YK_Osoba& o) { EXPECT_EQ(o.Zmarla, 0); }},
+        // "z d." is followed by the maiden surname, not by the given names that its NAME line repeats.
+        {"1 NAME Ola /Sowa/\n1 NAME Ola /Kruk/\n2 TYPE maiden",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.Rodowe, "Kruk");
+             EXPECT_EQ(FormatOsobaName(o, 3), "Sowa Ola z d. Kruk");
+         }},
+        {"1 NAME Ola /Kruk/\n2 TYPE maiden", [](const YK_Osoba& o) { EXPECT_EQ(FormatOsobaName(o, 3), "Kruk Ola"); }},
+        {"1 NAME Ola /Sowa/\n1 NAME Kruk\n2 TYPE MAIDEN",
+         [](const YK_Osoba& o) { EXPECT_EQ(FormatOsobaName(o, 4), "Ola Sowa z d. Kruk"); }},
     };
     for (const PersonRule& rule : rules) {
         SCOPED_TRACE(rule.lines);
