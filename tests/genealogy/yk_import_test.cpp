@@ -184,6 +184,12 @@ TEST_F(YKImportTest, ValueErrorsNameTheElementAndEmptyTheDatabase)
         {"<Osoby><Osoba ID=\"1\"/><Osoba ID=\"2\" Plec=\"x\"/></Osoby>", "BazaYK8", "<Osoba> w wierszu 3", "\"Plec\""},
         {"<Osoby><Osoba ID=\"1\" ROD=\"2\" ROD_1=\"5\"/></Osoby>", "BazaYK8", "<Osoba>", "\"ROD_2\""},
         {"<Rodziny><Rodzina ID=\"1\" DZI=\"1\"/></Rodziny>", "BazaYK8", "<Rodzina>", "\"DZI_1\""},
+        // Numbered names are exact: no leading zero or sign, no adoption of a spouse family.
+        {"<Rodziny><Rodzina ID=\"1\" DZI=\"2\" DZI_1=\"5\" DZI_02=\"6\" DZI_-2=\"6\"/></Rodziny>", "BazaYK8",
+         "<Rodzina>", "brak atrybutu \"DZI_2\""},
+        {"<Osoby><Osoba ID=\"1\" ROD=\"1\" ROD_1_ADOP=\"\"/></Osoby>", "BazaYK8", "<Osoba>", "brak atrybutu \"ROD_1\""},
+        {"<Rodziny><Rodzina ID=\"1\" DZI=\"2\" DZI_1_ADOP=\"\" DZI_2=\"x\"/></Rodziny>", "BazaYK8", "<Rodzina>",
+         "\"DZI_2\" nie jest"},
         {"<Rodziny><Rodzina ID=\"1\" Maz=\"\"/></Rodziny>", "BazaYK8", "<Rodzina>", "\"Maz\""},
         {"<Zdjecia><Zdjecie ID=\"a\" Plik=\"x.jpg\"/></Zdjecia>", "BazaYK8", "<Zdjecie>", "\"ID\""},
         {"<Osoby/>", "BazaYK7", "<BazaYK7>", "<BazaYK8>"},
