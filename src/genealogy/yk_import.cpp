@@ -926,10 +926,12 @@ std::optional<QStringConverter::Encoding> BuiltInEncodingOf(const QStringDecoder
 }
 
 // Whether the decoder reads every byte alone as one character, whatever stands before it, and the characters a
-// document's markup is written in (printable ASCII, tab, CR, LF) as themselves. Control bytes may read otherwise
-// (the DOS code pages swap a few): no document holds them.
+// document's markup is written in (printable ASCII, tab, CR, LF) as themselves and from no other byte (HP Roman-8
+// reads one as "-", which could close a comment that the scan of the bytes sees open). Control bytes may read
+// otherwise (the DOS code pages swap a few): no document holds them.
 bool ReadsAsciiOneByteACharacter(QStringDecoder& decoder)
 {
+    const auto isMarkup = [](char16_t c) { return (c >= 0x20 && c < 0x7F) || c == u'\t' || c == u'\r' || c == u'\n'; };
     QByteArray all(256, '\0');
     QString alone;
     for (int b = 0; b < 256; ++b) {
@@ -938,8 +940,7 @@ bool ReadsAsciiOneByteACharacter(QStringDecoder& decoder)
         const QString c = decoder.decode(all.sliced(b, 1));
         if (c.size() != 1)
             return false;
-        const bool markup = (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || b == '\n';
-        if (markup && c.front().unicode() != b)
+        if (isMarkup(char16_t(b)) ? c.front().unicode() != b : isMarkup(c.front().unicode()))
             return false;
         alone += c;
     }

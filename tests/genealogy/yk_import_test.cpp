@@ -467,6 +467,8 @@ TEST_F(YKImportTest, DeclaredEncodingsAndExpansionsAreHeldToWhatTheFileHolds)
         {"several bytes a character", written("Shift_JIS", "Shift_JIS", "Jan"),
          notData + "nieobsługiwane kodowanie \"Shift_JIS\"."},
         {"EUC-JP", written("EUC-JP", "EUC-JP", "Jan"), notData + "nieobsługiwane kodowanie \"EUC-JP\"."},
+        {"HP Roman-8, which reads a byte outside ASCII as \"-\"", written("hp-roman8", "hp-roman8", "Jan"),
+         notData + "nieobsługiwane kodowanie \"hp-roman8\"."},
         {"unknown to the decoder", written("x-nieznane", "UTF-8", "Jan"),
          notData + "nieobsługiwane kodowanie \"x-nieznane\"."},
         {"UTF-32 named in a UTF-16 file", written("UTF-32", "UTF-16LE", polish),
