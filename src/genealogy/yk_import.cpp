@@ -1038,6 +1038,21 @@ bool CheckProlog(const QByteArray& bytes, QString& error)
     return PrologAllowed(ScanProlog(QByteArrayView(bytes).sliced(bom)), UnicodeFormOf(bytes), error);
 }
 
+// Refuses, with the message, a document that gives an element more attributes than data files ever do, before
+// the XML reader takes the time to check them all against each other.
+bool CheckAttributeCounts(const QByteArray& bytes, QString& error)
+{
+    const YKAttributeFlood flood = FindYKAttributeFlood(bytes);
+    if (flood.line == 0)
+        return true;
+    error = flood.declared
+                ? QStringLiteral("Plik nie jest plikiem danych: w wierszu %1 deklaracja <!DOCTYPE> określa łącznie "
+                                 "więcej niż %2 atrybutów.")
+                : QStringLiteral("Plik nie jest plikiem danych: w wierszu %1 element ma więcej niż %2 atrybutów.");
+    error = error.arg(flood.line).arg(flood.declared ? kYKDeclaredAttributesMax : kYKAttributesMax);
+    return false;
+}
+
 // Reads the whole document with one XML reader, building the records on a second thread meanwhile.
 // Sets the captions when the root is found; on failure the error text says why.
 bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecords& records, QString& error)
@@ -1045,7 +1060,7 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
     // Room for the persons up front, guessed from the size (a person takes some 250 bytes or more);
     // capacity that stays unused is never touched.
     constexpr qsizetype kBytesPerPerson = 250;
-    if (!CheckProlog(bytes, error))
+    if (!CheckProlog(bytes, error) || !CheckAttributeCounts(bytes, error))
         return false;
     records.osoby.reserve(size_t(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)));
     QXmlStreamReader xml;
