@@ -3,6 +3,7 @@
 #include "bench_yakronik_file.h"
 #include "genealogy/yk_baza.h"
 #include "genealogy/yk_import.h"
+#include "genealogy/yk_import_split.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,6 +97,55 @@ QString GedcomFile100k()
     return path;
 }
 
+// One element that carries count attributes in a small document, made once per run: a family whose children
+// are numbered attributes (numbered = true), or a person with as many attributes of other names.
+QString WriteAttributeFlood(const QString& path, int count, bool numbered)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BazaYK8>\n";
+    xml += numbered ? "<Rodziny>\n<Rodzina ID=\"1\" DZI=\"" + QByteArray::number(count) + "\""
+                    : QByteArray("<Osoby>\n<Osoba ID=\"1\"");
+    for (int i = 1; i <= count; ++i)
+        xml += (numbered ? " DZI_" : " a") + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    xml += numbered ? "/>\n</Rodziny>\n</BazaYK8>\n" : "/>\n</Osoby>\n</BazaYK8>\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size() ? path : QString();
+}
+
+// A family of 100,000 children (about 1.4 MB).
+QString FloodOfChildren()
+{
+    static const QString path = WriteAttributeFlood(BenchDir().filePath(QStringLiteral("dzieci.yk8")), 100000, true);
+    return path;
+}
+
+// A person of 100,000 attributes that the reader does not know.
+QString FloodOfAttributes()
+{
+    static const QString path = WriteAttributeFlood(BenchDir().filePath(QStringLiteral("atrybuty.yk8")), 100000, false);
+    return path;
+}
+
+// 300 families of 3,000 children each (about 13 MB): many elements with about as many attributes as any is let have.
+QString FamiliesOfThousands()
+{
+    static const QString path = [] {
+        constexpr int kFamilies = 300;
+        constexpr int kChildren = 3000;
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BazaYK8>\n<Rodziny>\n";
+        for (int f = 1; f <= kFamilies; ++f) {
+            xml += "<Rodzina ID=\"" + QByteArray::number(f) + "\" DZI=\"" + QByteArray::number(kChildren) + "\"";
+            for (int i = 1; i <= kChildren; ++i)
+                xml += " DZI_" + QByteArray::number(i) + "=\"" + QByteArray::number(f * kChildren + i) + "\"";
+            xml += "/>\n";
+        }
+        xml += "</Rodziny>\n</BazaYK8>\n";
+        const QString file = BenchDir().filePath(QStringLiteral("rodziny.yk8"));
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(xml) == xml.size() ? file : QString();
+    }();
+    return path;
+}
+
 // A real file of ../shared/testdata beside the project; empty when that folder is absent.
 QString SharedFile(const char* name)
 {
@@ -138,6 +188,29 @@ void BM_Import(benchmark::State& state, QString (*makeFile)())
     state.counters["persons"] = persons;
     state.counters["file_mb"] = double(QFile(path).size()) / (1024.0 * 1024.0);
     state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+// An import that may end either way, timed to its end: a file refused as no data file counts as refused = 1.
+void BM_ImportOrRefusal(benchmark::State& state, QString (*makeFile)())
+{
+    const QString path = makeFile();
+    if (path.isEmpty()) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    bool read = false;
+    int families = 0;
+    for (auto _ : state) {
+        auto baza = std::make_unique<YK_Baza>();
+        read = baza->Import(path, true, QString());
+        families = baza->GetRodzinaCount();
+        state.PauseTiming();
+        baza.reset();
+        state.ResumeTiming();
+    }
+    state.counters["refused"] = read ? 0 : 1;
+    state.counters["families"] = families;
+    state.counters["file_mb"] = double(QFile(path).size()) / (1024.0 * 1024.0);
 }
 
 // The bare XML pass over the same file, without building anything: the floor under the Yakronik case.
@@ -183,9 +256,33 @@ void BM_YakronikWholeRead(benchmark::State& state)
     }
 }
 
+// The count of every element's attributes that the whole read makes before its XML reader starts.
+void BM_YakronikAttributeCount(benchmark::State& state)
+{
+    QFile f(YakronikFile100k());
+    if (!f.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no data file");
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindYKAttributeFlood(bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
 BENCHMARK_CAPTURE(BM_Import, yakronik_100k, &YakronikFile100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ImportOrRefusal, yakronik_100k_children, &FloodOfChildren)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportOrRefusal, yakronik_100k_attributes, &FloodOfAttributes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportOrRefusal, yakronik_families_of_3000, &FamiliesOfThousands)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_XmlScanOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_YakronikWholeRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_YakronikAttributeCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Import, gedcom_100k, &GedcomFile100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Import, gedcom_royal92, &Royal92)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Import, gedcom_pres2020, &Pres2020)->Unit(benchmark::kMillisecond);

@@ -110,6 +110,32 @@ bool takeLaterOfDualYear(QString& s)
     return false;
 }
 
+// Runs of blanks between the parts (12  JAN  1900, files aligned in columns) read as one blank; a tab is such a
+// blank too, as it looks like one in any editor.
+QString oneBlankBetweenParts(const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] != u'\t' && (text[i] != u' ' || (i > 0 && i + 1 < n && text[i + 1] != u' ')))
+        ++i;
+    if (i == n)
+        return text;  // as most dates are: no copy
+    QString out;
+    out.reserve(text.size());
+    bool blankBefore = false;
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t') {
+            blankBefore = true;
+            continue;
+        }
+        if (blankBefore && !out.isEmpty())
+            out.append(u' ');
+        blankBefore = false;
+        out.append(c);
+    }
+    return out;
+}
+
 // 1-based position of the first occurrence, 0 when none.
 qsizetype pos(const QString& needle, const QString& s)
 {
@@ -151,7 +177,7 @@ bool _Gedcom::IsNumber(const QString& text)
 
 QString _Gedcom::ConvertDate(const QString& input)
 {
-    const QString text = input.toUpper();
+    const QString text = oneBlankBetweenParts(input.toUpper());
     if (text.isEmpty())
         return {};
     if (text.size() == 4)
@@ -160,6 +186,7 @@ QString _Gedcom::ConvertDate(const QString& input)
     QString prefix;
     QString first = text;
     QString second;
+    bool range = false;
     const QString head = text.left(3);
     if (head == u"ABT" || head == u"BEF" || head == u"AFT" || head == u"CAL" || head == u"EST") {
         prefix = head + QLatin1Char(' ');
@@ -173,12 +200,14 @@ QString _Gedcom::ConvertDate(const QString& input)
             prefix = QStringLiteral("FROM ");
             first = from(first, 6);
         } else {
+            range = true;
             second = from(text, p + 3);
             first = chars(text, 1, p - 2);
             first = from(first, 6);
         }
     } else if (head == u"BET") {
         const qsizetype p = pos(QStringLiteral("AND"), text);
+        range = true;
         second = from(text, p + 4);
         first = chars(text, 1, p - 2);
         first = from(first, 5);
@@ -198,9 +227,9 @@ QString _Gedcom::ConvertDate(const QString& input)
         first.prepend(QLatin1Char('0'));
     if (second.size() == 9 && !secondSlashed)
         second.prepend(QLatin1Char('0'));
-    // A part that is no date (1056/1060 has no year) would leave the qualifier word alone or a range with one
-    // end, which say something else than the file: such a date gives none.
-    if (!second.isEmpty() ? !isDatePart(first) || !isDatePart(second) : !prefix.isEmpty() && !isDatePart(first))
+    // A part that is no date (1056/1060 has no year, BET 1900 AND has no end) would leave the qualifier word
+    // alone or a range with one end, which say something else than the file: such a date gives none.
+    if (range ? !isDatePart(first) || !isDatePart(second) : !prefix.isEmpty() && !isDatePart(first))
         return {};
     return TrimGedcom(second.isEmpty() ? prefix + first : first + QStringLiteral(" - ") + second);
 }

@@ -26,6 +26,18 @@ bool isNameTypeMaiden(const QString& type)
     return type.compare(u"MAIDEN", Qt::CaseInsensitive) == 0 || type == u"3";
 }
 
+// The maiden name a NAME line of type maiden gives: its surname part, between the slashes (after a lone one);
+// a value without any slash is the surname alone, as older programs write it. Given names that a 5.5.1 file
+// repeats there are not part of the maiden name.
+QString maidenSurname(const QString& value)
+{
+    const qsizetype p = value.indexOf(u'/');
+    if (p < 0)
+        return TrimGedcom(value);
+    const qsizetype q = value.indexOf(u'/', p + 1);
+    return TrimGedcom(value.mid(p + 1, q < 0 ? -1 : q - p - 1));
+}
+
 }  // namespace
 
 QString _Gedcom::eventValue(int i, QStringView tag) const
@@ -129,7 +141,7 @@ void _Gedcom::applyIndividualRules(int i, _Osoba& o, QString& context, QString& 
             }
         }
         if (isNameTypeMaiden(nameType))
-            o.maidenName = ValueText(t.value).remove(u'/');
+            o.maidenName = maidenSurname(ValueText(t.value));
     }
     if (level2 && nameType.isEmpty()) {
         if (tag == u"GIVN")

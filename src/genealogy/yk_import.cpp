@@ -40,8 +40,12 @@ struct ReadError {
     QString text;
 };
 
-// The attributes of one element, looked up by name without walking the list for every name.
-// Names outside the table (the numbered ROD_i, DZI_i, DZI_i_ADOP) are kept aside and searched linearly.
+// The numbered attributes: ROD_i, DZI_i and DZI_i_ADOP.
+enum class Numbered { kROD, kDZI, kDZI_ADOP };
+constexpr int kNumberedKinds = 3;
+
+// The attributes of one element, looked up by name without walking the list for every name. Of the names
+// outside the table, the numbered ones are indexed by kind and number; the rest are not read.
 class AttributeSlots {
 public:
     explicit AttributeSlots(const QStringList& names)
@@ -63,7 +67,6 @@ public:
     void Load(const QXmlStreamAttributes& attributes)
     {
         ++stamp_;
-        others_.clear();
         if (order_.size() < size_t(attributes.size()))
             order_.resize(size_t(attributes.size()), -1);
         for (qsizetype i = 0; i < attributes.size(); ++i) {
@@ -77,7 +80,7 @@ public:
                 order_[size_t(i)] = slot;
             }
             if (slot < 0) {
-                others_.push_back({name, a.value()});
+                LoadNumbered(name, a.value(), attributes.size());
             } else if (stamps_[size_t(slot)] != stamp_) { // the first of duplicate names wins
                 stamps_[size_t(slot)] = stamp_;
                 values_[size_t(slot)] = a.value();
@@ -88,26 +91,62 @@ public:
     bool Has(int slot) const { return slot >= 0 && stamps_[size_t(slot)] == stamp_; }
     QStringView Value(int slot) const { return values_[size_t(slot)]; }
 
-    bool HasOther(QStringView name, QStringView* value = nullptr) const
+    // The attribute of the kind numbered i (from 1), when the element has it.
+    bool HasNumbered(Numbered kind, int32_t i, QStringView* value = nullptr) const
     {
-        for (const auto& [n, v] : others_) {
-            if (n == name) {
-                if (value)
-                    *value = v;
-                return true;
-            }
-        }
-        return false;
+        const std::vector<Entry>& entries = numbered_[int(kind)];
+        if (i < 1 || size_t(i) > entries.size() || entries[size_t(i) - 1].stamp != stamp_)
+            return false;
+        if (value)
+            *value = entries[size_t(i) - 1].value;
+        return true;
     }
 
 private:
+    struct Entry {
+        quint64 stamp = 0;
+        QStringView value;
+    };
+
+    // A number beyond the element's attribute count is never asked for: the numbers before it, each of which
+    // must be there, would take more attributes than the element has.
+    void LoadNumbered(QStringView name, QStringView value, qsizetype count)
+    {
+        const bool rod = name.startsWith(u"ROD_");
+        if (!rod && !name.startsWith(u"DZI_"))
+            return;
+        QStringView digits = name.sliced(4);
+        Numbered kind = rod ? Numbered::kROD : Numbered::kDZI;
+        if (!rod && digits.endsWith(u"_ADOP")) {
+            kind = Numbered::kDZI_ADOP;
+            digits.chop(5);
+        }
+        // As the number is written in the name: decimal, without a sign or a leading zero.
+        if (digits.isEmpty() || digits.size() > 9 || digits.front() == u'0')
+            return;
+        qsizetype i = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return;
+            i = i * 10 + (c.unicode() - u'0');
+        }
+        if (i > count)
+            return;
+        std::vector<Entry>& entries = numbered_[int(kind)];
+        if (entries.size() < size_t(i))
+            entries.resize(size_t(i));
+        Entry& entry = entries[size_t(i) - 1];
+        if (entry.stamp != stamp_) // the first of duplicate names wins
+            entry = {stamp_, value};
+    }
+
     QStringList names_;
     std::unordered_map<QStringView, int, ViewHash> index_;
     std::vector<QStringView> values_;
     std::vector<quint64> stamps_;
     quint64 stamp_ = 0;
     std::vector<int> order_; // slot of the name last seen at each position
-    std::vector<std::pair<QStringView, QStringView>> others_;
+    std::vector<Entry> numbered_[kNumberedKinds]; // by kind, then number - 1
 };
 
 enum class ItemKind { kOsoba, kRodzina, kZdjecie };
@@ -284,16 +323,26 @@ private:
         return true;
     }
 
+    static bool ConvertInt(QStringView value, int32_t& out)
+    {
+        if (PlainInt(value, out))
+            return true;
+        bool ok = false;
+        out = value.trimmed().toInt(&ok, 10);
+        return ok;
+    }
+
+    [[noreturn]] void FailNotInt(QStringView name, QStringView value) const
+    {
+        Fail(QStringLiteral("wartość \"%1\" atrybutu \"%2\" nie jest liczbą całkowitą")
+                 .arg(value.toString(), name.toString()));
+    }
+
     int32_t ToInt(QStringView name, QStringView value) const
     {
         int32_t result = 0;
-        if (PlainInt(value, result))
-            return result;
-        bool ok = false;
-        result = value.trimmed().toInt(&ok, 10);
-        if (!ok)
-            Fail(QStringLiteral("wartość \"%1\" atrybutu \"%2\" nie jest liczbą całkowitą")
-                     .arg(value.toString(), name.toString()));
+        if (!ConvertInt(value, result))
+            FailNotInt(name, value);
         return result;
     }
 
@@ -338,33 +387,24 @@ private:
             out.FromYKString(a.Value(slot));
     }
 
-    // The numbered attributes name + "_" + i for i = 1..count, each an integer that must be present.
+    // The numbered attributes ROD_i or DZI_i for i = 1..count, each an integer that must be present.
     template <typename Add>
-    void ReadNumbered(const AttributeSlots& a, QStringView name, int32_t count, Add add)
+    void ReadNumbered(const AttributeSlots& a, Numbered kind, int32_t count, Add add)
     {
-        const bool children = name == u"DZI";
+        const auto name = [kind](int32_t i) {
+            return (kind == Numbered::kROD ? QStringLiteral("ROD_") : QStringLiteral("DZI_")) + QString::number(i);
+        };
         for (int32_t i = 1; i <= count; ++i) {
-            const QString& numbered = NumberedName(name, i);
             QStringView value;
-            if (children && a.HasOther(NumberedName(u"DZI_ADOP", i)))
+            if (kind == Numbered::kDZI && a.HasNumbered(Numbered::kDZI_ADOP, i))
                 continue; // an adopted child does not lead to the birth family
-            if (!a.HasOther(numbered, &value))
-                Fail(QStringLiteral("brak atrybutu \"%1\"").arg(numbered));
-            add(ToInt(numbered, value));
+            if (!a.HasNumbered(kind, i, &value))
+                Fail(QStringLiteral("brak atrybutu \"%1\"").arg(name(i)));
+            int32_t id = 0;
+            if (!ConvertInt(value, id))
+                FailNotInt(name(i), value);
+            add(id);
         }
-    }
-
-    // "ROD_i", "DZI_i" and (for DZI_ADOP) "DZI_i_ADOP", made once for each i.
-    const QString& NumberedName(QStringView kind, int32_t i)
-    {
-        std::vector<QString>& names = numbered_[kind == u"ROD" ? 0 : kind == u"DZI" ? 1 : 2];
-        while (names.size() < size_t(i)) {
-            const QString number = QString::number(names.size() + 1);
-            names.push_back(kind == u"ROD"   ? QStringLiteral("ROD_") + number
-                            : kind == u"DZI" ? QStringLiteral("DZI_") + number
-                                             : QStringLiteral("DZI_") + number + QStringLiteral("_ADOP"));
-        }
-        return names[size_t(i) - 1];
     }
 
     void ReadOsoba(const AttributeSlots& a, RecordSink& out)
@@ -392,7 +432,7 @@ private:
         IntAttr(a, kPlec, u"Plec", o.Plec);
         int32_t rod = 0;
         if (IntAttr(a, kROD, u"ROD", rod))
-            ReadNumbered(a, u"ROD", rod, [&o](int32_t id) { o.AddRodzina(id); });
+            ReadNumbered(a, Numbered::kROD, rod, [&o](int32_t id) { o.AddRodzina(id); });
         if (IntAttr(a, kIdZdjecieDomyslne, u"IdZdjecieDomyslne", o.IdZdjecia) && o.IdZdjecia != -1)
             out.AddPhotoId(o.IdZdjecia);
         o.Atrybuty.reserve(size_t(std::count_if(atrybuty_.begin(), atrybuty_.end(),
@@ -431,7 +471,7 @@ private:
         TextAttr(a, kEND_P, r.END_P);
         int32_t dzi = 0;
         if (IntAttr(a, kDZI, u"DZI", dzi))
-            ReadNumbered(a, u"DZI", dzi, [&r](int32_t id) { r.AddDziecko(id); });
+            ReadNumbered(a, Numbered::kDZI, dzi, [&r](int32_t id) { r.AddDziecko(id); });
         r.SK_P = baza_.MiejsceName(r.SK_P);
         r.END_P = baza_.MiejsceName(r.END_P);
         if (!out.AddRodzina(std::move(r)))
@@ -451,7 +491,6 @@ private:
     AttributeSlots zdjecie_;
     std::vector<std::pair<QString, int>> atrybuty_; // the attribute list with the slots of its names
     QHash<QStringView, QString> pool_; // keys view into their own values
-    std::vector<QString> numbered_[3];
     QString joined_;
     QString blanked_;
     QStringView element_;
@@ -887,10 +926,12 @@ std::optional<QStringConverter::Encoding> BuiltInEncodingOf(const QStringDecoder
 }
 
 // Whether the decoder reads every byte alone as one character, whatever stands before it, and the characters a
-// document's markup is written in (printable ASCII, tab, CR, LF) as themselves. Control bytes may read otherwise
-// (the DOS code pages swap a few): no document holds them.
+// document's markup is written in (printable ASCII, tab, CR, LF) as themselves and from no other byte (HP Roman-8
+// reads one as "-", which could close a comment that the scan of the bytes sees open). Control bytes may read
+// otherwise (the DOS code pages swap a few): no document holds them.
 bool ReadsAsciiOneByteACharacter(QStringDecoder& decoder)
 {
+    const auto isMarkup = [](char16_t c) { return (c >= 0x20 && c < 0x7F) || c == u'\t' || c == u'\r' || c == u'\n'; };
     QByteArray all(256, '\0');
     QString alone;
     for (int b = 0; b < 256; ++b) {
@@ -899,8 +940,7 @@ bool ReadsAsciiOneByteACharacter(QStringDecoder& decoder)
         const QString c = decoder.decode(all.sliced(b, 1));
         if (c.size() != 1)
             return false;
-        const bool markup = (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || b == '\n';
-        if (markup && c.front().unicode() != b)
+        if (isMarkup(char16_t(b)) ? c.front().unicode() != b : isMarkup(c.front().unicode()))
             return false;
         alone += c;
     }
@@ -998,6 +1038,21 @@ bool CheckProlog(const QByteArray& bytes, QString& error)
     return PrologAllowed(ScanProlog(QByteArrayView(bytes).sliced(bom)), UnicodeFormOf(bytes), error);
 }
 
+// Refuses, with the message, a document that gives an element more attributes than data files ever do, before
+// the XML reader takes the time to check them all against each other.
+bool CheckAttributeCounts(const QByteArray& bytes, QString& error)
+{
+    const YKAttributeFlood flood = FindYKAttributeFlood(bytes);
+    if (flood.line == 0)
+        return true;
+    error = flood.declared
+                ? QStringLiteral("Plik nie jest plikiem danych: w wierszu %1 deklaracja <!DOCTYPE> określa łącznie "
+                                 "więcej niż %2 atrybutów.")
+                : QStringLiteral("Plik nie jest plikiem danych: w wierszu %1 element ma więcej niż %2 atrybutów.");
+    error = error.arg(flood.line).arg(flood.declared ? kYKDeclaredAttributesMax : kYKAttributesMax);
+    return false;
+}
+
 // Reads the whole document with one XML reader, building the records on a second thread meanwhile.
 // Sets the captions when the root is found; on failure the error text says why.
 bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecords& records, QString& error)
@@ -1005,7 +1060,7 @@ bool ReadWhole(const QByteArray& bytes, YK_Baza& baza, bool loadPhotos, YKRecord
     // Room for the persons up front, guessed from the size (a person takes some 250 bytes or more);
     // capacity that stays unused is never touched.
     constexpr qsizetype kBytesPerPerson = 250;
-    if (!CheckProlog(bytes, error))
+    if (!CheckProlog(bytes, error) || !CheckAttributeCounts(bytes, error))
         return false;
     records.osoby.reserve(size_t(std::min<qsizetype>(bytes.size() / kBytesPerPerson, 10'000'000)));
     QXmlStreamReader xml;

@@ -8,7 +8,7 @@ namespace {
 // Finds markup in bytes of an ASCII-compatible encoding. Positions are byte offsets; -1 means "not found".
 class Scanner {
 public:
-    explicit Scanner(const QByteArray& bytes)
+    explicit Scanner(QByteArrayView bytes)
         : data_(bytes.constData())
         , size_(bytes.size())
     {
@@ -36,15 +36,16 @@ public:
     }
 
     // From just after "<" or "</" to one past the closing ">", stepping over quoted values (which may hold ">").
-    qsizetype TagEnd(qsizetype pos, bool& selfClosing) const
+    // Each quoted value is an attribute's: values counts them, also in a tag that does not close.
+    qsizetype TagEnd(qsizetype pos, bool& selfClosing, qsizetype& values) const
     {
         while (pos < size_) {
             const char c = data_[pos];
             if (c == '"' || c == '\'') {
-                const void* quote = std::memchr(data_ + pos + 1, c, size_t(size_ - pos - 1));
-                if (!quote)
+                ++values;
+                pos = LiteralEnd(pos);
+                if (pos < 0)
                     return -1;
-                pos = static_cast<const char*>(quote) - data_ + 1;
             } else if (c == '>') {
                 selfClosing = data_[pos - 1] == '/';
                 return pos + 1;
@@ -55,6 +56,72 @@ public:
             }
         }
         return -1;
+    }
+
+    // One past the quote that closes the one at pos, or -1.
+    qsizetype LiteralEnd(qsizetype pos) const
+    {
+        const void* quote = std::memchr(data_ + pos + 1, data_[pos], size_t(size_ - pos - 1));
+        return quote ? static_cast<const char*>(quote) - data_ + 1 : -1;
+    }
+
+    // From just after "<!DOCTYPE" to one past its end, or -1. declared counts the attributes that its
+    // declarations of attribute lists declare; floodAt becomes the declaration where they pass the bound.
+    qsizetype DoctypeEnd(qsizetype pos, qsizetype& declared, qsizetype& floodAt) const
+    {
+        bool subset = false;
+        while (pos >= 0 && pos < size_) {
+            const char c = data_[pos];
+            if (c == '"' || c == '\'') {
+                pos = LiteralEnd(pos);
+            } else if (!subset) {
+                if (c == '>')
+                    return pos + 1;
+                subset = c == '[';
+                ++pos;
+            } else if (const qsizetype other = SkipOther(pos); other != 0) {
+                pos = other;
+            } else if (StartsWith(pos, "<!ATTLIST")) {
+                const qsizetype at = pos;
+                pos = AttlistEnd(pos + 9, declared);
+                if (declared > kYKDeclaredAttributesMax && floodAt < 0)
+                    floodAt = at;
+            } else {
+                subset = c != ']';
+                ++pos;
+            }
+        }
+        return -1;
+    }
+
+    // Each declared attribute ends in its default: #REQUIRED, #IMPLIED or a quoted value (after #FIXED or not).
+    qsizetype AttlistEnd(qsizetype pos, qsizetype& declared) const
+    {
+        while (pos >= 0 && pos < size_) {
+            const char c = data_[pos];
+            if (c == '"' || c == '\'') {
+                ++declared;
+                pos = LiteralEnd(pos);
+            } else if (c == '>') {
+                return pos + 1;
+            } else {
+                if (StartsWith(pos, "#REQUIRED") || StartsWith(pos, "#IMPLIED"))
+                    ++declared;
+                ++pos;
+            }
+        }
+        return -1;
+    }
+
+    // The line of pos, from 1, as the XML reader counts lines: CR LF, CR and LF each end one.
+    qint64 LineOf(qsizetype pos) const
+    {
+        qint64 line = 1;
+        for (qsizetype i = 0; i < pos; ++i) {
+            if (data_[i] == '\n' || (data_[i] == '\r' && (i + 1 >= size_ || data_[i + 1] != '\n')))
+                ++line;
+        }
+        return line;
     }
 
     QByteArrayView NameAt(qsizetype pos) const
@@ -111,10 +178,11 @@ qsizetype ScanSection(const Scanner& s, qsizetype begin, qsizetype pieceBytes, i
         bool itemEnds = depth == 0;
         if (end == 0) {
             bool selfClosing = false;
+            qsizetype attributes = 0;
             if (s.StartsWith(lt, "<!"))
                 return kNone; // a document type declaration or other markup that the split does not know
             if (s.StartsWith(lt, "</")) {
-                end = s.TagEnd(lt + 2, selfClosing);
+                end = s.TagEnd(lt + 2, selfClosing, attributes);
                 if (end < 0)
                     return kNone;
                 if (depth == 0) {
@@ -125,8 +193,8 @@ qsizetype ScanSection(const Scanner& s, qsizetype begin, qsizetype pieceBytes, i
                 }
                 itemEnds = --depth == 0;
             } else {
-                end = s.TagEnd(lt + 1, selfClosing);
-                if (end < 0)
+                end = s.TagEnd(lt + 1, selfClosing, attributes);
+                if (end < 0 || attributes > kYKAttributesMax)
                     return kNone;
                 if (depth == 0 && !itemName.isEmpty() && s.NameAt(lt + 1) == itemName)
                     ++items;
@@ -163,7 +231,26 @@ qsizetype SkipProlog(const Scanner& s, bool& rootEmpty)
         }
         if (s.StartsWith(pos, "<!") || s.StartsWith(pos, "</"))
             return kNone;
-        return s.TagEnd(pos + 1, rootEmpty);
+        qsizetype attributes = 0;
+        const qsizetype rootEnd = s.TagEnd(pos + 1, rootEmpty, attributes);
+        return attributes > kYKAttributesMax ? kNone : rootEnd;
+    }
+}
+
+// After the root: nothing but blanks, comments and instructions, which the XML reader of the skeleton reads
+// without a split having looked at them. Anything else breaks the document, and the whole read says where.
+bool OnlyMiscFollows(const Scanner& s, qsizetype pos)
+{
+    for (;;) {
+        while (pos < s.Size() && IsBlank(s.At(pos)))
+            ++pos;
+        if (pos >= s.Size())
+            return true;
+        if (!s.StartsWith(pos, "<!--") && !s.StartsWith(pos, "<?"))
+            return false;
+        pos = s.SkipOther(pos);
+        if (pos < 0)
+            return false;
     }
 }
 
@@ -193,10 +280,15 @@ bool SplitYKDocument(const QByteArray& bytes, qsizetype pieceBytes, YKSplit& out
         if (s.StartsWith(lt, "<!"))
             return false;
         bool selfClosing = false;
-        if (s.StartsWith(lt, "</")) // the root's end tag
+        qsizetype attributes = 0;
+        if (s.StartsWith(lt, "</")) { // the root's end tag
+            const qsizetype after = s.TagEnd(lt + 2, selfClosing, attributes);
+            if (after < 0 || !OnlyMiscFollows(s, after))
+                return false;
             break;
-        end = s.TagEnd(lt + 1, selfClosing);
-        if (end < 0)
+        }
+        end = s.TagEnd(lt + 1, selfClosing, attributes);
+        if (end < 0 || attributes > kYKAttributesMax)
             return false;
         YKSplit::Section section{s.NameAt(lt + 1).toByteArray(), end, end};
         if (!selfClosing) {
@@ -212,4 +304,33 @@ bool SplitYKDocument(const QByteArray& bytes, qsizetype pieceBytes, YKSplit& out
     }
     out.skeleton.append(bytes.constData() + copied, bytes.size() - copied);
     return true;
+}
+
+YKAttributeFlood FindYKAttributeFlood(QByteArrayView bytes)
+{
+    const Scanner s(bytes);
+    qsizetype declared = 0;
+    for (qsizetype pos = 0; pos >= 0;) {
+        const qsizetype lt = s.NextTagOpen(pos);
+        if (lt < 0)
+            return {};
+        pos = s.SkipOther(lt);
+        if (pos != 0)
+            continue;
+        if (s.StartsWith(lt, "<!DOCTYPE")) {
+            qsizetype floodAt = -1;
+            pos = s.DoctypeEnd(lt + 9, declared, floodAt);
+            if (floodAt >= 0)
+                return {s.LineOf(floodAt), true};
+        } else if (s.StartsWith(lt, "<!") || s.StartsWith(lt, "</")) {
+            pos = lt + 2; // no attributes: the XML reader refuses what is not an end tag
+        } else {
+            bool selfClosing = false;
+            qsizetype attributes = 0;
+            pos = s.TagEnd(lt + 1, selfClosing, attributes);
+            if (attributes > kYKAttributesMax)
+                return {s.LineOf(lt), false};
+        }
+    }
+    return {}; // markup that never ends: the XML reader stops there
 }

@@ -20,6 +20,7 @@ constexpr unsigned char kMarkerSoi = 0xD8;
 constexpr unsigned char kMarkerEoi = 0xD9;
 constexpr unsigned char kMarkerSos = 0xDA;
 constexpr unsigned char kMarkerTem = 0x01;
+constexpr unsigned char kStuffed = 0x00;
 
 bool IsFrameMarker(unsigned char m)
 {
@@ -195,7 +196,8 @@ qint64 JpegWholeImageBytes(QIODevice& device)
         return -1;
     Frame frame;
     while (device.pos() - start <= kMaxHeaderBytes) {
-        // As libjpeg does, stray bytes before a marker are passed over, and so is any number of fill bytes.
+        // As libjpeg does, stray bytes before a marker are passed over, and so are stuffed pairs (0xFF 0x00) and
+        // any number of fill bytes.
         unsigned char byte = 0;
         do {
             if (!ReadBytes(device, &byte, 1) || device.pos() - start > kMaxHeaderBytes)
@@ -206,16 +208,15 @@ qint64 JpegWholeImageBytes(QIODevice& device)
                 return -1;
         }
         const unsigned char marker = byte;
-        if (IsStandaloneMarker(marker))
+        if (marker == kStuffed || IsStandaloneMarker(marker))
             continue;
-        if (marker == kMarkerSoi || marker == kMarkerEoi || marker == 0x00)
+        if (marker == kMarkerSoi || marker == kMarkerEoi)
             return -1;
         unsigned char size[2];
         if (!ReadBytes(device, size, 2))
             return -1;
+        // A length shorter than its own two bytes: libjpeg reads nothing after them (or refuses the segment).
         const qint64 length = ((size[0] << 8) | size[1]) - 2;
-        if (length < 0)
-            return -1;
         if (IsFrameMarker(marker)) {
             if (frame.seen || !ReadFrame(device, length, marker, &frame))
                 return -1;

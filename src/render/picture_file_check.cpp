@@ -229,31 +229,37 @@ namespace {
 constexpr unsigned char kJpegMarkerPrefix = 0xFF;
 constexpr unsigned char kJpegSoi = 0xD8;
 constexpr unsigned char kJpegEoi = 0xD9;
-constexpr unsigned char kJpegSos = 0xDA;
-constexpr unsigned char kJpegTem = 0x01;
 constexpr unsigned char kJpegStuffed = 0x00;
+// Codes below this carry no length: TEM, and reserved ones that libjpeg either passes over (in coded data, while
+// it looks for a restart marker) or refuses the file for.
+constexpr unsigned char kJpegFirstSegment = 0xC0;
+constexpr qsizetype kJpegLengthBytes = 2;
 
 bool IsJpegRestart(unsigned char marker)
 {
     return marker >= 0xD0 && marker <= 0xD7;
 }
 
-// The position of the first marker after the coded data that starts at `at`: an 0xFF that is neither stuffed
-// nor a restart. The end of the data when there is none.
-qsizetype AfterCodedData(const unsigned char* b, qsizetype n, qsizetype at)
+bool HasLength(unsigned char marker)
+{
+    return marker >= kJpegFirstSegment && !IsJpegRestart(marker);
+}
+
+// The position of the next marker's code from `at`, found as libjpeg finds it: past any byte that is not 0xFF,
+// past 0xFF 0x00 (stuffed coded data, or a stray pair between segments) and past fill bytes. The end when the
+// bytes end first.
+qsizetype NextMarkerCode(const unsigned char* b, qsizetype n, qsizetype at)
 {
     while (at < n) {
         const auto* prefix = static_cast<const unsigned char*>(std::memchr(b + at, kJpegMarkerPrefix, size_t(n - at)));
-        if (!prefix || prefix + 1 >= b + n)
+        if (!prefix)
             return n;
-        at = prefix - b;
-        const unsigned char next = b[at + 1];
-        if (next == kJpegStuffed || IsJpegRestart(next))
-            at += 2;
-        else if (next == kJpegMarkerPrefix)
-            ++at; // fill bytes before a marker
-        else
+        at = prefix - b + 1;
+        while (at < n && b[at] == kJpegMarkerPrefix)
+            ++at;
+        if (at >= n || b[at] != kJpegStuffed)
             return at;
+        ++at;
     }
     return n;
 }
@@ -266,32 +272,23 @@ bool IsCutShortJpeg(const QByteArray& bytes)
     const qsizetype n = bytes.size();
     if (n < 2 || b[0] != kJpegMarkerPrefix || b[1] != kJpegSoi)
         return false;
-    qsizetype at = 2;
-    while (at < n) {
-        // libjpeg passes over stray bytes between segments (with a warning) and over fill bytes.
-        if (b[at] != kJpegMarkerPrefix) {
-            ++at;
-            continue;
-        }
-        while (at < n && b[at] == kJpegMarkerPrefix)
-            ++at;
+    for (qsizetype at = 2;;) {
+        at = NextMarkerCode(b, n, at);
         if (at >= n)
             return true;
         const unsigned char marker = b[at++];
         if (marker == kJpegEoi)
             return false;
-        if (marker == kJpegTem || IsJpegRestart(marker))
-            continue;
-        if (n - at < 2)
+        if (!HasLength(marker))
+            continue; // a restart marker, or one libjpeg passes over
+        if (n - at < kJpegLengthBytes)
             return true;
-        const qsizetype length = (qsizetype(b[at]) << 8) | b[at + 1];
-        if (length < 2 || n - at < length)
+        // libjpeg reads a length shorter than its own two bytes as nothing after them (or refuses the segment).
+        const qsizetype length = std::max((qsizetype(b[at]) << 8) | b[at + 1], kJpegLengthBytes);
+        if (n - at < length)
             return true;
         at += length;
-        if (marker == kJpegSos)
-            at = AfterCodedData(b, n, at);
     }
-    return true;
 }
 
 QImage LaidOnWhite(const QImage& picture)

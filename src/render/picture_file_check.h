@@ -30,9 +30,9 @@ QSize ScalablePictureSize(const QString& path);
 QImage ReadPictureLimited(const QString& path, const QRect& clip = QRect(), const QSize& scaledSize = QSize());
 
 // A JPEG whose data stops before its end-of-image marker: what libjpeg reports as a premature end. Qt's reader
-// still gives a picture of it, grey where the data is missing. Marker segments are skipped by their lengths and
-// the scans' coded data up to their next marker, so an embedded thumbnail's end or bytes after the end mislead
-// nothing. False for bytes that are no JPEG.
+// still gives a picture of it, grey where the data is missing. Markers are found as libjpeg finds them, past coded
+// data and stray bytes, and their segments skipped by their lengths, so an embedded thumbnail's end, strays
+// between segments or bytes after the end mislead nothing. False for bytes that are no JPEG.
 bool IsCutShortJpeg(const QByteArray& bytes);
 
 // The picture over opaque white: what shows through its transparent parts on paper.

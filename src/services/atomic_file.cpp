@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,67 +62,149 @@ QByteArray RandomLetters()
     return letters;
 }
 
-// The file that path leads to through its links (a link may lead to a file not yet made); the path itself
-// when it is no link.
-bool FollowLinks(QByteArray path, QByteArray* result, int* errnum)
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        Reset(other.Release());
+        return *this;
+    }
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// Where a path ends once its links are followed: the folder, held open so that what was checked there is where
+// the file is written, the name in it, and what stands at that name (nothing when exists is false).
+struct FinalFile {
+    Descriptor folder;
+    QByteArray name;
+    bool exists = false;
+    struct stat st {};
+};
+
+// kUntrustedLinkError for the link link in folder when the system would not let the user follow it; else 0.
+int UntrustedLinkReason(int folder, const struct stat& link)
 {
-    for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (::fstat(folder, &st) != 0)
+        return errno;
+    const bool shared = (st.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return shared && link.st_uid != ::geteuid() && link.st_uid != st.st_uid ? kUntrustedLinkError : 0;
+}
+
+// The file that path leads to through its links (a link may lead to a file not yet made). Each link is looked
+// at, judged and read through one opening, in the folder held open where it stands, and its text is taken from
+// that folder: nothing swapped in meanwhile is followed.
+bool FollowLinks(const QByteArray& path, FinalFile* result, int* errnum)
+{
+    Descriptor base(AT_FDCWD);
+    QByteArray way = path;
+    for (int followed = 0;; ++followed) {
+        Descriptor folder(::openat(base.Get(), FolderOf(way).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (folder.Get() < 0) {
+            *errnum = errno;
+            return false;
+        }
+        QByteArray name = NameOf(way);
+        if (name.isEmpty())
+            name = QByteArrayLiteral("."); // a path ending in a slash names a folder
+        const Descriptor node(::openat(folder.Get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            *result = path;
+        if ((node.Get() < 0 && errno != ENOENT) || (node.Get() >= 0 && ::fstat(node.Get(), &st) != 0)) {
+            *errnum = errno;
+            return false;
+        }
+        if (node.Get() < 0 || !S_ISLNK(st.st_mode)) {
+            result->folder = std::move(folder);
+            result->name = name;
+            result->exists = node.Get() >= 0;
+            result->st = st;
             return true;
         }
+        if (followed == kMaxLinks) {
+            *errnum = ELOOP;
+            return false;
+        }
+        if (const int reason = UntrustedLinkReason(folder.Get(), st)) {
+            *errnum = reason;
+            return false;
+        }
         char buffer[PATH_MAX];
-        const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer);
+        const ssize_t n = ::readlinkat(node.Get(), "", buffer, sizeof buffer);
         if (n < 0 || n == ssize_t(sizeof buffer)) {
             *errnum = n < 0 ? errno : ENAMETOOLONG;
             return false;
         }
-        QByteArray link(buffer, n);
-        path = link.startsWith('/') ? link : FolderOf(path) + '/' + link;
+        way = QByteArray(buffer, n);
+        base = std::move(folder); // a relative link leads on from its own folder
     }
-    *errnum = ELOOP;
-    return false;
 }
 
-// Why the file at path, its links followed, is no file to replace: EISDIR for a folder, ENODEV for a device, a
-// pipe or a socket (the rename would put a plain file in its place, and the system's own devices are files too);
-// 0 for a regular file or when there is none. The readers name these with the same numbers.
-int NotRegularReason(const QByteArray& path)
+// Why the file st describes is no file to replace: EISDIR for a folder, ENODEV for a device, a pipe or a socket
+// (the rename would put a plain file in its place, and the system's own devices are files too); 0 for a regular
+// file. The readers name these with the same numbers.
+int NotRegularReason(const struct stat& st)
 {
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || S_ISREG(st.st_mode))
+    if (S_ISREG(st.st_mode))
         return 0;
     return S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
 }
 
-// Why the file at path, its links followed, may not be replaced: EACCES (or the system's reason) when the user
-// may not write it, 0 when the user may or when there is no such file. The system lets the superuser write any
-// file; a file without any write permission is one somebody made read-only on purpose, and the superuser leaves
-// it too. A folder is no read-only file: NotRegularReason names it.
-int ReadOnlyReason(const QByteArray& path)
+// Why the file st describes, name in folder, may not be replaced: EACCES (or the system's reason) when the user
+// may not write it, 0 when the user may. The system lets the superuser write any file; a file without any write
+// permission is one somebody made read-only on purpose, and the superuser leaves it too. A folder is no read-only
+// file: NotRegularReason names it.
+int ReadOnlyReason(int folder, const QByteArray& name, const struct stat& st)
 {
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (S_ISDIR(st.st_mode))
         return 0;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return EACCES;
-    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    if (::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return errno;
     return 0;
 }
 
-// Creates folder/prefix + random letters exclusively, never through a link; the descriptor, or -1 with errno.
-int CreateExclusive(const QByteArray& folder, const QByteArray& prefix, mode_t mode, QByteArray* name)
+// Creates start + random letters (a name in folder) exclusively, never through a link; the descriptor, or -1
+// with errno.
+int CreateExclusive(int folder, const QByteArray& start, mode_t mode, QByteArray* name)
 {
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        *name = folder + '/' + prefix + RandomLetters();
-        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        *name = start + RandomLetters();
+        const int fd = ::openat(folder, name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// Gives the new file the owner and group of the one it replaces, as far as the system lets the user: the
+// superuser both, anybody else a group he belongs to. Not being let is no failure: the content is what was asked
+// for, as a file the user makes anew.
+void KeepOwner(int fd, uid_t owner, gid_t group, mode_t mode)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || (st.st_uid == owner && st.st_gid == group))
+        return;
+    if (::fchown(fd, owner, group) != 0 && ::fchown(fd, uid_t(-1), group) != 0)
+        return;
+    // A new owner or group clears the set-user and set-group bits that the mode kept.
+    ::fchmod(fd, mode);
 }
 
 } // namespace
@@ -147,34 +230,43 @@ void AtomicFile::Cancel()
         ::close(fd_);
     fd_ = -1;
     if (!temporary_.isEmpty())
-        ::unlink(temporary_.constData());
+        ::unlinkat(folder_, temporary_.constData(), 0);
     temporary_.clear();
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
 }
 
 bool AtomicFile::Open()
 {
     Cancel();
     error_ = 0;
+    kept_.reset();
     if (target_.isEmpty())
         return Fail(ENOENT);
+    FinalFile file;
     int errnum = 0;
-    if (!FollowLinks(QFile::encodeName(target_), &final_, &errnum))
+    if (!FollowLinks(QFile::encodeName(target_), &file, &errnum))
         return Fail(errnum);
+    folder_ = file.folder.Release();
+    name_ = file.name;
     // The rename would replace whatever stands at the name: a folder, a device, a pipe or a socket, and a file
     // the user may not write, are left as they are.
-    if (const int reason = NotRegularReason(final_))
-        return Fail(reason);
-    if (const int reason = ReadOnlyReason(final_))
-        return Fail(reason);
-    const QByteArray prefix = '.' + NameStart(NameOf(final_)) + ".part-";
-    fd_ = CreateExclusive(FolderOf(final_), prefix, mode_ == NewFileMode::Private ? 0600 : 0666, &temporary_);
+    if (file.exists) {
+        if (const int reason = NotRegularReason(file.st))
+            return Fail(reason);
+        if (const int reason = ReadOnlyReason(folder_, name_, file.st))
+            return Fail(reason);
+        kept_ = Kept{mode_t(file.st.st_mode & 07777), file.st.st_uid, file.st.st_gid};
+    }
+    const QByteArray prefix = '.' + NameStart(name_) + ".part-";
+    fd_ = CreateExclusive(folder_, prefix, mode_ == NewFileMode::Private ? 0600 : 0666, &temporary_);
     if (fd_ < 0) {
         temporary_.clear();
         return Fail(errno);
     }
     // A replaced file keeps who may read it.
-    struct stat old {};
-    if (::stat(final_.constData(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd_, old.st_mode & 07777) != 0)
+    if (kept_ && ::fchmod(fd_, kept_->mode) != 0)
         return Fail(errno);
     return true;
 }
@@ -199,15 +291,20 @@ bool AtomicFile::Commit()
 {
     if (fd_ < 0)
         return Fail(error_ != 0 ? error_ : EBADF);
+    // Given before the file takes the name, so that nobody ever finds it there with another owner.
+    if (kept_)
+        KeepOwner(fd_, kept_->owner, kept_->group, kept_->mode);
     if (atomic_file_internal::gSync(fd_) != 0)
         return Fail(errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
         return Fail(errno);
-    if (::rename(temporary_.constData(), final_.constData()) != 0)
+    if (::renameat(folder_, temporary_.constData(), folder_, name_.constData()) != 0)
         return Fail(errno);
     temporary_.clear();
+    ::close(folder_);
+    folder_ = -1;
     return true;
 }
 
@@ -222,15 +319,16 @@ bool WriteFileAtomically(const QString& target, const QByteArray& bytes, NewFile
 
 bool IsReadOnlyFile(const QString& path)
 {
-    QByteArray final;
+    FinalFile file;
     int errnum = 0;
-    return FollowLinks(QFile::encodeName(path), &final, &errnum) && ReadOnlyReason(final) != 0;
+    return FollowLinks(QFile::encodeName(path), &file, &errnum) && file.exists
+        && ReadOnlyReason(file.folder.Get(), file.name, file.st) != 0;
 }
 
 QString CreateUniqueFile(const QString& folder, const QString& prefix, int* errnum)
 {
     QByteArray name;
-    const int fd = CreateExclusive(QFile::encodeName(folder), QFile::encodeName(prefix), 0600, &name);
+    const int fd = CreateExclusive(AT_FDCWD, QFile::encodeName(folder) + '/' + QFile::encodeName(prefix), 0600, &name);
     if (errnum)
         *errnum = fd < 0 ? errno : 0;
     if (fd < 0)

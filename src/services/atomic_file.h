@@ -4,10 +4,21 @@
 // every step succeeded; on any failure the temporary file is removed and the old file stays byte for byte. A
 // file the user may not write is never replaced (see IsReadOnlyFile), nor anything that is no regular file: a
 // folder (EISDIR), a device, a pipe or a socket (ENODEV). A link at the target's name stays a link: the file it
-// leads to is replaced, under the same rules. Failures keep the system's error number (errno) for the caller's
-// message.
+// leads to is replaced, under the same rules, unless the system would not let the user follow the link (see
+// kUntrustedLinkError). A replaced file keeps its mode, and its owner and group as far as the user may give them.
+// Failures keep the system's error number (errno) for the caller's message.
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
+#include <sys/types.h>
+
+// The reason for a link the writers do not follow, as the system does not (fs.protected_symlinks): one in a
+// folder anybody may write to and nobody may clear of others' files (world-writable and sticky, as /tmp) that
+// belongs neither to the user nor to the folder's owner. Somebody else may have planted it there, so that a file
+// of the user's own would be replaced. The rule holds whether the system's own switch is on or not. The system
+// says EACCES, which would tell the user nothing; no error number is this one.
+constexpr int kUntrustedLinkError = 1 << 16;
 
 // Mode of a file the write makes anew; a replaced file keeps its own.
 enum class NewFileMode {
@@ -30,16 +41,25 @@ public:
     // Drops what was written; the target stays as it was.
     void Cancel();
 
-    // errno of the first step that failed; 0 when none did.
+    // errno of the first step that failed (or kUntrustedLinkError); 0 when none did.
     int Error() const { return error_; }
 
 private:
+    // What a replaced file keeps.
+    struct Kept {
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+    };
+
     bool Fail(int errnum);
 
     QString target_;
     NewFileMode mode_;
-    QByteArray final_;     // the target, its links followed
-    QByteArray temporary_; // empty when there is none
+    int folder_ = -1;      // the folder of the target, its links followed; where the checks looked
+    QByteArray name_;      // the target's name in that folder
+    QByteArray temporary_; // in the same folder; empty when there is none
+    std::optional<Kept> kept_;
     int fd_ = -1;
     int error_ = 0;
 };

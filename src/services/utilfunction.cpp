@@ -1,5 +1,7 @@
 #include "services/utilfunction.h"
 
+#include "services/atomic_file.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -45,6 +47,8 @@ QString OpisBleduPliku(int errnum)
         {EFBIG, "Plik jest za duży."},
         {ELOOP, "Ścieżka zawiera zbyt wiele dowiązań."},
         {EINVAL, "Nieprawidłowa nazwa pliku."},
+        {kUntrustedLinkError, "Ścieżka prowadzi przez dowiązanie innego użytkownika w folderze, w którym każdy może "
+                              "zapisywać pliki; ze względów bezpieczeństwa program za nim nie podąża."},
     };
     for (const Opis& opis : kOpisy) {
         if (opis.Errnum == errnum)

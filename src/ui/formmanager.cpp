@@ -974,10 +974,12 @@ QString TFormManager::HelpPageUrl()
 
 QString TFormManager::ParseVersionReply(const QByteArray& reply)
 {
-    const QString text = QString::fromUtf8(reply);
+    // Servers end the reply with a line end, or pad it: the blanks around the reply and around the version in it
+    // are not part of them.
+    const QString text = QString::fromUtf8(reply).trimmed();
     if (text.size() <= 3 || !text.startsWith(QStringLiteral("OK:")))
         return {};
-    return text.mid(3, kMaxVersionChars);
+    return text.mid(3, kMaxVersionChars).trimmed();
 }
 
 void TFormManager::Sprawdczyjestnowawersjaprogramu1Click(bool automatic)

@@ -1,5 +1,6 @@
 #include "gedcom/gedcom_convert.h"
 #include "gedcom_test_support.h"
+#include "genealogy/yk_nazwy.h"
 #include "genealogy/yk_text.h"
 
 #include <QDir>
@@ -202,6 +203,33 @@ TEST(GedcomConvert, PersonRules)
              EXPECT_EQ(o.DataZg.ToText(false, false), "");
          }},
         {"1 NAME Jan /Kowalski/", [](const YK_Osoba& o) { EXPECT_EQ(o.Zmarla, 0); }},
+        // "z d." is followed by the maiden surname, not by the given names that its NAME line repeats.
+        {"1 NAME Ola /Sowa/\n1 NAME Ola /Kruk/\n2 TYPE maiden",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.Rodowe, "Kruk");
+             EXPECT_EQ(FormatOsobaName(o, 3), "Sowa Ola z d. Kruk");
+         }},
+        {"1 NAME Ola /Kruk/\n2 TYPE maiden", [](const YK_Osoba& o) { EXPECT_EQ(FormatOsobaName(o, 3), "Kruk Ola"); }},
+        {"1 NAME Ola /Sowa/\n1 NAME Kruk\n2 TYPE MAIDEN",
+         [](const YK_Osoba& o) { EXPECT_EQ(FormatOsobaName(o, 4), "Ola Sowa z d. Kruk"); }},
+        // A range with an empty end is no date, not its one end as if exact.
+        {"1 BIRT\n2 DATE BET 1900 AND\n1 DEAT\n2 DATE FROM 1900 TO",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.DataUr.ToText(false, false), "");
+             EXPECT_EQ(o.DataZg.ToText(false, false), "");
+         }},
+        // Dates aligned in columns read as with one blank.
+        {"1 BIRT\n2 DATE ABT    DEC 1473\n1 DEAT\n2 DATE BEF  8 JUL 1337",
+         [](const YK_Osoba& o) {
+             EXPECT_EQ(o.DataUr.Qualifier, '7');
+             EXPECT_EQ(o.DataUr.First.Month, 12);
+             EXPECT_EQ(o.DataUr.First.Year, 1473);
+             EXPECT_EQ(o.DataZg.Qualifier, '2');
+             EXPECT_EQ(o.DataZg.First.Day, 8);
+             EXPECT_EQ(o.DataZg.First.Month, 7);
+             EXPECT_EQ(o.DataZg.First.Year, 1337);
+         }},
+        {"1 BIRT\n2 DATE 12  JAN  1900", [](const YK_Osoba& o) { EXPECT_EQ(o.DataUr.ToText(false, false), "12-Jan-1900"); }},
     };
     for (const PersonRule& rule : rules) {
         SCOPED_TRACE(rule.lines);

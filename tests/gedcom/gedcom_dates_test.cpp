@@ -92,6 +92,11 @@ constexpr DateCase kDates[] = {
     {"ABT ABCD", ""},
     {"BEF 30 FEB 1730", ""},
     {"BET 1900 AND ABCD", ""},
+    {"BET 1900 AND", ""},
+    {"FROM 1900 TO", ""},
+    {"BET AND 1900", ""},
+    {"FROM TO 1900", ""},
+    {"BET AND", ""},
     {"INT 1103/1105 (about)", "INT 1103/1105 (ABOUT)"},
     // Their good neighbours.
     {"AFT 1715/16", "po 1716"},
@@ -99,6 +104,16 @@ constexpr DateCase kDates[] = {
     {"FROM 1710/11 TO 1712/13", "1711 - 1713"},
     {"BET 1057 AND 1071", "1057 - 1071"},
     {"INT 1770 (about)", "INT 1770 (ABOUT)"},
+    // Runs of blanks or tabs between the parts read as one blank.
+    {"ABT    DEC 1473", "około 12-1473"},
+    {"BEF  8 JUL 1337", "przed 08-07-1337"},
+    {"AFT  1 OCT 1361", "po 01-10-1361"},
+    {"12  JAN  1900", "12-01-1900"},
+    {"BET  1900  AND  3  MAY  1910", "1900 - 03-05-1910"},
+    {"FROM  JAN 1900  TO  1910", "01-1900 - 1910"},
+    {"TO   1910", "do 1910"},
+    {"12\tJAN \t1900", "12-01-1900"},
+    {"ABT\t1900", "około 1900"},
 };
 
 TEST(GedcomDates, ConvertsTheTableOfForms)

@@ -54,8 +54,8 @@ TEST(GedcomParsers, IndividualSnippets)
              EXPECT_EQ(o.givenNames, "Anna ");
              EXPECT_EQ(o.surname, "Kowalska");
          }},
-        {"1 NAME Anna /Kowalska/\n2 TYPE MAIDEN", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, "Anna Kowalska"); }},
-        {"1 NAME Anna /Kowalska/\n2 TYPE maiden", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, "Anna Kowalska"); }},
+        {"1 NAME Anna /Kowalska/\n2 TYPE MAIDEN", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, "Kowalska"); }},
+        {"1 NAME Anna /Kowalska/\n2 TYPE maiden", [](const _Osoba& o) { EXPECT_EQ(o.maidenName, "Kowalska"); }},
         {"1 NAME Anna /Kowalska/\n2 TYPE birth", [](const _Osoba& o) { EXPECT_EQ(o.surname, "Kowalska"); }},
         {"1 NAME Jan /A/\n1 NAME Piotr /B/", [](const _Osoba& o) { EXPECT_EQ(o.surname, "B"); }},
         {"1 NAME X\n2 GIVN Jan\n2 MIDDLE Maria", [](const _Osoba& o) { EXPECT_EQ(o.givenNames, "Jan Maria"); }},
@@ -200,6 +200,19 @@ TEST(GedcomParsers, NameLineGivesWhatItsSubrecordsLeaveOut)
         {"1 NAME Ola /Sowa/\n1 NAME /Kruk/\n2 TYPE maiden", "Ola ", "Sowa", "", "Kruk"},
         {"1 NAME Ola /Sowa/\n1 NAME /Kruk/\n2 TYPE married", "Ola ", "Sowa", "", "Sowa"},
         {"1 NAME Ola /Sowa/\n1 NAME Kowalska\n2 TYPE aka", "Ola ", "Sowa", "", "Sowa"},
+        // The maiden name is the surname part of its name: given names that 5.5.1 files repeat there, and a
+        // suffix, are not part of it; a name without "/" is all surname, one whose part is empty gives none.
+        {"1 NAME Ola /Sowa/\n1 NAME Ola /Kruk/\n2 TYPE maiden", "Ola ", "Sowa", "", "Kruk"},
+        {"1 NAME Ola /Sowa/\n1 NAME Ola Maria / Kruk / Jr.\n2 TYPE MAIDEN", "Ola ", "Sowa", "", "Kruk"},
+        {"1 NAME Ola /Sowa/\n1 NAME Ola /Kruk\n2 TYPE Maiden", "Ola ", "Sowa", "", "Kruk"},
+        {"1 NAME Ola /Sowa/\n1 NAME Ola /Kruk/\n2 TYPE 3", "Ola ", "Sowa", "", "Kruk"},
+        {"1 NAME Ola /Sowa/\n1 NAME Ola //\n2 TYPE maiden", "Ola ", "Sowa", "", "Sowa"},
+        {"1 NAME Ola /Sowa/\n1 NAME Krukówna z Lipy\n2 TYPE maiden", "Ola ", "Sowa", "", "Krukówna z Lipy"},
+        {"1 NAME Ola /Kruk/\n2 TYPE maiden", "Ola ", "Kruk", "", "Kruk"},
+        {"1 NAME Ola /Kruk/ Jr.\n2 TYPE MAIDEN\n1 NAME Ola /Sowa/", "Ola ", "Sowa", "", "Kruk"},
+        // A SURN line below the maiden name says it as it is.
+        {"1 NAME Ola /Sowa/\n1 NAME Ola /Kruk/\n2 TYPE maiden\n2 SURN Kruk-Lis", "Ola ", "Sowa", "", "Kruk-Lis"},
+        {"1 NAME Ola /Sowa/\n1 NAME Ola /Kruk/\n2 TYPE maiden\n2 SURN Kruk", "Ola ", "Sowa", "", "Kruk"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.lines);

@@ -493,6 +493,8 @@ TEST_F(PrzodkowieTest, OnlyAWholeDownloadedPhotoIsKept)
     const QByteArray baseline = NoiseJpeg(false);
     const QByteArray progressive = NoiseJpeg(true);
     const QByteArray half = baseline.left(baseline.size() / 2);
+    // libjpeg passes over such bytes between segments and decodes the photo whole.
+    const QByteArray strayed = baseline.left(2) + QByteArray::fromHex("ff00") + baseline.mid(2);
     ASSERT_FALSE(QImage::fromData(half).isNull()) << "the first half still decodes";
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n";
     const QByteArray chunked = head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(half.size(), 16) + "\r\n"
@@ -510,6 +512,7 @@ TEST_F(PrzodkowieTest, OnlyAWholeDownloadedPhotoIsKept)
         {"whole baseline JPEG", HttpReply(200, baseline, "image/jpeg"), baseline},
         {"whole progressive JPEG", HttpReply(200, progressive, "image/jpeg"), progressive},
         {"whole baseline JPEG in chunks", chunked, baseline},
+        {"whole baseline JPEG with a stuffed pair after its start", HttpReply(200, strayed, "image/jpeg"), strayed},
         {"first half without a length, closed", head + "\r\n" + half, {}},
         // Cannot be told from one cut off.
         {"whole without a length, closed", head + "\r\n" + baseline, {}},

@@ -1,5 +1,6 @@
 #include "genealogy/yk_baza.h"
 #include "genealogy/yk_import.h"
+#include "genealogy/yk_import_split.h"
 #include "genealogy/yk_text.h"
 
 #include <QDateTime>
@@ -184,6 +185,12 @@ TEST_F(YKImportTest, ValueErrorsNameTheElementAndEmptyTheDatabase)
         {"<Osoby><Osoba ID=\"1\"/><Osoba ID=\"2\" Plec=\"x\"/></Osoby>", "BazaYK8", "<Osoba> w wierszu 3", "\"Plec\""},
         {"<Osoby><Osoba ID=\"1\" ROD=\"2\" ROD_1=\"5\"/></Osoby>", "BazaYK8", "<Osoba>", "\"ROD_2\""},
         {"<Rodziny><Rodzina ID=\"1\" DZI=\"1\"/></Rodziny>", "BazaYK8", "<Rodzina>", "\"DZI_1\""},
+        // Numbered names are exact: no leading zero or sign, no adoption of a spouse family.
+        {"<Rodziny><Rodzina ID=\"1\" DZI=\"2\" DZI_1=\"5\" DZI_02=\"6\" DZI_-2=\"6\"/></Rodziny>", "BazaYK8",
+         "<Rodzina>", "brak atrybutu \"DZI_2\""},
+        {"<Osoby><Osoba ID=\"1\" ROD=\"1\" ROD_1_ADOP=\"\"/></Osoby>", "BazaYK8", "<Osoba>", "brak atrybutu \"ROD_1\""},
+        {"<Rodziny><Rodzina ID=\"1\" DZI=\"2\" DZI_1_ADOP=\"\" DZI_2=\"x\"/></Rodziny>", "BazaYK8", "<Rodzina>",
+         "\"DZI_2\" nie jest"},
         {"<Rodziny><Rodzina ID=\"1\" Maz=\"\"/></Rodziny>", "BazaYK8", "<Rodzina>", "\"Maz\""},
         {"<Zdjecia><Zdjecie ID=\"a\" Plik=\"x.jpg\"/></Zdjecia>", "BazaYK8", "<Zdjecie>", "\"ID\""},
         {"<Osoby/>", "BazaYK7", "<BazaYK7>", "<BazaYK8>"},
@@ -291,6 +298,132 @@ TEST_F(YKImportTest, ElementsNestedDeeperThanDataFilesAreRefused)
             }
         }
     }
+}
+
+// count attributes prefix + i = value, for i from first on.
+QByteArray ManyAttributes(const QByteArray& prefix, int first, int count, const QByteArray& value = "\"1\"")
+{
+    QByteArray xml;
+    for (int i = first; i < first + count; ++i)
+        xml += " " + prefix + QByteArray::number(i) + "=" + value;
+    return xml;
+}
+
+// No data file gives an element more attributes than a few thousand (a family has one or two for each child):
+// one with more is refused before the XML reader compares them all with each other, whole or in pieces,
+// wherever it stands, and so is a document type that declares more. Attribute-like text elsewhere is not counted,
+// and a family at the bound reads its children, in whatever order its numbered attributes come.
+TEST_F(YKImportTest, ElementsWithMoreAttributesThanDataFilesAreRefused)
+{
+    constexpr int kMax = kYKAttributesMax;
+    constexpr int kMaxDeclared = kYKDeclaredAttributesMax;
+    // A family of 2 + children + adopted = kMax + extra attributes, its numbered ones written from the last;
+    // every third child is adopted.
+    int children = 0;
+    while (2 + children + children / 3 < kMax)
+        ++children;
+    std::vector<int32_t> born;
+    const auto family = [&](int extra) {
+        QByteArray xml = "<Rodzina ID=\"2\" DZI=\"" + QByteArray::number(children) + "\"";
+        born.clear();
+        for (int i = children; i >= 1; --i) {
+            xml += " DZI_" + QByteArray::number(i) + "=\"" + QByteArray::number(1000 + i) + "\"";
+            if (i % 3 == 0)
+                xml += " DZI_" + QByteArray::number(i) + "_ADOP=\"\"";
+            else
+                born.insert(born.begin(), 1000 + i);
+        }
+        return xml + ManyAttributes("SK_X", 1, extra) + "/>";
+    };
+    const QByteArray markupInValues = "'x=\"1\" y=\"2\" > /> z=3'";
+    const QByteArray flood = ManyAttributes("a", 1, kMax + 1);
+    QByteArray text;
+    for (int i = 0; i < kMax + 1; ++i)
+        text += " a=\"1\" > /";
+    // A document type of attribute lists on an element that never comes, declaring count attributes in all.
+    const auto declared = [](int count) {
+        QByteArray xml = "<!DOCTYPE BazaYK8 [<!-- <!ATTLIST Inny b CDATA #IMPLIED> -->\n<!ATTLIST Inny";
+        for (int i = 1; i <= count; ++i) {
+            static const char* const kDefaults[] = {"#IMPLIED", "#REQUIRED", "\"#IMPLIED >\"", "#FIXED '\"'"};
+            xml += " a" + QByteArray::number(i) + " CDATA " + kDefaults[i % 4];
+            if (i == count / 2)
+                xml += ">\n<!ATTLIST Inny";
+        }
+        return xml + ">]>";
+    };
+    struct Case {
+        const char* name;
+        QByteArray prolog, root, rodzina, osoba, after;
+        QByteArray at; // the start of the refused element or declaration; empty: read
+        bool declared = false;
+    };
+    const Case cases[] = {
+        {"a family at the bound", "", "<BazaYK8>", family(0), "<Osoba ID=\"1\"/>", "", {}},
+        {"a family past the bound", "", "<BazaYK8>", family(1), "<Osoba ID=\"1\"/>", "", "<Rodzina ID=\"2\""},
+        {"a person past the bound", "", "<BazaYK8>", "", "<Osoba ID=\"1\"" + flood + "/>", "", "<Osoba ID=\"1\""},
+        {"values holding quotes and markup, at the bound", "", "<BazaYK8>", "",
+         "<Osoba ID=\"1\" Email=" + markupInValues + ManyAttributes("a", 1, kMax - 2, markupInValues) + "/>", "", {}},
+        {"attributes in comments, CDATA, instructions and text", "", "<BazaYK8>", "",
+         "<Osoba ID=\"1\"><!-- <x" + flood + "/> --><![CDATA[<x" + flood + "/>]]><?pi <x" + flood + "/> ?>" + text
+             + "</Osoba>",
+         "", {}},
+        {"the root past the bound", "", "<BazaYK8" + flood + ">", "", "<Osoba ID=\"1\"/>", "", "<BazaYK8"},
+        {"an element within a person", "", "<BazaYK8>", "", "<Osoba ID=\"1\"><Inny" + flood + "/></Osoba>", "",
+         "<Inny"},
+        {"an element after the root", "", "<BazaYK8>", "", "<Osoba ID=\"1\"/>", "\n<Nadmiar" + flood + "/>\n",
+         "<Nadmiar"},
+        {"a document type at the bound", declared(kMaxDeclared), "<BazaYK8>", "", "<Osoba ID=\"1\"/>", "", {}},
+        {"a document type past the bound", declared(kMaxDeclared + 1), "<BazaYK8>", "", "<Osoba ID=\"1\"/>", "",
+         "<!ATTLIST Inny a" + QByteArray::number((kMaxDeclared + 1) / 2 + 1), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::vector<int32_t> expectedChildren = born;
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (large ? ", over 1 MB" : ""));
+            QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + c.prolog + "\n" + c.root
+                               + "\n<Rodziny>" + c.rodzina + "</Rodziny>\n<Osoby>" + c.osoba + "\n";
+            for (int id = 100; large && bytes.size() < (3 << 19); ++id)
+                bytes += "<Osoba ID=\"" + QByteArray::number(id) + "\" ImiePierwsze=\"Wypełniacz\"/>\n";
+            bytes += "</Osoby></BazaYK8>" + c.after;
+            YK_Baza pieces;
+            // A document type is always read whole; a small document may make a single piece.
+            const bool inPieces = ReadYKInPieces(bytes, pieces, true, 64 << 10, 2);
+            if (!c.at.isEmpty() || !c.prolog.isEmpty()) {
+                EXPECT_FALSE(inPieces);
+            } else if (large) {
+                EXPECT_TRUE(inPieces);
+            }
+            const bool read = baza_.Import(Write(QStringLiteral("atrybuty%1.yk8").arg(n++), bytes), true, QString());
+            EXPECT_EQ(read, c.at.isEmpty()) << baza_.LastError.toStdString();
+            if (!c.at.isEmpty()) {
+                const qint64 line = bytes.left(bytes.indexOf(c.at)).count('\n') + 1;
+                EXPECT_EQ(baza_.LastError,
+                          QStringLiteral("Plik nie jest plikiem danych: w wierszu %1 %2 więcej niż %3 atrybutów.")
+                              .arg(line)
+                              .arg(c.declared ? QStringLiteral("deklaracja <!DOCTYPE> określa łącznie")
+                                              : QStringLiteral("element ma"))
+                              .arg(c.declared ? kMaxDeclared : kMax));
+                EXPECT_EQ(baza_.GetOsobaCount(), 0);
+            } else if (read) {
+                ASSERT_NE(baza_.FindOsoba(1), nullptr);
+                if (!c.rodzina.isEmpty()) {
+                    EXPECT_EQ(ZnajdzRodzine(baza_, 2)->Dzieci, expectedChildren);
+                }
+                if (c.osoba.contains("Email")) {
+                    EXPECT_EQ(baza_.FindOsoba(1)->Atrybuty.back().Value, QStringLiteral("x=\"1\" y=\"2\" > /> z=3"));
+                }
+            }
+        }
+    }
+    // A UTF-16 file is counted as its UTF-8 twin.
+    const QString twin = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<BazaYK8>\n<Osoby><Osoba ID=\"1\"")
+                         + QString::fromLatin1(flood) + QStringLiteral("/></Osoby></BazaYK8>\n");
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(twin.utf16()), twin.size() * 2);
+    EXPECT_FALSE(baza_.Import(Write(QStringLiteral("utf16.yk8"), utf16), true, QString()));
+    EXPECT_EQ(baza_.LastError,
+              QStringLiteral("Plik nie jest plikiem danych: w wierszu 3 element ma więcej niż %1 atrybutów.").arg(kMax));
 }
 
 // Each text of the reader becomes one line: control characters are blanks, whether the file is read whole or
@@ -461,6 +594,8 @@ TEST_F(YKImportTest, DeclaredEncodingsAndExpansionsAreHeldToWhatTheFileHolds)
         {"several bytes a character", written("Shift_JIS", "Shift_JIS", "Jan"),
          notData + "nieobsługiwane kodowanie \"Shift_JIS\"."},
         {"EUC-JP", written("EUC-JP", "EUC-JP", "Jan"), notData + "nieobsługiwane kodowanie \"EUC-JP\"."},
+        {"HP Roman-8, which reads a byte outside ASCII as \"-\"", written("hp-roman8", "hp-roman8", "Jan"),
+         notData + "nieobsługiwane kodowanie \"hp-roman8\"."},
         {"unknown to the decoder", written("x-nieznane", "UTF-8", "Jan"),
          notData + "nieobsługiwane kodowanie \"x-nieznane\"."},
         {"UTF-32 named in a UTF-16 file", written("UTF-32", "UTF-16LE", polish),

@@ -149,6 +149,10 @@ TEST(DecodeBudget, JpegWholeImageArraysAreCountedAndTooLargeOnesRefused)
     constexpr unsigned char kBaseline = 0xC0, kProgressive = 0xC2;
     const std::vector<std::pair<int, int>> yuv420 = {{2, 2}, {1, 1}, {1, 1}};
     const std::vector<std::pair<int, int>> yuv444 = {{1, 1}, {1, 1}, {1, 1}};
+    // Bytes libjpeg passes over: stuffed pairs, a stray byte, a comment too short for its length.
+    const auto withStrays = [](QByteArray jpeg) {
+        return jpeg.insert(20, QByteArray::fromHex("ff0012ff00fffe0000")).insert(2, QByteArray::fromHex("ff00"));
+    };
     struct Case {
         const char* what;
         QByteArray headers;
@@ -166,6 +170,9 @@ TEST(DecodeBudget, JpegWholeImageArraysAreCountedAndTooLargeOnesRefused)
         {"no JPEG", QByteArray("GIF89a"), -1},
         {"scan before its frame", QByteArray("\xFF\xD8\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 12), -1},
         {"cut short", JpegHeaders(kProgressive, 8000, 6000, yuv420, 3).left(30), -1},
+        {"progressive with strays after its start and before its frame",
+         withStrays(JpegHeaders(kProgressive, 8000, 6000, yuv420, 3)), 144'000'000},
+        {"baseline with strays", withStrays(JpegHeaders(kBaseline, 8000, 6000, yuv420, 3)), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WholeImageBytes(c.headers), c.bytes) << c.what;

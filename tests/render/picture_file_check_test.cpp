@@ -14,6 +14,12 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <csetjmp>
+#include <cstdio>
+#include <utility>
+
+#include <jpeglib.h>
+#include <jerror.h>
 #include <zlib.h>
 
 namespace {
@@ -49,10 +55,95 @@ QList<QByteArray> CutsOf(const QByteArray& jpeg)
     return cuts;
 }
 
+// How libjpeg reads a JPEG in memory to its end: whole, with its "premature end of JPEG file" warning (whether
+// or not an error follows), or refused with an error alone.
+enum class Libjpeg { Whole, EndedEarly, Refused };
+
+struct LibjpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    bool endedEarly;
+};
+
+void LibjpegJump(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<LibjpegErrors*>(info->err)->jump, 1);
+}
+
+void LibjpegNoteWarning(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<LibjpegErrors*>(info->err)->endedEarly = true;
+}
+
+// A decode at an eighth of each side: every scan's coded data is read, few pixels made. Plain C state only around
+// setjmp.
+Libjpeg ReadByLibjpeg(const QByteArray& jpeg)
+{
+    LibjpegErrors errors;
+    errors.endedEarly = false;
+    jpeg_decompress_struct info;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = LibjpegJump;
+    errors.manager.emit_message = LibjpegNoteWarning;
+    jpeg_create_decompress(&info);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return errors.endedEarly ? Libjpeg::EndedEarly : Libjpeg::Refused;
+    }
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()), (unsigned long)jpeg.size());
+    jpeg_read_header(&info, TRUE);
+    info.scale_denom = 8;
+    jpeg_start_decompress(&info);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               info.output_width * JDIMENSION(info.output_components), 1);
+    while (info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, row, 1);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return errors.endedEarly ? Libjpeg::EndedEarly : Libjpeg::Whole;
+}
+
+// Where each marker of a JPEG's headers starts, up to its first scan's, and where that scan's coded data starts
+// (last); empty unless the headers are segments one right after another.
+QList<qsizetype> HeaderMarkers(const QByteArray& jpeg)
+{
+    QList<qsizetype> at;
+    for (qsizetype i = 2; i + 4 <= jpeg.size() && jpeg[i] == '\xFF';) {
+        at << i;
+        const qsizetype length = (qsizetype(uchar(jpeg[i + 2])) << 8) | uchar(jpeg[i + 3]);
+        i += 2 + length;
+        if (jpeg[at.last() + 1] == '\xDA')
+            return at << i;
+    }
+    return {};
+}
+
+// A JPEG with bytes put in at some of its positions (ascending), and the lengths that cut it within and right
+// after each lot.
+struct WithStrays {
+    QByteArray jpeg;
+    QList<qsizetype> cutsAt = {};
+};
+
+WithStrays Inserted(QByteArray jpeg, const QList<std::pair<qsizetype, QByteArray>>& strays)
+{
+    WithStrays result;
+    qsizetype shift = 0;
+    for (const auto& [at, bytes] : strays) {
+        jpeg.insert(at + shift, bytes);
+        result.cutsAt << at + shift + 1 << at + shift + bytes.size();
+        shift += bytes.size();
+    }
+    result.jpeg = jpeg;
+    return result;
+}
+
 } // namespace
 
 // A JPEG cut short still decodes, grey where its data is missing; only its end marker after the coded data tells
-// it from a whole one. An embedded thumbnail's end or bytes after the end do not count.
+// it from a whole one. An embedded thumbnail's end, bytes that libjpeg passes over between segments or within the
+// coded data and bytes after the end do not count. libjpeg reads each case alike.
 TEST(PictureFileCheck, AJpegCutShortIsToldFromAWholeOne)
 {
     const QByteArray baseline = NoiseJpeg(false);
@@ -63,25 +154,43 @@ TEST(PictureFileCheck, AJpegCutShortIsToldFromAWholeOne)
     const QByteArray app1 = QByteArray("Exif\0\0", 6) + thumbnail;
     const QByteArray app1Head = QByteArray("\xFF\xE1", 2) + char((app1.size() + 2) >> 8) + char((app1.size() + 2) & 0xFF);
     const QByteArray withThumbnail = baseline.left(2) + app1Head + app1 + baseline.mid(2);
-    QByteArray strayBeforeEnd = progressive;
-    strayBeforeEnd.insert(strayBeforeEnd.size() - 2, QByteArray("\x12\x34\xFF\xFF", 4));
+    const QList<qsizetype> markers = HeaderMarkers(baseline);
+    ASSERT_GE(markers.size(), 5) << "start, tables, frame, scan, coded data";
+    const qsizetype scan = markers[markers.size() - 2];
+    const qsizetype end = baseline.size() - 2;
+    const auto put = [](const QByteArray& jpeg, qsizetype at, const char* hex) {
+        return Inserted(jpeg, {{at, QByteArray::fromHex(hex)}});
+    };
 
     const struct {
         const char* name;
-        QByteArray whole;
+        WithStrays whole;
     } kCases[] = {
-        {"baseline", baseline},
-        {"progressive", progressive},
-        {"bytes after its end", baseline + QByteArray("\xD0\x01trailer", 9)},
-        {"a thumbnail in its headers", withThumbnail},
-        {"stray and fill bytes before its end", strayBeforeEnd},
+        {"baseline", {baseline}},
+        {"progressive", {progressive}},
+        {"bytes after its end", {baseline + QByteArray("\xD0\x01trailer", 9)}},
+        {"a thumbnail in its headers", {withThumbnail}},
+        {"stray and fill bytes before its end", put(progressive, progressive.size() - 2, "1234ffff")},
+        {"a stuffed pair after its start", put(baseline, 2, "ff00")},
+        {"stuffed, stray and fill bytes between its tables", put(baseline, markers[2], "ffff0012ff")},
+        {"stuffed pairs before its scan and its end",
+         Inserted(baseline, {{scan, QByteArray::fromHex("ff00ff00")}, {end, QByteArray::fromHex("ff00")}})},
+        {"a temporary marker and a stuffed pair in its coded data", put(baseline, markers.last(), "ff01ff00")},
+        {"a comment too short for its length", put(baseline, 2, "fffe0000")},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(IsCutShortJpeg(c.whole));
-        EXPECT_FALSE(QImage::fromData(c.whole).isNull());
-        for (const QByteArray& cut : CutsOf(c.whole))
-            EXPECT_TRUE(IsCutShortJpeg(cut)) << cut.size() << " of " << c.whole.size() << " bytes";
+        EXPECT_FALSE(IsCutShortJpeg(c.whole.jpeg));
+        EXPECT_EQ(ReadByLibjpeg(c.whole.jpeg), Libjpeg::Whole);
+        EXPECT_FALSE(QImage::fromData(c.whole.jpeg).isNull());
+        QList<QByteArray> cuts = CutsOf(c.whole.jpeg);
+        for (const qsizetype at : c.whole.cutsAt)
+            cuts << c.whole.jpeg.left(at);
+        for (const QByteArray& cut : cuts) {
+            SCOPED_TRACE(QString("%1 of %2 bytes").arg(cut.size()).arg(c.whole.jpeg.size()).toStdString());
+            EXPECT_TRUE(IsCutShortJpeg(cut));
+            EXPECT_EQ(ReadByLibjpeg(cut), Libjpeg::EndedEarly);
+        }
     }
     EXPECT_TRUE(IsCutShortJpeg(withThumbnail.left(2 + app1Head.size() + app1.size()))) << "cut after the thumbnail";
 
@@ -89,25 +198,52 @@ TEST(PictureFileCheck, AJpegCutShortIsToldFromAWholeOne)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImage(4, 4, QImage::Format_RGB32).save(&buffer, "png");
-    for (const QByteArray& other : {png, png.left(png.size() / 2), QByteArray(), QByteArray("\xFF")})
+    // libjpeg too refuses bytes before the start marker.
+    const QByteArray strayFirst = QByteArray::fromHex("00") + baseline;
+    ASSERT_EQ(ReadByLibjpeg(strayFirst), Libjpeg::Refused);
+    for (const QByteArray& other : {png, png.left(png.size() / 2), QByteArray(), QByteArray("\xFF"), strayFirst})
         EXPECT_FALSE(IsCutShortJpeg(other)) << "no JPEG";
 }
 
-// Photos made by cameras and other programs, baseline and progressive, some with bytes after their end.
+// Photos made by cameras and other programs, baseline and progressive, some with restart markers or bytes after
+// their end, and copies of them with bytes that libjpeg passes over put between every two segments of their
+// headers, within their first scan's coded data, before their end and after it: each whole one and each cut
+// agree with libjpeg.
 TEST(PictureFileCheck, RealPhotosAreWholeAndTheirCutsAreNot)
 {
     SKIP_WITHOUT_SHARED_TESTDATA();
+    static const QByteArray kBetweenSegments[] = {QByteArray::fromHex("ff00"), QByteArray::fromHex("1234"),
+                                                  QByteArray::fromHex("ffff0012ff"), QByteArray::fromHex("ffd3")};
     int files = 0;
     QDirIterator it(SharedTestdata(), {"*.jpg", "*.jpeg", "*.JPG", "*.JPEG"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray whole = file.readAll();
+        const QByteArray photo = file.readAll();
         ++files;
-        EXPECT_FALSE(IsCutShortJpeg(whole)) << qPrintable(path);
-        for (const QByteArray& cut : CutsOf(whole))
-            EXPECT_TRUE(IsCutShortJpeg(cut)) << qPrintable(path) << ": " << cut.size() << " of " << whole.size();
+        const QList<qsizetype> markers = HeaderMarkers(photo);
+        ASSERT_FALSE(markers.isEmpty()) << qPrintable(path) << ": headers of segments one after another";
+        QList<std::pair<qsizetype, QByteArray>> strays;
+        for (qsizetype i = 0; i + 1 < markers.size(); ++i)
+            strays.append({markers[i], kBetweenSegments[size_t(i) % std::size(kBetweenSegments)]});
+        strays.append({markers.last(), QByteArray::fromHex("ff01ff00")});
+        strays.append({photo.lastIndexOf("\xFF\xD9"), QByteArray::fromHex("ff00")});
+        strays.append({photo.size(), QByteArray::fromHex("ff00ff")});
+        for (const WithStrays& whole : {WithStrays{photo}, Inserted(photo, strays)}) {
+            SCOPED_TRACE(whole.jpeg.size() == photo.size() ? "as it is" : "with strays");
+            EXPECT_FALSE(IsCutShortJpeg(whole.jpeg)) << qPrintable(path);
+            EXPECT_EQ(ReadByLibjpeg(whole.jpeg), Libjpeg::Whole) << qPrintable(path);
+            QList<QByteArray> cuts = CutsOf(whole.jpeg);
+            for (const qsizetype at : whole.cutsAt)
+                cuts << whole.jpeg.left(at);
+            for (const QByteArray& cut : cuts) {
+                const Libjpeg read = ReadByLibjpeg(cut);
+                EXPECT_NE(read, Libjpeg::Refused) << qPrintable(path) << ": " << cut.size();
+                EXPECT_EQ(IsCutShortJpeg(cut), read == Libjpeg::EndedEarly)
+                    << qPrintable(path) << ": " << cut.size() << " of " << whole.jpeg.size();
+            }
+        }
     }
     EXPECT_GT(files, 0);
 }

@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -432,5 +435,194 @@ TEST(AtomicFile, TargetThatIsNoRegularFileIsLeftAsItIs)
             EXPECT_EQ(ReadBytes(node), "new");
         }
         EXPECT_EQ(Entries(dir.path()), before) << "nothing is left beside it";
+    }
+}
+
+namespace {
+
+// Users for the rows that need another: nobody, and one more that no account need have.
+constexpr uid_t kFolderOwner = 65534;
+constexpr uid_t kOtherUser = 65533;
+constexpr const char* kOnlyRootGives = "only the superuser may give a file to another user";
+
+using Owner = std::pair<uid_t, gid_t>;
+
+// Of path itself, not followed; -1 for both when there is none.
+Owner OwnerOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {uid_t(-1), gid_t(-1)};
+    return {st.st_uid, st.st_gid};
+}
+
+bool MayGiveTo(uid_t user)
+{
+    return ::geteuid() == 0 || user == ::geteuid();
+}
+
+} // namespace
+
+// The system follows a link in a folder anybody may write to and nobody may clear of others' files (as /tmp)
+// only when it is the follower's own or the folder owner's: anybody could have planted another there, so that
+// the superuser's write replaces a file of his choice. The writers follow links themselves and did so.
+TEST(AtomicFile, LinkInAFolderOfEverybodyIsFollowedOnlyWhenTheSystemWouldFollowIt)
+{
+    enum class Folder { Shared, StickyOnly, WritableNotSticky, Own };
+    enum class Who { User, FolderOwner, Other };
+    struct Hop {
+        Folder folder;
+        Who owner; // of the link there
+    };
+    struct Case {
+        const char* name;
+        std::vector<Hop> hops; // the first is written to; each leads to the next, the last to the file
+        bool followed;
+    };
+    const Case kCases[] = {
+        {"another user's link in a shared folder", {{Folder::Shared, Who::Other}}, false},
+        {"the user's own link in a shared folder", {{Folder::Shared, Who::User}}, true},
+        {"the folder owner's link in a shared folder", {{Folder::Shared, Who::FolderOwner}}, true},
+        {"another user's link in a sticky folder only its owner writes", {{Folder::StickyOnly, Who::Other}}, true},
+        {"another user's link in a folder anybody writes, not sticky", {{Folder::WritableNotSticky, Who::Other}}, true},
+        {"another user's link in the user's folder", {{Folder::Own, Who::Other}}, true},
+        {"the user's link to another user's link in a shared folder",
+         {{Folder::Own, Who::User}, {Folder::Shared, Who::Other}},
+         false},
+        {"another user's link in a shared folder to the user's link",
+         {{Folder::Shared, Who::Other}, {Folder::Own, Who::User}},
+         false},
+        {"three links, each as the system would follow it",
+         {{Folder::WritableNotSticky, Who::Other}, {Folder::Shared, Who::FolderOwner}, {Folder::Shared, Who::User}},
+         true},
+    };
+    const bool root = ::geteuid() == 0;
+    const uid_t folderOwner = root ? kFolderOwner : ::geteuid();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uid_t> users;
+        for (const Hop& hop : c.hops)
+            users.push_back(hop.owner == Who::Other ? kOtherUser : hop.owner == Who::User ? ::geteuid() : folderOwner);
+        if (!std::all_of(users.begin(), users.end(), MayGiveTo)) {
+            std::printf("[  SKIPPED ] row \"%s\": %s\n", c.name, kOnlyRootGives);
+            continue;
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("own/victim.png");
+        ASSERT_TRUE(QDir(dir.path()).mkpath("own"));
+        WriteBytes(file, "old");
+        QStringList folders{dir.filePath("own")};
+        QStringList links;
+        for (size_t i = 0; i < c.hops.size(); ++i) {
+            const QString folder = dir.filePath(QStringLiteral("hop%1").arg(i));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const mode_t modes[] = {01777, 01755, 0777, 0755};
+            const QByteArray name = QFile::encodeName(folder);
+            if (c.hops[i].folder != Folder::Own) {
+                ASSERT_EQ(::chown(name.constData(), folderOwner, folderOwner), 0);
+            }
+            ASSERT_EQ(::chmod(name.constData(), modes[int(c.hops[i].folder)]), 0);
+            folders << folder;
+            links << QDir(folder).filePath("chart.png");
+        }
+        // Each link relative, leading into the next folder, the last to the file.
+        for (int i = 0; i < links.size(); ++i) {
+            const QString next = i + 1 < links.size() ? links[i + 1] : file;
+            const QByteArray text = QFile::encodeName(QDir(QFileInfo(links[i]).path()).relativeFilePath(next));
+            ASSERT_EQ(::symlink(text.constData(), QFile::encodeName(links[i]).constData()), 0);
+            ASSERT_EQ(::lchown(QFile::encodeName(links[i]).constData(), users[size_t(i)], users[size_t(i)]), 0);
+        }
+        QList<QStringList> before;
+        for (const QString& folder : folders)
+            before << Entries(folder);
+        QStringList texts;
+        for (const QString& link : links)
+            texts << QFile::symLinkTarget(link);
+
+        int errnum = -1;
+        EXPECT_EQ(WriteFileAtomically(links[0], "new", NewFileMode::Shared, &errnum), c.followed);
+        EXPECT_EQ(errnum, c.followed ? 0 : kUntrustedLinkError);
+        AtomicFile streamed(links[0]);
+        EXPECT_EQ(streamed.Open(), c.followed);
+        EXPECT_EQ(streamed.Error(), c.followed ? 0 : kUntrustedLinkError);
+        streamed.Cancel();
+
+        EXPECT_EQ(ReadBytes(file), QByteArray(c.followed ? "new" : "old"));
+        for (int i = 0; i < links.size(); ++i) {
+            EXPECT_TRUE(QFileInfo(links[i]).isSymLink()) << "the link stays";
+            EXPECT_EQ(QFile::symLinkTarget(links[i]), texts[i]);
+            EXPECT_EQ(OwnerOf(links[i]).first, users[size_t(i)]);
+        }
+        for (int i = 0; i < folders.size(); ++i)
+            EXPECT_EQ(Entries(folders[i]), before[i]) << "nothing is left beside it";
+    }
+}
+
+// Editors keep the owner of a file they save: the superuser replacing another user's file (in place or through a
+// link) once left it the superuser's, and its owner could no longer write it. The mode stays too, even the bits a
+// change of owner clears.
+TEST(AtomicFile, ReplacedFileKeepsItsOwnerAndGroup)
+{
+    struct Case {
+        const char* name;
+        bool anotherUsers; // else the user's own, in another group
+        bool throughLink;
+        mode_t mode;
+    };
+    const Case kCases[] = {
+        {"another user's file", true, false, 0640},
+        {"another user's file through a link", true, true, 0604},
+        {"another user's file with set-user and set-group bits", true, false, 06750},
+        {"the user's file in another of his groups", false, false, 0660},
+    };
+    const bool root = ::geteuid() == 0;
+    // A group the user belongs to other than his own: any for the superuser, else one he was given.
+    std::optional<gid_t> otherGroup;
+    if (root) {
+        otherGroup = kFolderOwner;
+    } else {
+        gid_t groups[64];
+        const int n = ::getgroups(64, groups);
+        for (int i = 0; i < n && !otherGroup; ++i) {
+            if (groups[i] != ::getegid())
+                otherGroup = groups[i];
+        }
+    }
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.anotherUsers && !MayGiveTo(kOtherUser)) {
+            std::printf("[  SKIPPED ] row \"%s\": %s\n", c.name, kOnlyRootGives);
+            continue;
+        }
+        if (!otherGroup) {
+            std::printf("[  SKIPPED ] row \"%s\": the user belongs to no other group\n", c.name);
+            continue;
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Kowalski.png");
+        WriteBytes(file, "old");
+        const Owner owner = c.anotherUsers ? Owner{kOtherUser, kFolderOwner} : Owner{::geteuid(), *otherGroup};
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), owner.first, owner.second), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        QString target = file;
+        if (c.throughLink) {
+            target = dir.filePath("link.png");
+            ASSERT_TRUE(QFile::link("Kowalski.png", target));
+        }
+        const QStringList before = Entries(dir.path());
+        for (const bool streamed : {false, true}) {
+            SCOPED_TRACE(streamed ? "streamed" : "whole");
+            const QByteArray bytes = streamed ? "streamed" : "whole";
+            if (streamed) {
+                AtomicFile out(target, NewFileMode::Private);
+                ASSERT_TRUE(out.Open() && out.Write(bytes) && out.Commit());
+            } else {
+                ASSERT_TRUE(WriteFileAtomically(target, bytes, NewFileMode::Private));
+            }
+            EXPECT_EQ(ReadBytes(file), bytes);
+            EXPECT_EQ(OwnerOf(file), owner);
+            EXPECT_EQ(ModeOf(file), c.mode);
+            EXPECT_EQ(Entries(dir.path()), before);
+        }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -12,9 +13,11 @@
 #include <cstdio>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "project/tq_projektplik.h"
 #include "project/tq_trivoletprojekt.h"
+#include "services/atomic_file.h"
 #include "services/regular_file.h"
 #include "services/utilfunction.h"
 #include "support/special_files.h"
@@ -148,6 +151,61 @@ TEST(ToolFiles, OutputThatIsNoRegularFileIsLeftAsItIsWithTheReason)
             const QString node = kind.node == Node::LinkToPipe ? out + QStringLiteral(".pipe") : out;
             EXPECT_TRUE(IsNodeOfKind(node, type)) << "what stood there is still there";
         }
+    }
+}
+
+// Run by the superuser with its output in a folder anybody may write to (as /tmp), where another user had made
+// that name a link to a file of the superuser's, a tool replaced that file with the chart. It writes nothing,
+// says why, and leaves the link and the file as they were.
+TEST(ToolFiles, OutputThroughAnotherUsersLinkInASharedFolderIsRefusedWithTheReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser may give a link to another user";
+    constexpr uid_t kOtherUser = 65533;
+    QTemporaryDir dir;
+    const Inputs in = MakeInputs(dir.path());
+    const QString shared = dir.filePath("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString own = dir.filePath("own.bin");
+    const QByteArray ownBytes = "the superuser's own\n";
+    struct Tool {
+        const char* name;
+        const char* suffix;
+        std::function<QStringList(const QString&)> args;
+    };
+    const Tool kTools[] = {
+        {"chart-render", ".png", [&](const QString& out) { return QStringList{in.project, out}; }},
+        {"chart-render", ".pdf", [&](const QString& out) { return QStringList{in.project, out}; }},
+        {"chart-import", ".tqp", [&](const QString& out) { return QStringList{in.gedcom, "@I1@", out}; }},
+    };
+    QStringList links;
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(std::string(tool.name) + " " + tool.suffix);
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(ownBytes) == ownBytes.size());
+        file.close();
+        const QString out = QDir(shared).filePath(QStringLiteral("chart") + QLatin1String(tool.suffix));
+        ASSERT_TRUE(QFile::link(own, out));
+        ASSERT_EQ(::lchown(QFile::encodeName(out).constData(), kOtherUser, kOtherUser), 0);
+        links << QFileInfo(out).fileName();
+        links.sort();
+
+        const ToolRun run = RunTool(tool.name, tool.args(out), dir.path());
+        EXPECT_NE(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(OpisBleduPliku(kUntrustedLinkError))) << run.output.toStdString();
+        if (QLatin1String(tool.name) == QLatin1String("chart-render")) {
+            EXPECT_TRUE(run.output.contains(QStringLiteral("Nie można zapisać pliku [") + out + QStringLiteral("]!")))
+                << run.output.toStdString();
+        }
+        QFile kept(own);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), ownBytes) << "the superuser's file is as it was";
+        EXPECT_EQ(QFile::symLinkTarget(out), own) << "the link stays";
+        EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                         QDir::Name),
+                  links)
+            << "nothing is left beside it";
     }
 }
 

@@ -175,7 +175,7 @@ TEST_F(VersionCheck, NewerVersionAsksAndPostponesBySevenDays)
     };
     // Any different version counts, an older number too; only Yes opens the update page.
     for (const Case& c : {Case{"OK:1.4.0.0", TAnswer::Yes, true}, Case{"OK:1.3.0.9", TAnswer::No, false},
-                          Case{"OK:2.0", TAnswer::Cancel, false}}) {
+                          Case{"OK:2.0", TAnswer::Cancel, false}, Case{"OK:1.3.1.1\r\n", TAnswer::No, false}}) {
         server.SetReply(c.reply);
         server.ClearRequests();
         dialogs.Answers = {c.answer};
@@ -195,7 +195,10 @@ TEST_F(VersionCheck, NewerVersionAsksAndPostponesBySevenDays)
 
 TEST_F(VersionCheck, SameVersionOrABadReplyIsSilentAndAsksAgainNextStart)
 {
-    for (const QByteArray& reply : {QByteArray("OK:1.3.1.0"), QByteArray("OK:"), QByteArray("Error"), QByteArray()}) {
+    // Blanks and line ends around the reply, or around the version in it, are not part of it.
+    for (const QByteArray& reply : {QByteArray("OK:1.3.1.0"), QByteArray("OK:"), QByteArray("Error"), QByteArray(),
+                                    QByteArray("OK:1.3.1.0\r\n"), QByteArray("\r\n  OK:1.3.1.0 \n"),
+                                    QByteArray("OK: 1.3.1.0\t\r\n"), QByteArray("OK:\r\n"), QByteArray(" OK: \n")}) {
         server.SetReply(reply);
         server.ClearRequests();
         Start(Today() - 2);
