@@ -219,6 +219,24 @@ QString JoinText(const QString& a, const QString& separator, const QString& b)
     return a + separator + b;
 }
 
+void AppendJoined(QString& text, QStringView separator, QStringView added)
+{
+    if (added.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += separator;
+    text += added;
+}
+
+void AppendJoined(QString& text, QStringView separator, const QString& added)
+{
+    // A note record's text that many records name stays shared by them.
+    if (text.isEmpty())
+        text = added;
+    else
+        AppendJoined(text, separator, QStringView(added));
+}
+
 _Gedcom& gGedcom()
 {
     static _Gedcom document;

@@ -171,6 +171,9 @@ QString TrimGedcom(QStringView text);
 
 // a when b is empty, b when a is empty, else a + separator + b.
 QString JoinText(const QString& a, const QString& separator, const QString& b);
+// The same into text, in place: joining many lines one by one takes time in proportion to them.
+void AppendJoined(QString& text, QStringView separator, QStringView added);
+void AppendJoined(QString& text, QStringView separator, const QString& added);
 
 // The program's one document; the import works on it.
 _Gedcom& gGedcom();

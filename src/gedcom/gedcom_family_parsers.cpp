@@ -3,7 +3,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr QStringView kCrLf = u"\r\n";
 
 }  // namespace
 
@@ -102,7 +102,7 @@ void _Gedcom::ParseSources()
             } else if (inText && tag == u"CONC") {
                 s.text += t.value;
             } else if (inText && tag == u"CONT") {
-                s.text = JoinText(s.text, kCrLf, ValueText(t.value));
+                AppendJoined(s.text, kCrLf, t.value);
             }
         },
         [](_SOURCE&) {});
@@ -122,7 +122,7 @@ void _Gedcom::ParseNotes()
             if (t.tag == u"CONC")
                 n.text += t.value;
             else if (t.tag == u"CONT")
-                n.text = JoinText(n.text, kCrLf, ValueText(t.value));
+                AppendJoined(n.text, kCrLf, t.value);
         },
         [](_NOTE&) {});
 }

@@ -17,7 +17,7 @@ constexpr QStringView kConc = u"CONC";
 constexpr QStringView kCont = u"CONT";
 constexpr QStringView kNote = u"NOTE";
 constexpr QStringView kText = u"TEXT";
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr QStringView kCrLf = u"\r\n";
 
 bool isBlankOrControl(QChar c)
 {
@@ -306,7 +306,7 @@ QString _Gedcom::ReadEventNote(int start, int stopLevel, int noteLevel) const
             if (t.tag == kConc)
                 text += t.value;
             else if (t.tag == kCont)
-                text = JoinText(text, kCrLf, ValueText(t.value));
+                AppendJoined(text, kCrLf, t.value);
             else
                 break;
         } else if (t.level <= stopLevel) {

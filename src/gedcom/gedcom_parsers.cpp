@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr QStringView kCrLf = u"\r\n";
 
 // Leading digits of a text as a number (0 when it starts with none), as QUAY is read.
 int leadingNumber(QStringView s)
@@ -52,7 +52,7 @@ void _Gedcom::readNote(int i, QString& notesText) const
 {
     const GedcomToken& t = tokens_[size_t(i)];
     const QString added = t.value.isEmpty() ? ReadEventNote(i, 1, 1) : NoteText(ValueText(t.value));
-    notesText = JoinText(notesText, kCrLf, added);
+    AppendJoined(notesText, kCrLf, added);
 }
 
 void _Gedcom::readObje(int i, std::vector<_Multimedia>& media)
@@ -96,7 +96,7 @@ void _Gedcom::readCitation(int i, const QString& context, std::vector<_ODWOLANIE
         else if (t.tag == u"CONC" && (t.level == level + 3 || t.level == level + 1))
             c.text += t.value;
         else if (t.tag == u"CONT" && (t.level == level + 3 || t.level == level + 1))
-            c.text = JoinText(c.text, kCrLf, ValueText(t.value));
+            AppendJoined(c.text, kCrLf, t.value);
         else if (t.tag == u"QUAY")
             c.quality = leadingNumber(t.value);
     }
