@@ -43,6 +43,26 @@ struct GedcomToken {
     bool isLevel(int n) const { return plainLevel && level == n; }
 };
 
+// The values of the level-0 lines that head an individual's and a family's record.
+constexpr QStringView kPersonRecord = u"INDI";
+constexpr QStringView kFamilyRecord = u"FAM";
+
+// Splits cleaned lines into tokens one after another, as the document reads them: a line without a level
+// continues the numbered line before it, so what a line means depends on the lines before it.
+class GedcomTokenizer {
+public:
+    void Split(QStringView line, GedcomToken& t);
+    // Makes the remembered tag outlive the line it was read from.
+    void KeepTag();
+    bool agelongTree = false;  // a line "SOUR AgelongTree" was read
+
+private:
+    int lastLevel_ = -1;
+    bool lastLevelPlain_ = false;
+    QStringView lastTag_;
+    QString lastTagOwned_;
+};
+
 class _Gedcom {
 public:
     using ProgressCallback = void (*)(int stage, int position, int total);
@@ -135,7 +155,6 @@ public:
     static bool IsNumber(const QString& text);
 
 private:
-    void splitToken(QStringView line, GedcomToken& t);
     void tokenizeLines();
     void showMessage(const QString& text);
     void readEvent(int i, std::vector<_event>& events) const;
@@ -150,11 +169,7 @@ private:
     void scanRecords(QStringView type, int stage, std::vector<Record>& out, Start start, Rules rules, End end);
 
     std::vector<GedcomToken> tokens_;
-    // Tokenizer memory: the level and tag of the last numbered line, for continuation lines.
-    int lastLevel_ = -1;
-    bool lastLevelPlain_ = false;
-    QStringView lastTag_;
-    QString lastTagOwned_;
+    GedcomTokenizer tokenizer_;
     QHash<QString, int> noteIndex_;
     QHash<QString, int> pictureIndex_;
     QHash<QString, int> mediaIndex_;

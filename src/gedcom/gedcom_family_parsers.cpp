@@ -64,7 +64,7 @@ void _Gedcom::ParseFamilies()
 {
     QString context;
     scanRecords(
-        u"FAM", 2, families, [&](_Fam&) { context.clear(); },
+        kFamilyRecord, 2, families, [&](_Fam&) { context.clear(); },
         [&](int i, _Fam& f) { applyFamilyRules(i, f, context); },
         [&](_Fam& f) {
             f.marrDate = ConvertDate(f.marrDate);

@@ -96,15 +96,6 @@ public:
 
     int count() const { return int(ends_.size()); }
 
-    // The records that piece k heads (see CountGedcomRecords): the pieces' counts add up to the file's.
-    GedcomRecordCounts countRecords(int k) const
-    {
-        const qsizetype start = k == 0 ? 0 : ends_[size_t(k - 1)];
-        const qsizetype length = ends_[size_t(k)] - start;
-        return source_.utf8 ? CountGedcomRecords(source_.utf8Bytes.sliced(start, length))
-                            : CountGedcomRecords(QStringView(source_.text).sliced(start, length));
-    }
-
     // The text of piece k, decoded into out (whose memory is reused).
     void read(int k, QString& out) const
     {
@@ -176,7 +167,12 @@ public:
     {
         auto counts = std::vector<GedcomRecordCounts>(size_t(count_));
         ForEachPiece(
-            count_, int(workers_.size()), [&](int, int k) { counts[size_t(k)] = pieces_.countRecords(k); },
+            count_, int(workers_.size()),
+            [&](int w, int k) {
+                Worker& worker = *workers_[size_t(w)];
+                pieces_.read(k, worker.text);
+                counts[size_t(k)] = CountGedcomRecords(worker.text);
+            },
             [&](int k) {
                 counted_.persons += counts[size_t(k)].persons;
                 counted_.families += counts[size_t(k)].families;
@@ -214,8 +210,11 @@ public:
         }
         // Families take the ids of all persons.
         const auto personId = [this](const QString& xref) { return personIds_.value(xref, -1); };
+        size_t families = 0;
+        for (const PieceRecords& piece : records_)
+            families += piece.families.size();
         std::vector<YK_Rodzina> rodziny;
-        ReserveOnHugePages(rodziny, size_t(counted_.families));
+        ReserveOnHugePages(rodziny, families);
         for (PieceRecords& piece : records_) {
             for (GedcomFamilyFields& f : piece.families) {
                 for (_Multimedia& link : f.media)

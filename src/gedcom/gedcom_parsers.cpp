@@ -239,7 +239,7 @@ void _Gedcom::ParseIndividuals()
     QString context, nameType;
     bool plainName = false;
     scanRecords(
-        u"INDI", 1, persons,
+        kPersonRecord, 1, persons,
         [&](_Osoba&) {
             context.clear();
             nameType.clear();
