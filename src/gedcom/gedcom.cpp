@@ -80,6 +80,7 @@ void _Gedcom::Clear()
     mediaRecords.clear();
     objeLinkCount = 0;
     agelongTree = false;
+    recordsOverBound = false;
     noteIndex_.clear();
     pictureIndex_.clear();
     mediaIndex_.clear();

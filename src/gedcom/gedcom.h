@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -63,6 +64,18 @@ private:
     QString lastTagOwned_;
 };
 
+// The persons and families that the parsers of one import may still make, taken by the documents that read its
+// pieces on several threads.
+struct GedcomRecordBudget {
+    explicit GedcomRecordBudget(qsizetype most)
+        : persons(most)
+        , families(most)
+    {
+    }
+    std::atomic<qsizetype> persons;
+    std::atomic<qsizetype> families;
+};
+
 class _Gedcom {
 public:
     using ProgressCallback = void (*)(int stage, int position, int total);
@@ -91,6 +104,10 @@ public:
     // The import reads only what goes into the database: no notes, citations, further events, baptism,
     // engagement, address and the like (the records hold less; the database is the same).
     bool databaseOnly = false;
+    // When set, the individual and family parsers take their records from it before they make any; when it has
+    // too few left they make none and set recordsOverBound.
+    GedcomRecordBudget* recordBudget = nullptr;
+    bool recordsOverBound = false;
 
     // What the loader found out about the file, and its error when it could not read it.
     GedcomCharset charset = GedcomCharset::Utf8;
@@ -166,7 +183,8 @@ private:
     // DATE, PLAC or TYPE of the event on line i - 1: its own line, not one of a citation below it.
     QString eventValue(int i, QStringView tag) const;
     template <typename Record, typename Start, typename Rules, typename End>
-    void scanRecords(QStringView type, int stage, std::vector<Record>& out, Start start, Rules rules, End end);
+    void scanRecords(QStringView type, int stage, std::vector<Record>& out, Start start, Rules rules, End end,
+                     std::atomic<qsizetype>* budget = nullptr);
 
     std::vector<GedcomToken> tokens_;
     GedcomTokenizer tokenizer_;

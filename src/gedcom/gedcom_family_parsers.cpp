@@ -70,7 +70,8 @@ void _Gedcom::ParseFamilies()
             f.marrDate = ConvertDate(f.marrDate);
             f.engaDate = ConvertDate(f.engaDate);
             f.endDate = ConvertDate(f.endDate);
-        });
+        },
+        recordBudget ? &recordBudget->families : nullptr);
 }
 
 void _Gedcom::ParseSources()

@@ -252,7 +252,8 @@ void _Gedcom::ParseIndividuals()
             o.deathDate = ConvertDate(o.deathDate);
             o.baptismDate = ConvertDate(o.baptismDate);
             o.burialDate = ConvertDate(o.burialDate);
-        });
+        },
+        recordBudget ? &recordBudget->persons : nullptr);
 }
 
 void _Gedcom::ParseMediaRecords()

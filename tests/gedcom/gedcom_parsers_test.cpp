@@ -538,4 +538,43 @@ TEST(GedcomParsers, JoiningManyContinuationLinesTakesWorkInProportionToThem)
     }
 }
 
+// The parsers of an import take their records from its budget before they make any, and make none when it
+// has too few: records the count did not see cannot go beyond the bound.
+TEST(GedcomParsers, IndividualsAndFamiliesAreTakenFromTheBudgetFirst)
+{
+    struct Case {
+        const char* name;
+        qsizetype budget;
+        int persons;  // read
+        int families;
+        bool over;
+        qsizetype personsLeft;
+        qsizetype familiesLeft;
+    };
+    // Three persons and two families, one of them after a line without a level.
+    const QString text = "0 @I1@ INDI\r\n0 @I2@ INDI\r\nINDI\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n0 @F2@ FAM\r\n0 TRLR\r\n";
+    const Case cases[] = {
+        {"more than enough", 5, 3, 2, false, 2, 3},
+        {"just enough", 3, 3, 2, false, 0, 1},
+        {"too few persons", 2, 0, 2, true, -1, 0},
+        {"too few of either", 1, 0, 0, true, -2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GedcomRecordBudget budget(c.budget);
+        _Gedcom doc;
+        doc.recordBudget = &budget;
+        doc.LoadText(text);
+        doc.ParseIndividuals();
+        doc.ParseFamilies();
+        EXPECT_EQ(int(doc.persons.size()), c.persons);
+        EXPECT_EQ(int(doc.families.size()), c.families);
+        EXPECT_EQ(doc.recordsOverBound, c.over);
+        EXPECT_EQ(budget.persons.load(), c.personsLeft);
+        EXPECT_EQ(budget.families.load(), c.familiesLeft);
+        doc.Clear();
+        EXPECT_FALSE(doc.recordsOverBound);
+    }
+}
+
 }  // namespace
