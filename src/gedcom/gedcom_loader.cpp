@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -61,6 +63,24 @@ bool parseLevel(QStringView s, int* value, bool* plain)
     *value = int(negative ? -v : v);
     *plain = s[0] != u'+' && s[0] != u'-' && (s.size() == 1 || s[0] != u'0');
     return true;
+}
+
+// A character the filter keeps as it is.
+bool isPlain(char16_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c > 0x7F && !QChar::isSurrogate(c));
+}
+
+// Whether four UTF-16 units are all ASCII that the filter keeps (a few such may be told no, never the other way).
+bool isPlainAscii(std::uint64_t four)
+{
+    constexpr std::uint64_t kOnes = 0x0001000100010001ull;
+    constexpr std::uint64_t kHigh = 0x8000800080008000ull;
+    if ((four & 0xFF80FF80FF80FF80ull) != 0)
+        return false;
+    // With every unit below 0x80, a unit below 0x20 or equal to 0x7F sets its top bit here.
+    const std::uint64_t del = four ^ (kOnes * 0x7F);
+    return (((four - kOnes * 0x20) | (del - kOnes)) & kHigh) == 0;
 }
 
 bool isDigit(char16_t c)
@@ -127,11 +147,19 @@ void filterLines(QString& text, OnLine onLine)
     // a level and a blank, so text that another program wrapped with bare line feeds joins up again.
     char16_t previous = 0;
     for (qsizetype p = 0; p < n; ++p) {
+        // Most characters are kept as they are: a run of them at a time, four of ASCII at once.
+        if (isPlain(t[p])) {
+            for (std::uint64_t four = 0; p + 4 <= n && (std::memcpy(&four, t + p, 8), isPlainAscii(four)); p += 4, o += 4)
+                std::memcpy(out + o, &four, 8);
+            while (p < n && isPlain(t[p]))
+                out[o++] = t[p++];
+            previous = 0;
+            if (p >= n)
+                break;
+        }
         const char16_t c = t[p];
         if (QChar::isSurrogate(c)) {
             p += keepWholeLetter(t, p, n, out, o);
-        } else if (c >= 0x20 && c != 0x7F) {
-            out[o++] = c;
         } else if (c == u'\r') {
             endLine();
         } else if (c == u'\n') {
@@ -218,8 +246,19 @@ GedcomRecordCounts CountGedcomRecords(QString& text)
     GedcomTokenizer tokenizer;
     GedcomToken t;
     GedcomRecordCounts counts;
+    // A line with a level of one or two digits, other than a plain 0, heads no record, and the next line with a
+    // level replaces all that the tokenizer keeps of it: it is split only when a line that is split follows it.
+    QStringView waiting;
     filterLines(text, [&](const char16_t* out, qsizetype start, qsizetype length) {
-        tokenizer.Split(QStringView(out + start, length), t);
+        const char16_t* line = out + start;
+        if (startsLevel(line, length) && !(line[0] == u'0' && line[1] == u' ')) {
+            waiting = QStringView(line, length);
+            return;
+        }
+        if (!waiting.isEmpty())
+            tokenizer.Split(waiting, t);
+        waiting = {};
+        tokenizer.Split(QStringView(line, length), t);
         if (!t.isLevel(0))
             return;
         if (t.value == kPersonRecord)
