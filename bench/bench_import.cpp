@@ -143,6 +143,35 @@ QString FamiliesOfThousands()
         QFile out(file);
         return out.open(QIODevice::WriteOnly) && out.write(xml) == xml.size() ? file : QString();
     }();
+
+    return path;
+}
+
+// One person whose photo link has a note of many continuation lines, each joined to the text before it.
+constexpr int kNoteLines = 320000;
+
+QString WriteLongNote(const QString& path, const char* line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray bytes = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Jan /Nowak/\r\n1 OBJE @M1@\r\n2 NOTE x\r\n";
+    for (int i = 0; i < kNoteLines; ++i)
+        bytes += line;
+    bytes += "0 @M1@ OBJE\r\n1 FILE jan.jpg\r\n0 TRLR\r\n";
+    return file.write(bytes) == bytes.size() ? path : QString();
+}
+
+// 320,000 lines "3 CONT y" (about 3 MB), and their CONC twin.
+QString NoteOfContLines()
+{
+    static const QString path = WriteLongNote(BenchDir().filePath(QStringLiteral("cont.ged")), "3 CONT y\r\n");
+    return path;
+}
+
+QString NoteOfConcLines()
+{
+    static const QString path = WriteLongNote(BenchDir().filePath(QStringLiteral("conc.ged")), "3 CONC y\r\n");
     return path;
 }
 
@@ -286,6 +315,8 @@ BENCHMARK(BM_YakronikAttributeCount)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK_CAPTURE(BM_Import, gedcom_100k, &GedcomFile100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Import, gedcom_royal92, &Royal92)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Import, gedcom_pres2020, &Pres2020)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, gedcom_note_320k_cont, &NoteOfContLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Import, gedcom_note_320k_conc, &NoteOfConcLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -80,6 +80,7 @@ void _Gedcom::Clear()
     mediaRecords.clear();
     objeLinkCount = 0;
     agelongTree = false;
+    recordsOverBound = false;
     noteIndex_.clear();
     pictureIndex_.clear();
     mediaIndex_.clear();
@@ -217,6 +218,24 @@ QString JoinText(const QString& a, const QString& separator, const QString& b)
     if (a.isEmpty())
         return b;
     return a + separator + b;
+}
+
+void AppendJoined(QString& text, QStringView separator, QStringView added)
+{
+    if (added.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += separator;
+    text += added;
+}
+
+void AppendJoined(QString& text, QStringView separator, const QString& added)
+{
+    // A note record's text that many records name stays shared by them.
+    if (text.isEmpty())
+        text = added;
+    else
+        AppendJoined(text, separator, QStringView(added));
 }
 
 _Gedcom& gGedcom()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,38 @@ struct GedcomToken {
     bool isLevel(int n) const { return plainLevel && level == n; }
 };
 
+// The values of the level-0 lines that head an individual's and a family's record.
+constexpr QStringView kPersonRecord = u"INDI";
+constexpr QStringView kFamilyRecord = u"FAM";
+
+// Splits cleaned lines into tokens one after another, as the document reads them: a line without a level
+// continues the numbered line before it, so what a line means depends on the lines before it.
+class GedcomTokenizer {
+public:
+    void Split(QStringView line, GedcomToken& t);
+    // Makes the remembered tag outlive the line it was read from.
+    void KeepTag();
+    bool agelongTree = false;  // a line "SOUR AgelongTree" was read
+
+private:
+    int lastLevel_ = -1;
+    bool lastLevelPlain_ = false;
+    QStringView lastTag_;
+    QString lastTagOwned_;
+};
+
+// The persons and families that the parsers of one import may still make, taken by the documents that read its
+// pieces on several threads.
+struct GedcomRecordBudget {
+    explicit GedcomRecordBudget(qsizetype most)
+        : persons(most)
+        , families(most)
+    {
+    }
+    std::atomic<qsizetype> persons;
+    std::atomic<qsizetype> families;
+};
+
 class _Gedcom {
 public:
     using ProgressCallback = void (*)(int stage, int position, int total);
@@ -71,6 +104,10 @@ public:
     // The import reads only what goes into the database: no notes, citations, further events, baptism,
     // engagement, address and the like (the records hold less; the database is the same).
     bool databaseOnly = false;
+    // When set, the individual and family parsers take their records from it before they make any; when it has
+    // too few left they make none and set recordsOverBound.
+    GedcomRecordBudget* recordBudget = nullptr;
+    bool recordsOverBound = false;
 
     // What the loader found out about the file, and its error when it could not read it.
     GedcomCharset charset = GedcomCharset::Utf8;
@@ -135,7 +172,6 @@ public:
     static bool IsNumber(const QString& text);
 
 private:
-    void splitToken(QStringView line, GedcomToken& t);
     void tokenizeLines();
     void showMessage(const QString& text);
     void readEvent(int i, std::vector<_event>& events) const;
@@ -147,14 +183,11 @@ private:
     // DATE, PLAC or TYPE of the event on line i - 1: its own line, not one of a citation below it.
     QString eventValue(int i, QStringView tag) const;
     template <typename Record, typename Start, typename Rules, typename End>
-    void scanRecords(QStringView type, int stage, std::vector<Record>& out, Start start, Rules rules, End end);
+    void scanRecords(QStringView type, int stage, std::vector<Record>& out, Start start, Rules rules, End end,
+                     std::atomic<qsizetype>* budget = nullptr);
 
     std::vector<GedcomToken> tokens_;
-    // Tokenizer memory: the level and tag of the last numbered line, for continuation lines.
-    int lastLevel_ = -1;
-    bool lastLevelPlain_ = false;
-    QStringView lastTag_;
-    QString lastTagOwned_;
+    GedcomTokenizer tokenizer_;
     QHash<QString, int> noteIndex_;
     QHash<QString, int> pictureIndex_;
     QHash<QString, int> mediaIndex_;
@@ -171,6 +204,9 @@ QString TrimGedcom(QStringView text);
 
 // a when b is empty, b when a is empty, else a + separator + b.
 QString JoinText(const QString& a, const QString& separator, const QString& b);
+// The same into text, in place: joining many lines one by one takes time in proportion to them.
+void AppendJoined(QString& text, QStringView separator, QStringView added);
+void AppendJoined(QString& text, QStringView separator, const QString& added);
 
 // The program's one document; the import works on it.
 _Gedcom& gGedcom();

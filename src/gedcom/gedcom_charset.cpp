@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -281,6 +283,20 @@ void DecodeUtf8Lenient(QByteArrayView bytes, QString& out, qsizetype* invalid)
     std::vector<qsizetype> repaired;  // continuation bytes already used by a repaired character, ascending
     size_t nextRepaired = 0;
     for (qsizetype i = 0; i < n;) {
+        // Most of a file is ASCII: eight bytes of it at a time, and up to the first that is not.
+        if (i + 8 <= n) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, b + i, 8);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                for (int k = 0; k < 8; ++k)
+                    o[k] = b[i + k];
+                o += 8;
+                i += 8;
+                continue;
+            }
+            while (b[i] < 0x80)
+                *o++ = b[i++];
+        }
         const unsigned char c = b[i];
         if (c < 0x80) {
             *o++ = c;

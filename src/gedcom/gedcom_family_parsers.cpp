@@ -3,7 +3,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr QStringView kCrLf = u"\r\n";
 
 }  // namespace
 
@@ -64,13 +64,14 @@ void _Gedcom::ParseFamilies()
 {
     QString context;
     scanRecords(
-        u"FAM", 2, families, [&](_Fam&) { context.clear(); },
+        kFamilyRecord, 2, families, [&](_Fam&) { context.clear(); },
         [&](int i, _Fam& f) { applyFamilyRules(i, f, context); },
         [&](_Fam& f) {
             f.marrDate = ConvertDate(f.marrDate);
             f.engaDate = ConvertDate(f.engaDate);
             f.endDate = ConvertDate(f.endDate);
-        });
+        },
+        recordBudget ? &recordBudget->families : nullptr);
 }
 
 void _Gedcom::ParseSources()
@@ -102,7 +103,7 @@ void _Gedcom::ParseSources()
             } else if (inText && tag == u"CONC") {
                 s.text += t.value;
             } else if (inText && tag == u"CONT") {
-                s.text = JoinText(s.text, kCrLf, ValueText(t.value));
+                AppendJoined(s.text, kCrLf, t.value);
             }
         },
         [](_SOURCE&) {});
@@ -122,7 +123,7 @@ void _Gedcom::ParseNotes()
             if (t.tag == u"CONC")
                 n.text += t.value;
             else if (t.tag == u"CONT")
-                n.text = JoinText(n.text, kCrLf, ValueText(t.value));
+                AppendJoined(n.text, kCrLf, t.value);
         },
         [](_NOTE&) {});
 }

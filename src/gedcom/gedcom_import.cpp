@@ -96,15 +96,6 @@ public:
 
     int count() const { return int(ends_.size()); }
 
-    // The records that piece k heads (see CountGedcomRecords): the pieces' counts add up to the file's.
-    GedcomRecordCounts countRecords(int k) const
-    {
-        const qsizetype start = k == 0 ? 0 : ends_[size_t(k - 1)];
-        const qsizetype length = ends_[size_t(k)] - start;
-        return source_.utf8 ? CountGedcomRecords(source_.utf8Bytes.sliced(start, length))
-                            : CountGedcomRecords(QStringView(source_.text).sliced(start, length));
-    }
-
     // The text of piece k, decoded into out (whose memory is reused).
     void read(int k, QString& out) const
     {
@@ -132,6 +123,7 @@ struct PieceSurvey {
 // What a piece gives the database.
 struct PieceRecords {
     bool unsurveyed = false;  // holds what only the survey of the whole file can use
+    bool overBound = false;   // its parsers found the import's budget of records spent
     int lines = 0;
     unsigned objeLinks = 0;
     std::vector<_Multimedia> mediaRecords;  // its level-0 OBJE records
@@ -157,11 +149,13 @@ struct Worker {
 // One import: the pieces of one file into one database.
 class PieceImport {
 public:
-    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, int workers)
+    PieceImport(YK_Baza& baza, _Gedcom& doc, const GedcomSource& source, qsizetype pieceBytes, int workers,
+                qsizetype maxRecords)
         : baza_(baza)
         , doc_(doc)
         , pieces_(source, pieceBytes)
         , count_(pieces_.count())
+        , maxRecords_(maxRecords)
     {
         const int workerCount = std::max(1, std::min(workers > 0 ? workers : QThread::idealThreadCount(), count_));
         for (int w = 0; w < workerCount; ++w) {
@@ -171,18 +165,23 @@ public:
     }
 
     // Counts the file's persons and families on the workers before anything is read; false, with the
-    // message in error, when there are more than maxRecords of either.
-    bool CountFits(qsizetype maxRecords, QString& error)
+    // message in error, when there are more than the import takes of either.
+    bool CountFits(QString& error)
     {
         auto counts = std::vector<GedcomRecordCounts>(size_t(count_));
         ForEachPiece(
-            count_, int(workers_.size()), [&](int, int k) { counts[size_t(k)] = pieces_.countRecords(k); },
+            count_, int(workers_.size()),
+            [&](int w, int k) {
+                Worker& worker = *workers_[size_t(w)];
+                pieces_.read(k, worker.text);
+                counts[size_t(k)] = CountGedcomRecords(worker.text);
+            },
             [&](int k) {
                 counted_.persons += counts[size_t(k)].persons;
                 counted_.families += counts[size_t(k)].families;
                 return true;
             });
-        return GedcomRecordsFit(counted_, maxRecords, doc_.fileName, error);
+        return GedcomRecordsFit(counted_, maxRecords_, doc_.fileName, error);
     }
 
     bool Run()
@@ -192,17 +191,19 @@ public:
         // file only when a later piece turns out to hold one of them. An empty file has no piece at all,
         // and ends below as a file without persons.
         Survey(std::min(count_, 1));
-        if (!Convert(true)) {
-            baza_.Clear();
-            baza_.LicznikId = 0;
-            doc_.agelongTree = false;
-            doc_.pictures.clear();
-            doc_.mediaRecords.clear();
-            doc_.objeLinkCount = 0;
+        Outcome outcome = Convert(true);
+        if (outcome == Outcome::Unsurveyed) {
+            Reset();
             Survey(count_);
-            Convert(false);
+            outcome = Convert(false);
         }
         workers_.clear();
+        if (outcome == Outcome::OverBound) {
+            // Only when the count missed records the parsers make: the file is refused as the count would have.
+            Reset();
+            GedcomRecordsFit(overBound_, maxRecords_, doc_.fileName, baza_.LastError);
+            return false;
+        }
         // OBJE records mostly stand at the end of the file, after the persons that link them.
         for (WaitingPhotos& w : waitingPhotos_)
             ResolveGedcomPhotos(baza_, doc_, w.media, osoby_[w.index]);
@@ -214,8 +215,11 @@ public:
         }
         // Families take the ids of all persons.
         const auto personId = [this](const QString& xref) { return personIds_.value(xref, -1); };
+        size_t families = 0;
+        for (const PieceRecords& piece : records_)
+            families += piece.families.size();
         std::vector<YK_Rodzina> rodziny;
-        ReserveOnHugePages(rodziny, size_t(counted_.families));
+        ReserveOnHugePages(rodziny, families);
         for (PieceRecords& piece : records_) {
             for (GedcomFamilyFields& f : piece.families) {
                 for (_Multimedia& link : f.media)
@@ -229,6 +233,24 @@ public:
     }
 
 private:
+    enum class Outcome { Read, Unsurveyed, OverBound };
+
+    // What a stopped conversion has added: the database and the document as before it.
+    void Reset()
+    {
+        baza_.Clear();
+        baza_.LicznikId = 0;
+        doc_.agelongTree = false;
+        doc_.pictures.clear();
+        doc_.mediaRecords.clear();
+        doc_.objeLinkCount = 0;
+        doc_.IndexRecords();
+        osoby_ = {};
+        personIds_ = {};
+        waitingPhotos_ = {};
+        records_ = {};
+    }
+
     // The AgelongTree mark and the "Picture" records of the first `pieces` pieces. Only a piece whose
     // text holds one of the two words is tokenized.
     void Survey(int pieces)
@@ -268,13 +290,16 @@ private:
     }
 
     // Persons into osoby_ as their pieces come in, families kept with their pieces. With `checked`, stops
-    // (false) at the first piece beyond the surveyed ones that holds the AgelongTree mark or a "Picture"
-    // record.
-    bool Convert(bool checked)
+    // (Unsurveyed) at the first piece beyond the surveyed ones that holds the AgelongTree mark or a "Picture"
+    // record. The parsers take their records from a budget of the most the import takes, so that records the
+    // count did not see cannot go beyond it (OverBound).
+    Outcome Convert(bool checked)
     {
+        overBound_ = {};
         osoby_.clear();
         // The counted records are all the vectors will hold: no record is moved to make room.
         ReserveOnHugePages(osoby_, size_t(counted_.persons));
+        GedcomRecordBudget budget(maxRecords_);
         personIds_.clear();
         personIds_.reserve(counted_.persons);
         waitingPhotos_.clear();
@@ -289,6 +314,7 @@ private:
                 _Gedcom& part = worker.doc;
                 part.Clear();
                 part.fileName = doc_.fileName;
+                part.recordBudget = &budget;
                 pieces_.read(k, worker.text);
                 FilterGedcomText(worker.text, worker.spans);
                 const bool maybePictures = worker.text.contains(u"Picture");
@@ -307,6 +333,8 @@ private:
                 }
                 part.ParseIndividuals();
                 part.ParseFamilies();
+                part.recordBudget = nullptr;
+                out.overBound = part.recordsOverBound;
                 out.objeLinks = part.objeLinkCount;
                 out.mediaRecords = std::move(part.mediaRecords);
                 out.persons.reserve(part.persons.size());
@@ -321,6 +349,14 @@ private:
                 PieceRecords& in = records_[size_t(k)];
                 if (in.unsurveyed)
                     return false;
+                if (in.overBound) {
+                    overBound_ = {maxRecords_ - budget.persons, maxRecords_ - budget.families};
+                    return false;
+                }
+                // Room beyond the count, were it ever short, grows to the bound at most.
+                const size_t persons = osoby_.size() + in.persons.size();
+                if (persons > osoby_.capacity())
+                    osoby_.reserve(std::min(std::max(persons, 2 * osoby_.capacity()), size_t(maxRecords_)));
                 lineTotal += in.lines;
                 doc_.objeLinkCount += in.objeLinks;
                 for (_Multimedia& record : in.mediaRecords)
@@ -344,7 +380,10 @@ private:
                 return true;
             });
         doc_.lineTotal = lineTotal;
-        return complete;
+        if (complete)
+            return Outcome::Read;
+        return overBound_.persons > maxRecords_ || overBound_.families > maxRecords_ ? Outcome::OverBound
+                                                                                      : Outcome::Unsurveyed;
     }
 
     static bool HasPictureRecord(const _Gedcom& part)
@@ -359,7 +398,9 @@ private:
     _Gedcom& doc_;
     const PieceText pieces_;
     const int count_;
+    const qsizetype maxRecords_;
     GedcomRecordCounts counted_;  // all the records the vectors will hold
+    GedcomRecordCounts overBound_;  // the records the parsers had taken when the budget ran out
     int surveyed_ = 0;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<YK_Osoba> osoby_;
@@ -389,8 +430,8 @@ bool ImportGedcomFile(YK_Baza& baza, _Gedcom& doc, const QString& fileName, qsiz
     }
     const GedcomSource source = PrepareGedcomSource(bytes);
     doc.charset = source.charset;
-    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, workers);
-    if (!import.CountFits(maxRecords, baza.LastError))
+    PieceImport import(baza, doc, source, pieceBytes > 0 ? pieceBytes : kGedcomPieceBytes, workers, maxRecords);
+    if (!import.CountFits(baza.LastError))
         return false;
     return import.Run();
 }

@@ -1,6 +1,7 @@
 // Loading a GEDCOM file into cleaned lines, and splitting a line into level, tag and value.
 #include "gedcom/gedcom.h"
 #include "gedcom/gedcom_charset.h"
+#include "gedcom/gedcom_pieces.h"
 #include "services/regular_file.h"
 #include "services/utilfunction.h"
 
@@ -8,6 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -17,7 +21,7 @@ constexpr QStringView kConc = u"CONC";
 constexpr QStringView kCont = u"CONT";
 constexpr QStringView kNote = u"NOTE";
 constexpr QStringView kText = u"TEXT";
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr QStringView kCrLf = u"\r\n";
 
 bool isBlankOrControl(QChar c)
 {
@@ -61,6 +65,24 @@ bool parseLevel(QStringView s, int* value, bool* plain)
     return true;
 }
 
+// A character the filter keeps as it is.
+bool isPlain(char16_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c > 0x7F && !QChar::isSurrogate(c));
+}
+
+// Whether four UTF-16 units are all ASCII that the filter keeps (a few such may be told no, never the other way).
+bool isPlainAscii(std::uint64_t four)
+{
+    constexpr std::uint64_t kOnes = 0x0001000100010001ull;
+    constexpr std::uint64_t kHigh = 0x8000800080008000ull;
+    if ((four & 0xFF80FF80FF80FF80ull) != 0)
+        return false;
+    // With every unit below 0x80, a unit below 0x20 or equal to 0x7F sets its top bit here.
+    const std::uint64_t del = four ^ (kOnes * 0x7F);
+    return (((four - kOnes * 0x20) | (del - kOnes)) & kHigh) == 0;
+}
+
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -99,6 +121,59 @@ qsizetype keepWholeLetter(char16_t* t, qsizetype p, qsizetype n, char16_t* out, 
     }
     out[o++] = char16_t(QChar::ReplacementCharacter);
     return 0;
+}
+
+// The loader's filter (see FilterGedcomText): onLine(out, start, length) for each line as soon as it is whole,
+// when the text before its end is final.
+template <typename OnLine>
+void filterLines(QString& text, OnLine onLine)
+{
+    // Filtered in place: the output never runs ahead of the input.
+    const qsizetype n = text.size();
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const t = out;
+    qsizetype o = 0, lineStart = 0;
+    const auto endLine = [&] {
+        qsizetype b = lineStart, e = o;
+        while (b < e && out[b] <= 0x20)
+            ++b;
+        while (e > b && out[e - 1] <= 0x20)
+            --e;
+        if (e > b)
+            onLine(out, b, e - b);
+        lineStart = o;
+    };
+    // The filter: control characters become "?" or blanks, and a bare LF ends a line only before
+    // a level and a blank, so text that another program wrapped with bare line feeds joins up again.
+    char16_t previous = 0;
+    for (qsizetype p = 0; p < n; ++p) {
+        // Most characters are kept as they are: a run of them at a time, four of ASCII at once.
+        if (isPlain(t[p])) {
+            for (std::uint64_t four = 0; p + 4 <= n && (std::memcpy(&four, t + p, 8), isPlainAscii(four)); p += 4, o += 4)
+                std::memcpy(out + o, &four, 8);
+            while (p < n && isPlain(t[p]))
+                out[o++] = t[p++];
+            previous = 0;
+            if (p >= n)
+                break;
+        }
+        const char16_t c = t[p];
+        if (QChar::isSurrogate(c)) {
+            p += keepWholeLetter(t, p, n, out, o);
+        } else if (c == u'\r') {
+            endLine();
+        } else if (c == u'\n') {
+            if (previous == u'\r' || p + 2 >= n || startsLevel(t + p + 1, n - p - 1))
+                endLine();
+        } else if (c == u'\t') {
+            out[o++] = u' ';
+        } else if (c != 0x7F) {
+            out[o++] = u'?';
+        }
+        previous = c;
+    }
+    endLine();
+    text.truncate(o);
 }
 
 }  // namespace
@@ -161,60 +236,50 @@ void _Gedcom::LoadFiltered(QString& text, std::vector<std::pair<int, int>>& span
 
 void FilterGedcomText(QString& text, std::vector<std::pair<int, int>>& spans)
 {
-    // Filtered in place: the output never runs ahead of the input.
-    const qsizetype n = text.size();
-    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
-    char16_t* const t = out;
-    qsizetype o = 0, lineStart = 0;
     spans.clear();
-    spans.reserve(size_t(n / 24));
-    const auto endLine = [&] {
-        qsizetype b = lineStart, e = o;
-        while (b < e && out[b] <= 0x20)
-            ++b;
-        while (e > b && out[e - 1] <= 0x20)
-            --e;
-        if (e > b)
-            spans.emplace_back(int(b), int(e - b));
-        lineStart = o;
-    };
-    // The filter: control characters become "?" or blanks, and a bare LF ends a line only before
-    // a level and a blank, so text that another program wrapped with bare line feeds joins up again.
-    char16_t previous = 0;
-    for (qsizetype p = 0; p < n; ++p) {
-        const char16_t c = t[p];
-        if (QChar::isSurrogate(c)) {
-            p += keepWholeLetter(t, p, n, out, o);
-        } else if (c >= 0x20 && c != 0x7F) {
-            out[o++] = c;
-        } else if (c == u'\r') {
-            endLine();
-        } else if (c == u'\n') {
-            if (previous == u'\r' || p + 2 >= n || startsLevel(t + p + 1, n - p - 1))
-                endLine();
-        } else if (c == u'\t') {
-            out[o++] = u' ';
-        } else if (c != 0x7F) {
-            out[o++] = u'?';
+    spans.reserve(size_t(text.size() / 24));
+    filterLines(text, [&](const char16_t*, qsizetype start, qsizetype length) { spans.emplace_back(int(start), int(length)); });
+}
+
+GedcomRecordCounts CountGedcomRecords(QString& text)
+{
+    GedcomTokenizer tokenizer;
+    GedcomToken t;
+    GedcomRecordCounts counts;
+    // A line with a level of one or two digits, other than a plain 0, heads no record, and the next line with a
+    // level replaces all that the tokenizer keeps of it: it is split only when a line that is split follows it.
+    QStringView waiting;
+    filterLines(text, [&](const char16_t* out, qsizetype start, qsizetype length) {
+        const char16_t* line = out + start;
+        if (startsLevel(line, length) && !(line[0] == u'0' && line[1] == u' ')) {
+            waiting = QStringView(line, length);
+            return;
         }
-        previous = c;
-    }
-    endLine();
-    text.truncate(o);
+        if (!waiting.isEmpty())
+            tokenizer.Split(waiting, t);
+        waiting = {};
+        tokenizer.Split(QStringView(line, length), t);
+        if (!t.isLevel(0))
+            return;
+        if (t.value == kPersonRecord)
+            ++counts.persons;
+        else if (t.value == kFamilyRecord)
+            ++counts.families;
+    });
+    return counts;
 }
 
 void _Gedcom::tokenizeLines()
 {
-    lastLevel_ = -1;
-    lastTag_ = {};
+    tokenizer_ = GedcomTokenizer();
     tokens_.assign(size_t(lines.size()), GedcomToken());
     for (int i = 0; i < lines.size(); ++i)
-        splitToken(lines.at(i), tokens_[size_t(i)]);
-    lastTagOwned_ = lastTag_.toString();
-    lastTag_ = lastTagOwned_;
+        tokenizer_.Split(lines.at(i), tokens_[size_t(i)]);
+    tokenizer_.KeepTag();
+    agelongTree = agelongTree || tokenizer_.agelongTree;
 }
 
-void _Gedcom::splitToken(QStringView line, GedcomToken& t)
+void GedcomTokenizer::Split(QStringView line, GedcomToken& t)
 {
     t.value = {};
     t.tag = {};
@@ -244,7 +309,8 @@ void _Gedcom::splitToken(QStringView line, GedcomToken& t)
     // Text that belongs to the line before it.
     t.value = UTILCutText(line, kMaxValueChars);
     if (lastTag_ == kText || lastTag_ == kNote) {
-        t.level = lastLevel_ + 1;
+        // The deepest level stays where it is rather than wrapping round.
+        t.level = lastLevel_ < std::numeric_limits<int>::max() ? lastLevel_ + 1 : lastLevel_;
         t.plainLevel = t.level >= 0;
         t.tag = kConc;
         lastLevel_ = t.level;
@@ -257,16 +323,22 @@ void _Gedcom::splitToken(QStringView line, GedcomToken& t)
     }
 }
 
+void GedcomTokenizer::KeepTag()
+{
+    lastTagOwned_ = lastTag_.toString();
+    lastTag_ = lastTagOwned_;
+}
+
 void _Gedcom::SplitLine(const QString& line, QString& level, QString& tag, QString& value)
 {
     GedcomToken t;
-    splitToken(line, t);
+    tokenizer_.Split(line, t);
+    agelongTree = agelongTree || tokenizer_.agelongTree;
     level = QString::number(t.level);
     tag = t.tag.toString();
     value = t.value.toString();
     // The remembered tag must outlive the caller's line.
-    lastTagOwned_ = lastTag_.toString();
-    lastTag_ = lastTagOwned_;
+    tokenizer_.KeepTag();
 }
 
 QString _Gedcom::FindSubTagValue(int start, QStringView tag, int stopLevel) const
@@ -306,7 +378,7 @@ QString _Gedcom::ReadEventNote(int start, int stopLevel, int noteLevel) const
             if (t.tag == kConc)
                 text += t.value;
             else if (t.tag == kCont)
-                text = JoinText(text, kCrLf, ValueText(t.value));
+                AppendJoined(text, kCrLf, t.value);
             else
                 break;
         } else if (t.level <= stopLevel) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr QStringView kCrLf = u"\r\n";
 
 // Leading digits of a text as a number (0 when it starts with none), as QUAY is read.
 int leadingNumber(QStringView s)
@@ -64,7 +64,7 @@ void _Gedcom::readNote(int i, QString& notesText) const
 {
     const GedcomToken& t = tokens_[size_t(i)];
     const QString added = t.value.isEmpty() ? ReadEventNote(i, 1, 1) : NoteText(ValueText(t.value));
-    notesText = JoinText(notesText, kCrLf, added);
+    AppendJoined(notesText, kCrLf, added);
 }
 
 void _Gedcom::readObje(int i, std::vector<_Multimedia>& media)
@@ -108,7 +108,7 @@ void _Gedcom::readCitation(int i, const QString& context, std::vector<_ODWOLANIE
         else if (t.tag == u"CONC" && (t.level == level + 3 || t.level == level + 1))
             c.text += t.value;
         else if (t.tag == u"CONT" && (t.level == level + 3 || t.level == level + 1))
-            c.text = JoinText(c.text, kCrLf, ValueText(t.value));
+            AppendJoined(c.text, kCrLf, t.value);
         else if (t.tag == u"QUAY")
             c.quality = leadingNumber(t.value);
     }
@@ -251,7 +251,7 @@ void _Gedcom::ParseIndividuals()
     QString context, nameType;
     bool plainName = false;
     scanRecords(
-        u"INDI", 1, persons,
+        kPersonRecord, 1, persons,
         [&](_Osoba&) {
             context.clear();
             nameType.clear();
@@ -264,7 +264,8 @@ void _Gedcom::ParseIndividuals()
             o.deathDate = ConvertDate(o.deathDate);
             o.baptismDate = ConvertDate(o.baptismDate);
             o.burialDate = ConvertDate(o.burialDate);
-        });
+        },
+        recordBudget ? &recordBudget->persons : nullptr);
 }
 
 void _Gedcom::ParseMediaRecords()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 #include <vector>
@@ -15,11 +16,10 @@ std::vector<qsizetype> GedcomPieceEnds(QByteArrayView bytes, qsizetype pieceSize
 std::vector<qsizetype> GedcomPieceEnds(QStringView text, qsizetype pieceSize);
 
 // The level-0 INDI and FAM records, counted before anything is read, so that a file with more than the database
-// takes is refused at once: from a UTF-8 file's bytes (its text being DecodeUtf8Lenient of them) or from decoded
-// text, as the loader splits lines and the tokenizer reads them. Never fewer than the parsers find.
+// takes is refused at once: decoded text (a piece of a file, or a whole one), filtered in place by the loader's
+// filter and read line by line by its tokenizer, so the count is what the parsers find. Holds nothing per line.
 struct GedcomRecordCounts {
     qsizetype persons = 0;
     qsizetype families = 0;
 };
-GedcomRecordCounts CountGedcomRecords(QByteArrayView bytes);
-GedcomRecordCounts CountGedcomRecords(QStringView text);
+GedcomRecordCounts CountGedcomRecords(QString& text);

@@ -5,15 +5,21 @@
 
 // Reads every level-0 record of the given type: start() at its level-0 line, rules(i) for each line
 // below it, end(record) before it is appended. The end of the file ends the last record, so a file
-// without its closing TRLR line loses nothing.
+// without its closing TRLR line loses nothing. With a budget, all the records are taken from it first;
+// when it has too few, none is read and recordsOverBound is set.
 template <typename Record, typename Start, typename Rules, typename End>
-void _Gedcom::scanRecords(QStringView type, int recordStage, std::vector<Record>& out, Start start, Rules rules, End end)
+void _Gedcom::scanRecords(QStringView type, int recordStage, std::vector<Record>& out, Start start, Rules rules, End end,
+                          std::atomic<qsizetype>* budget)
 {
     const int n = int(tokens_.size());
-    size_t count = 0;
+    qsizetype count = 0;
     for (const GedcomToken& t : tokens_)
         count += t.isLevel(0) && t.value == type ? 1 : 0;
-    out.reserve(out.size() + count);
+    if (budget && budget->fetch_sub(count) < count) {
+        recordsOverBound = true;
+        return;
+    }
+    out.reserve(out.size() + size_t(count));
     Record record;
     record.Clear();
     int i = 0;

@@ -1,3 +1,4 @@
+#include "gedcom/gedcom_charset.h"
 #include "gedcom/gedcom_convert.h"
 #include "gedcom_test_support.h"
 #include "genealogy/yk_nazwy.h"
@@ -480,14 +481,22 @@ TEST(GedcomConvert, AnEmptyFileIsAFileWithoutPersons)
     }
 }
 
-// Before anything is read, the level-0 INDI and FAM records are counted as the parsers will find them, and a
-// file with more persons or families than the database takes is refused with the counts.
+// UTF-16LE with its byte-order mark.
+QByteArray Utf16Le(QStringView text)
+{
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+// Before anything is read, the level-0 INDI and FAM records are counted as the loader and tokenizer read them, and
+// a file with more persons or families than the database takes is refused with the counts.
 TEST(GedcomImport, AFileWithMoreRecordsThanTheBoundIsRefusedBeforeItIsRead)
 {
     struct Case {
         const char* name;
-        QByteArray bytes;
-        int persons; // as the parsers find them, and as counted
+        QByteArray bytes;  // read as written, and UTF-8 text also in UTF-16
+        int persons;       // as the parsers find them, and as counted
         int families;
     };
     const Case cases[] = {
@@ -499,38 +508,58 @@ TEST(GedcomImport, AFileWithMoreRecordsThanTheBoundIsRefusedBeforeItIsRead)
         {"other levels, tags and values",
          "0 @I1@ INDI\n1 @I2@ INDI\n00 @I3@ INDI\n0 @I4@ INDIX\n0 @I5@ indi\n0 INDI\n0 @F1@ FAM X\n0 FAM\n", 1, 0},
         {"a wrapped line", "0 @I1@ INDI\n1 NOTE a\nb 0 @I2@ INDI\n", 1, 0},
+        // A line without a level continues the numbered line before it: "INDI" alone after a level-0 line heads
+        // a record of its own.
+        {"lines without a level",
+         "0 @I1@ INDI\r\nINDI\r\nINDI\r\n0 @F1@ FAM\r\nFAM\r\n0 @N1@ NOTE a\r\nINDI\r\n1 NAME x\r\nINDI\r\n", 4, 2},
+        // Below a NOTE or TEXT line it is a CONC line a level deeper: level 0 only below level -1.
+        {"lines without a level below a note",
+         "0 @I1@ INDI\r\n0 NOTE a\r\nINDI\r\n0 TEXT\r\nFAM\r\n-1 NOTE\r\nINDI\r\nINDI\r\n00 @I9@ INDI\r\nINDI\r\n"
+         "+0 X\r\nFAM\r\n",
+         3, 0},
+        {"lines without a level joined by bare line feeds", "0 @I1@ INDI\nINDI\nINDI\n0 @I2@ INDI\n", 1, 0},
+        // The loader joins a letter split by one line break at the end of the first line: the line after it
+        // starts with the next record.
+        {"UTF-16 letters split by a line break",
+         Utf16Le(u"0 @I1@ INDI\r\n1 NOTE \xD83D\r\n\xDE00" u"0 @I2@ INDI\r\n1 NOTE \xD83D\n\xDE00" u"0 @F1@ FAM\n"
+                 u"1 NOTE \xD83D\r\xDE00" u"0 @I3@ INDI\r\n1 NOTE \xD83D\r\n\r\n\xDE00" u"0 @I4@ INDI\r\n"),
+         3, 1},
+        {"a UTF-8 letter split by a line break",
+         "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NOTE \xC5\r\n\x82" "0 @I2@ INDI\r\n", 2, 0},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto parsed = ParseGedcomBytes(c.bytes);
-        EXPECT_EQ(int(parsed->persons.size()), c.persons);
-        EXPECT_EQ(int(parsed->families.size()), c.families);
-        QString text = QString::fromUtf8(c.bytes);
-        const GedcomRecordCounts bytes = CountGedcomRecords(QByteArrayView(c.bytes));
-        const GedcomRecordCounts units = CountGedcomRecords(QStringView(text));
-        for (const GedcomRecordCounts& counts : {bytes, units}) {
+        std::vector<QByteArray> files = {c.bytes};
+        const QString utf8Text = QString::fromUtf8(c.bytes);
+        if (utf8Text.toUtf8() == c.bytes)
+            files.push_back(Utf16Le(utf8Text));
+        for (const QByteArray& file : files) {
+            SCOPED_TRACE(file.startsWith("\xFF\xFE") ? "UTF-16" : "as written");
+            const auto parsed = ParseGedcomBytes(file);
+            EXPECT_EQ(int(parsed->persons.size()), c.persons);
+            EXPECT_EQ(int(parsed->families.size()), c.families);
+            QString text = DecodeGedcomBytes(file);
+            const GedcomRecordCounts counts = CountGedcomRecords(text);
             EXPECT_EQ(counts.persons, c.persons);
             EXPECT_EQ(counts.families, c.families);
-        }
-        // At the bound the file reads, over it nothing is read; also in UTF-16, whose text is counted.
-        QByteArray utf16("\xFF\xFE");
-        utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        for (const QByteArray& file : {c.bytes, utf16}) {
+            // At the bound the file reads, over it nothing is read; whole and cut into the most pieces.
             const QString path = WriteFile(dir, "liczba.ged", file);
             const int most = std::max(c.persons, c.families);
-            YK_Baza baza;
-            _Gedcom doc;
-            EXPECT_TRUE(ImportGedcomFile(baza, doc, path, 0, 0, most)) << baza.LastError.toStdString();
-            EXPECT_EQ(baza.GetOsobaCount(), c.persons);
-            YK_Baza refused;
-            EXPECT_FALSE(ImportGedcomFile(refused, doc, path, 0, 0, most - 1));
-            EXPECT_EQ(refused.LastError, QStringLiteral("Plik GEDCOM zawiera zbyt wiele %1 (%2, najwięcej %3): %4")
-                                             .arg(c.persons == most ? "osób" : "rodzin")
-                                             .arg(most)
-                                             .arg(most - 1)
-                                             .arg(path));
-            EXPECT_EQ(refused.GetOsobaCount(), 0);
+            for (const qsizetype pieceBytes : {0, 1}) {
+                YK_Baza baza;
+                _Gedcom doc;
+                EXPECT_TRUE(ImportGedcomFile(baza, doc, path, pieceBytes, 0, most)) << baza.LastError.toStdString();
+                EXPECT_EQ(baza.GetOsobaCount(), c.persons);
+                YK_Baza refused;
+                EXPECT_FALSE(ImportGedcomFile(refused, doc, path, pieceBytes, 0, most - 1));
+                EXPECT_EQ(refused.LastError, QStringLiteral("Plik GEDCOM zawiera zbyt wiele %1 (%2, najwięcej %3): %4")
+                                                 .arg(c.persons == most ? "osób" : "rodzin")
+                                                 .arg(most)
+                                                 .arg(most - 1)
+                                                 .arg(path));
+                EXPECT_EQ(refused.GetOsobaCount(), 0);
+            }
         }
     }
 }

@@ -137,6 +137,9 @@ TEST(GedcomLoader, SplitsLinesIntoLevelTagAndValue)
         {"i kowal", "1", "OCCU", "i kowal"},
         {"Kowalski", "1", "OCCU", "Kowalski"},
         {"1 BIRT", "1", "BIRT", ""},
+        // Below the deepest level a continuation stays at it.
+        {"2147483647 NOTE a", "2147483647", "NOTE", "a"},
+        {"b", "2147483647", "CONC", "b"},
     };
     _Gedcom doc;
     for (const SplitCase& c : cases) {

@@ -4,10 +4,55 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ALLOCATIONS_SEEN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALLOCATIONS_SEEN 1
+#endif
+#endif
+
+#ifdef ALLOCATIONS_SEEN
+// The address sanitizer calls these on every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
 namespace {
+
+#ifdef ALLOCATIONS_SEEN
+std::atomic<size_t> gAllocatedBytes{0};
+
+void CountAllocation(const volatile void*, size_t size)
+{
+    gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+}
+
+void IgnoreRelease(const volatile void*) {}
+#endif
+
+// The bytes allocated while work runs: what it copies, when it copies what it has made so far to add to it.
+// False in a build whose allocations cannot be seen.
+bool BytesAllocatedBy(const std::function<void()>& work, size_t* bytes)
+{
+#ifdef ALLOCATIONS_SEEN
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreRelease) != 0;
+    if (!hooked)
+        return false;
+    const size_t before = gAllocatedBytes.load();
+    work();
+    *bytes = gAllocatedBytes.load() - before;
+    return true;
+#else
+    (void)work;
+    (void)bytes;
+    return false;
+#endif
+}
 
 // One snippet of an individual record and the fields it must give.
 struct PersonCase {
@@ -455,6 +500,94 @@ TEST(GedcomParsers, ResolvesMediaBesideTheFileFirstThenAsWritten)
     for (size_t i = 0; i < std::size(kCases); ++i)
         EXPECT_EQ(doc.persons[0].media[i].file, kCases[i].resolved) << qPrintable(kCases[i].file);
     EXPECT_EQ(doc.objeLinkCount, std::size(kCases));
+}
+
+// A text of many continuation lines is joined in place, wherever it stands: the work grows with the lines, where
+// copying the text joined so far for each line would grow with their square.
+TEST(GedcomParsers, JoiningManyContinuationLinesTakesWorkInProportionToThem)
+{
+    constexpr int kLines = 20000;
+    // Bytes allocated a byte of the file: reading the lines and joining them in place takes a few dozen; copying
+    // what is joined for each line takes thousands here.
+    constexpr size_t kMostBytesPerFileByte = 64;
+    struct Case {
+        const char* name;
+        const char* head;
+        const char* line;    // repeated kLines times
+        const char* joined;  // what each line adds to "x"
+        std::function<QString(const _Gedcom&)> text;
+    };
+    const Case cases[] = {
+        {"a photo link's note", "0 @I1@ INDI\n1 OBJE @M1@\n2 NOTE x\n", "3 CONT y\n", "\r\ny",
+         [](const _Gedcom& d) { return d.persons.at(0).media.at(0).note; }},
+        {"an event's note", "0 @I1@ INDI\n1 BIRT\n2 NOTE x\n", "3 CONT y\n", "\r\ny",
+         [](const _Gedcom& d) { return d.persons.at(0).birthNote; }},
+        {"an event's note in lines without a level", "0 @I1@ INDI\n1 BIRT\n2 NOTE x\n", "y\n", "y",
+         [](const _Gedcom& d) { return d.persons.at(0).birthNote; }},
+        {"a family event's note", "0 @F1@ FAM\n1 MARR\n2 NOTE x\n", "3 CONC y\n", "y",
+         [](const _Gedcom& d) { return d.families.at(0).marrNote; }},
+        {"a person's notes", "0 @I1@ INDI\n1 NOTE\n2 CONC x\n", "1 NOTE\n2 CONC y\n", "\r\ny",
+         [](const _Gedcom& d) { return d.persons.at(0).notes; }},
+        {"a citation's text", "0 @I1@ INDI\n1 SOUR @S1@\n2 DATA\n3 TEXT x\n", "4 CONT y\n", "\r\ny",
+         [](const _Gedcom& d) { return d.persons.at(0).citations.at(0).text; }},
+        {"a source's text", "0 @S1@ SOUR\n1 TEXT x\n", "2 CONT y\n", "\r\ny",
+         [](const _Gedcom& d) { return d.sources.at(0).text; }},
+        {"a note record", "0 @N1@ NOTE\n1 CONC x\n", "1 CONT y\n", "\r\ny",
+         [](const _Gedcom& d) { return d.notes.at(0).text; }},
+        {"a list of pictures", "0 @I1@ INDI\n1 PICTURES x\n", "2 CONC y\n", "y",
+         [](const _Gedcom& d) { return d.persons.at(0).pictures; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = QString::fromUtf8(c.head) + QString::fromUtf8(c.line).repeated(kLines) + "0 TRLR\n";
+        text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        const QByteArray file = text.toUtf8();
+        std::unique_ptr<_Gedcom> doc;
+        size_t bytes = 0;
+        if (!BytesAllocatedBy([&] { doc = ParseGedcomBytes(file); }, &bytes))
+            GTEST_SKIP() << "the allocations are seen only in a build with the address sanitizer";
+        EXPECT_EQ(c.text(*doc), "x" + QString::fromUtf8(c.joined).repeated(kLines));
+        EXPECT_LE(bytes / size_t(file.size()), kMostBytesPerFileByte);
+    }
+}
+
+// The parsers of an import take their records from its budget before they make any, and make none when it
+// has too few: records the count did not see cannot go beyond the bound.
+TEST(GedcomParsers, IndividualsAndFamiliesAreTakenFromTheBudgetFirst)
+{
+    struct Case {
+        const char* name;
+        qsizetype budget;
+        int persons;  // read
+        int families;
+        bool over;
+        qsizetype personsLeft;
+        qsizetype familiesLeft;
+    };
+    // Three persons and two families, one of them after a line without a level.
+    const QString text = "0 @I1@ INDI\r\n0 @I2@ INDI\r\nINDI\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n0 @F2@ FAM\r\n0 TRLR\r\n";
+    const Case cases[] = {
+        {"more than enough", 5, 3, 2, false, 2, 3},
+        {"just enough", 3, 3, 2, false, 0, 1},
+        {"too few persons", 2, 0, 2, true, -1, 0},
+        {"too few of either", 1, 0, 0, true, -2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GedcomRecordBudget budget(c.budget);
+        _Gedcom doc;
+        doc.recordBudget = &budget;
+        doc.LoadText(text);
+        doc.ParseIndividuals();
+        doc.ParseFamilies();
+        EXPECT_EQ(int(doc.persons.size()), c.persons);
+        EXPECT_EQ(int(doc.families.size()), c.families);
+        EXPECT_EQ(doc.recordsOverBound, c.over);
+        EXPECT_EQ(budget.persons.load(), c.personsLeft);
+        EXPECT_EQ(budget.families.load(), c.familiesLeft);
+        doc.Clear();
+        EXPECT_FALSE(doc.recordsOverBound);
+    }
 }
 
 }  // namespace
