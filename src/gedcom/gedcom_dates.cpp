@@ -110,32 +110,6 @@ bool takeLaterOfDualYear(QString& s)
     return false;
 }
 
-// Runs of blanks between the parts (12  JAN  1900, files aligned in columns) read as one blank; a tab is such a
-// blank too, as it looks like one in any editor.
-QString oneBlankBetweenParts(const QString& text)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && text[i] != u'\t' && (text[i] != u' ' || (i > 0 && i + 1 < n && text[i + 1] != u' ')))
-        ++i;
-    if (i == n)
-        return text;  // as most dates are: no copy
-    QString out;
-    out.reserve(text.size());
-    bool blankBefore = false;
-    for (const QChar c : text) {
-        if (c == u' ' || c == u'\t') {
-            blankBefore = true;
-            continue;
-        }
-        if (blankBefore && !out.isEmpty())
-            out.append(u' ');
-        blankBefore = false;
-        out.append(c);
-    }
-    return out;
-}
-
 // 1-based position of the first occurrence, 0 when none.
 qsizetype pos(const QString& needle, const QString& s)
 {
@@ -177,7 +151,8 @@ bool _Gedcom::IsNumber(const QString& text)
 
 QString _Gedcom::ConvertDate(const QString& input)
 {
-    const QString text = oneBlankBetweenParts(input.toUpper());
+    // Runs of blanks or tabs between the parts (12  JAN  1900, files aligned in columns) read as one blank.
+    const QString text = input.toUpper().simplified();
     if (text.isEmpty())
         return {};
     if (text.size() == 4)
